@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and play need, skipping
+# those already present. Safe to run again; used by `make play` and `make test`.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config git
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-ipafont-gothic
+  nlohmann-json3-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev ca-certificates
+  libcpp-httplib-dev libssl-dev libcli11-dev libtomlplusplus-dev
+  libpq-dev postgresql
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth tmux imagemagick wrk
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

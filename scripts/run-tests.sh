@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs every test of the normal build, then every test of the sanitizer build.
+# Services the tests need (a local PostgreSQL server) are started here.
+set -euo pipefail
+build=${1:-build}
+asan=${2:-build-asan}
+jobs=$(nproc)
+
+if [ -x scripts/start-test-services.sh ]; then
+  # shellcheck disable=SC1091
+  source scripts/start-test-services.sh
+fi
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+echo "== tests (RelWithDebInfo) =="
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer) =="
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" --timeout 600

@@ -1,0 +1,2 @@
+// `tovrin-server`: the game's server.
+int main(int argc, char** argv) { return 0; }

@@ -1,0 +1,78 @@
+#pragma once
+// The game's named, typed, persistent parameters.
+//
+// The data set declares every parameter with its type and initial value
+// (ParamDeclarations). Values live in memory; the runtime calls commit() at the
+// end of each frame, which writes every parameter changed in that frame to the
+// save in one transaction. Parameters never written keep following the data
+// set's declaration, so an updated data set reaches existing saves.
+//
+// Reads are typed. A missing name or a value of another type is a data fault:
+// it is logged once per name (name, expected type, found type) and the read
+// yields the type's default (0, false, empty text). Nothing here throws.
+
+#include "platform/scenario/ParamValue.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace tovrin {
+
+class Log;
+class SaveStore;
+class ParamDeclarations;
+
+class ParamStore {
+public:
+    explicit ParamStore(Log& log);
+    ~ParamStore();
+
+    // Sets the declarations of the data set (initial values and types).
+    void setDeclarations(const ParamDeclarations& declarations);
+    // Attaches the save: values stored there replace the declared ones (a saved
+    // value whose declared type changed is a logged fault and is dropped).
+    // Without a save the store is memory only.
+    void attachSave(SaveStore* save);
+
+    // ---- The game's interface -------------------------------------------
+    // Untyped read: the value with its type, or nothing (logged) when missing.
+    std::optional<ParamValue> GetParam(std::string_view name) const;
+    std::int32_t GetInt(std::string_view name) const;
+    bool GetBool(std::string_view name) const;
+    std::string GetString(std::string_view name) const;
+
+    void SetParam(std::string_view name, ParamValue value);
+    void SetParam(std::string_view name, std::int32_t value) { SetParam(name, ParamValue(value)); }
+    void SetParam(std::string_view name, bool value) { SetParam(name, ParamValue(value)); }
+    void SetParam(std::string_view name, const char* value) { SetParam(name, ParamValue(std::string(value))); }
+    void SetParam(std::string_view name, std::string value) { SetParam(name, ParamValue(std::move(value))); }
+
+    // ---- Queries for tools and tests --------------------------------------
+    bool has(std::string_view name) const;
+    std::optional<ParamType> declaredType(std::string_view name) const;
+    // Every name currently known (declared or written), sorted.
+    std::set<std::string> names() const;
+
+    // ---- Saving -----------------------------------------------------------
+    // True when something was written since the last commit.
+    bool dirty() const { return !m_changed.empty(); }
+    // Writes the changed parameters to the save in one transaction. Returns false
+    // (and logs) when the save could not be written; the changes stay pending.
+    bool commit();
+
+private:
+    void fault(std::string_view name, std::string_view expected, std::string_view found) const;
+
+    Log& m_log;
+    SaveStore* m_save = nullptr;
+    std::map<std::string, ParamValue, std::less<>> m_values;
+    std::map<std::string, ParamType, std::less<>> m_declared;
+    std::set<std::string, std::less<>> m_changed;
+    mutable std::set<std::string, std::less<>> m_reported;
+};
+
+} // namespace tovrin
