@@ -9,44 +9,44 @@ namespace tovrin {
 
 namespace {
 
-    std::optional<std::string> sha256OfFile(const std::filesystem::path& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            return std::nullopt;
-        }
-        EVP_MD_CTX* context = EVP_MD_CTX_new();
-        EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
-        std::vector<char> buffer(1 << 16);
-        while (in) {
-            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            EVP_DigestUpdate(context, buffer.data(), static_cast<std::size_t>(in.gcount()));
-        }
-        bool readAll = in.eof();
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        EVP_DigestFinal_ex(context, digest, &length);
-        EVP_MD_CTX_free(context);
-        if (!readAll) {
-            return std::nullopt;
-        }
-        static const char* hex = "0123456789abcdef";
-        std::string out;
-        for (unsigned int i = 0; i < length; ++i) {
-            out += hex[digest[i] >> 4];
-            out += hex[digest[i] & 15];
-        }
-        return out;
+std::optional<std::string> sha256OfFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
     }
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+    std::vector<char> buffer(1 << 16);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        EVP_DigestUpdate(context, buffer.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    bool readAll = in.eof();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(context, digest, &length);
+    EVP_MD_CTX_free(context);
+    if (!readAll) {
+        return std::nullopt;
+    }
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
 
-    bool isInside(const std::filesystem::path& root, const std::filesystem::path& candidate)
-    {
-        auto rootEnd = std::distance(root.begin(), root.end());
-        if (std::distance(candidate.begin(), candidate.end()) <= rootEnd) {
-            return false;
-        }
-        return std::equal(root.begin(), root.end(), candidate.begin());
+bool isInside(const std::filesystem::path& root, const std::filesystem::path& candidate)
+{
+    auto rootEnd = std::distance(root.begin(), root.end());
+    if (std::distance(candidate.begin(), candidate.end()) <= rootEnd) {
+        return false;
     }
+    return std::equal(root.begin(), root.end(), candidate.begin());
+}
 
 } // namespace
 

@@ -1,12 +1,5 @@
 #include "backend/GameServer.h"
 
-#include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <httplib.h>
-#include <sys/socket.h>
-#include <thread>
-
 #include "backend/DataFolder.h"
 #include "backend/LogBatcher.h"
 #include "backend/LogStore.h"
@@ -14,76 +7,83 @@
 #include "backend/ServerMetrics.h"
 #include "backend/VersionPolicy.h"
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <httplib.h>
+#include <sys/socket.h>
+#include <thread>
+
 namespace tovrin {
 
 namespace {
 
-    // cpp-httplib listens with a backlog of 5, which drops connections when many
-    // clients connect at once; the listening socket is reachable from a subclass.
-    class ListeningServer : public httplib::Server {
-    public:
-        void raiseBacklog(int backlog) { ::listen(svr_sock_, backlog); }
-    };
+// cpp-httplib listens with a backlog of 5, which drops connections when many
+// clients connect at once; the listening socket is reachable from a subclass.
+class ListeningServer : public httplib::Server {
+public:
+    void raiseBacklog(int backlog) { ::listen(svr_sock_, backlog); }
+};
 
-    constexpr int kListenBacklog = 1024;
-    constexpr const char* kTextType = "text/plain; charset=utf-8";
+constexpr int kListenBacklog = 1024;
+constexpr const char* kTextType = "text/plain; charset=utf-8";
 
-    // Set when routing starts, read by the logger that runs on the same worker
-    // thread once the answer is written.
-    thread_local std::chrono::steady_clock::time_point t_requestStart {};
+// Set when routing starts, read by the logger that runs on the same worker
+// thread once the answer is written.
+thread_local std::chrono::steady_clock::time_point t_requestStart {};
 
-    ServerRoute routeOf(const std::string& path)
-    {
-        if (path == "/viverivu/verCheck.php") {
-            return ServerRoute::VersionCheck;
-        }
-        if (path == "/viverivu/outPutLog.php") {
-            return ServerRoute::LogUpload;
-        }
-        if (path == "/assets/manifest.json") {
-            return ServerRoute::Manifest;
-        }
-        if (path.rfind("/assets/files/", 0) == 0) {
-            return ServerRoute::DataFile;
-        }
-        if (path == "/healthz") {
-            return ServerRoute::Health;
-        }
-        if (path == "/metrics") {
-            return ServerRoute::Metrics;
-        }
-        return ServerRoute::Other;
+ServerRoute routeOf(const std::string& path)
+{
+    if (path == "/viverivu/verCheck.php") {
+        return ServerRoute::VersionCheck;
     }
-
-    std::optional<std::string> field(const httplib::Request& request, const char* name)
-    {
-        if (!request.has_param(name)) {
-            return std::nullopt;
-        }
-        return request.get_param_value(name);
+    if (path == "/viverivu/outPutLog.php") {
+        return ServerRoute::LogUpload;
     }
-
-    std::string contentTypeFor(const std::string& path)
-    {
-        auto dot = path.rfind('.');
-        std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-        if (ext == "png") {
-            return "image/png";
-        }
-        if (ext == "jpg" || ext == "jpeg") {
-            return "image/jpeg";
-        }
-        if (ext == "json") {
-            return "application/json";
-        }
-        if (ext == "ogg") {
-            return "audio/ogg";
-        }
-        if (ext == "txt" || ext == "tsv" || ext == "scenario") {
-            return kTextType;
-        }
-        return "application/octet-stream";
+    if (path == "/assets/manifest.json") {
+        return ServerRoute::Manifest;
     }
+    if (path.rfind("/assets/files/", 0) == 0) {
+        return ServerRoute::DataFile;
+    }
+    if (path == "/healthz") {
+        return ServerRoute::Health;
+    }
+    if (path == "/metrics") {
+        return ServerRoute::Metrics;
+    }
+    return ServerRoute::Other;
+}
+
+std::optional<std::string> field(const httplib::Request& request, const char* name)
+{
+    if (!request.has_param(name)) {
+        return std::nullopt;
+    }
+    return request.get_param_value(name);
+}
+
+std::string contentTypeFor(const std::string& path)
+{
+    auto dot = path.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    if (ext == "png") {
+        return "image/png";
+    }
+    if (ext == "jpg" || ext == "jpeg") {
+        return "image/jpeg";
+    }
+    if (ext == "json") {
+        return "application/json";
+    }
+    if (ext == "ogg") {
+        return "audio/ogg";
+    }
+    if (ext == "txt" || ext == "tsv" || ext == "scenario") {
+        return kTextType;
+    }
+    return "application/octet-stream";
+}
 
 } // namespace
 
@@ -107,7 +107,9 @@ struct GameServer::Impl {
         , limiter(settings.rateLimitPerSecond, settings.rateLimitBurst)
     {
         if (!report) {
-            report = [](const std::string& message) { std::fprintf(stderr, "tovrin-server: %s\n", message.c_str()); };
+            report = [](const std::string& message) {
+                std::fprintf(stderr, "tovrin-server: %s\n", message.c_str());
+            };
         }
     }
 
@@ -199,22 +201,29 @@ struct GameServer::Impl {
 
     void routes()
     {
-        http->Post("/viverivu/verCheck.php",
-            [this](const httplib::Request& request, httplib::Response& response) { versionCheck(request, response); });
-        http->Post("/viverivu/outPutLog.php",
-            [this](const httplib::Request& request, httplib::Response& response) { logUpload(request, response); });
-        http->Get("/assets/manifest.json", [this](const httplib::Request& request, httplib::Response& response) {
-            if (admit(request, response)) {
-                response.set_content(data->manifestJson(), "application/json");
-            }
+        http->Post(
+            "/viverivu/verCheck.php", [this](const httplib::Request& request, httplib::Response& response) {
+                versionCheck(request, response);
+            });
+        http->Post(
+            "/viverivu/outPutLog.php", [this](const httplib::Request& request, httplib::Response& response) {
+                logUpload(request, response);
+            });
+        http->Get(
+            "/assets/manifest.json", [this](const httplib::Request& request, httplib::Response& response) {
+                if (admit(request, response)) {
+                    response.set_content(data->manifestJson(), "application/json");
+                }
+            });
+        http->Get("/assets/files/.*", [this](const httplib::Request& request, httplib::Response& response) {
+            dataFile(request, response);
         });
-        http->Get("/assets/files/.*",
-            [this](const httplib::Request& request, httplib::Response& response) { dataFile(request, response); });
         http->Get("/healthz", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("ok\n", kTextType);
         });
         http->Get("/metrics", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_content(metrics.render(batcher->stats()), "text/plain; version=0.0.4; charset=utf-8");
+            response.set_content(
+                metrics.render(batcher->stats()), "text/plain; version=0.0.4; charset=utf-8");
         });
 
         http->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
@@ -253,19 +262,22 @@ struct GameServer::Impl {
             }
             response.set_content(text, kTextType);
         });
-        http->set_exception_handler([this](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-            response.status = 500;
-            response.set_content("internal error\n", kTextType);
-        });
+        http->set_exception_handler(
+            [this](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+                response.status = 500;
+                response.set_content("internal error\n", kTextType);
+            });
     }
 };
 
 GameServer::GameServer(ServerSettings settings, Reporter report)
     : m_impl(std::make_unique<Impl>(std::move(settings), std::move(report)))
-{
-}
+{ }
 
-GameServer::~GameServer() { stop(); }
+GameServer::~GameServer()
+{
+    stop();
+}
 
 std::string GameServer::start()
 {
@@ -295,6 +307,12 @@ std::string GameServer::start()
     d.http->set_keep_alive_timeout(d.settings.keepAliveTimeoutSeconds);
     d.http->set_keep_alive_max_count(static_cast<std::size_t>(d.settings.keepAliveMaxRequests));
     d.http->set_tcp_nodelay(true);
+    // cpp-httplib's default also sets SO_REUSEPORT, which would let a second server
+    // quietly share the port; a port in use must be an error.
+    d.http->set_socket_options([](socket_t sock) {
+        int on = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
     d.routes();
 
     if (d.settings.port == 0) {
@@ -311,8 +329,8 @@ std::string GameServer::start()
     }
     d.http->raiseBacklog(kListenBacklog);
     d.listener = std::thread([&d] { d.http->listen_after_bind(); });
-    d.report("listening on " + d.settings.listenAddress + ":" + std::to_string(d.port) + " (" + d.store->name()
-        + ", " + std::to_string(d.data->files().size()) + " data files)");
+    d.report("listening on " + d.settings.listenAddress + ":" + std::to_string(d.port) + " ("
+        + d.store->name() + ", " + std::to_string(d.data->files().size()) + " data files)");
     return {};
 }
 
@@ -330,9 +348,15 @@ void GameServer::stop()
     d.http.reset();
 }
 
-bool GameServer::running() const { return m_impl->http != nullptr; }
+bool GameServer::running() const
+{
+    return m_impl->http != nullptr;
+}
 
-int GameServer::port() const { return m_impl->port; }
+int GameServer::port() const
+{
+    return m_impl->port;
+}
 
 std::string GameServer::baseUrl() const
 {
@@ -350,10 +374,19 @@ void GameServer::flushLogs()
     }
 }
 
-LogStore* GameServer::store() { return m_impl->store.get(); }
+LogStore* GameServer::store()
+{
+    return m_impl->store.get();
+}
 
-const ServerMetrics& GameServer::metrics() const { return m_impl->metrics; }
+const ServerMetrics& GameServer::metrics() const
+{
+    return m_impl->metrics;
+}
 
-const ServerSettings& GameServer::settings() const { return m_impl->settings; }
+const ServerSettings& GameServer::settings() const
+{
+    return m_impl->settings;
+}
 
 } // namespace tovrin

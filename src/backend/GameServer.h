@@ -12,11 +12,11 @@
 //   GET  /assets/files/<path>     one file of the data set
 //   GET  /healthz, GET /metrics
 
+#include "backend/ServerSettings.h"
+
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "backend/ServerSettings.h"
 
 namespace tovrin {
 

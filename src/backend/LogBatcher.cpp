@@ -5,10 +5,10 @@
 namespace tovrin {
 
 namespace {
-    // How long stop() keeps retrying a failing store before it gives the queue up.
-    constexpr auto kStopRetryLimit = std::chrono::seconds(5);
-    constexpr auto kFirstRetryDelay = std::chrono::milliseconds(50);
-    constexpr auto kLongestRetryDelay = std::chrono::milliseconds(2000);
+// How long stop() keeps retrying a failing store before it gives the queue up.
+constexpr auto kStopRetryLimit = std::chrono::seconds(5);
+constexpr auto kFirstRetryDelay = std::chrono::milliseconds(50);
+constexpr auto kLongestRetryDelay = std::chrono::milliseconds(2000);
 } // namespace
 
 LogBatcher::LogBatcher(LogStore& store, std::size_t capacity, std::chrono::milliseconds batchDelay,
@@ -22,7 +22,10 @@ LogBatcher::LogBatcher(LogStore& store, std::size_t capacity, std::chrono::milli
     m_writer = std::thread([this] { run(); });
 }
 
-LogBatcher::~LogBatcher() { stop(); }
+LogBatcher::~LogBatcher()
+{
+    stop();
+}
 
 bool LogBatcher::push(LogRecord record)
 {
@@ -95,9 +98,8 @@ void LogBatcher::run()
             break; // stopping, and everything is written
         }
         auto deadline = m_queue.front().at + m_batchDelay;
-        m_wake.wait_until(lock, deadline, [&] {
-            return m_stopping || m_queue.size() >= m_batchMax || m_flushTarget > m_finished;
-        });
+        m_wake.wait_until(lock, deadline,
+            [&] { return m_stopping || m_queue.size() >= m_batchMax || m_flushTarget > m_finished; });
         std::size_t take = std::min(m_queue.size(), m_batchMax);
         batch.clear();
         batch.reserve(take);

@@ -8,6 +8,8 @@
 // losing them silently. A store that fails keeps its batch and is retried;
 // stop() writes everything still queued before it returns.
 
+#include "backend/LogRecord.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,8 +20,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "backend/LogRecord.h"
 
 namespace tovrin {
 
@@ -39,8 +39,8 @@ class LogBatcher {
 public:
     using Reporter = std::function<void(const std::string&)>;
 
-    LogBatcher(LogStore& store, std::size_t capacity, std::chrono::milliseconds batchDelay, std::size_t batchMax,
-        Reporter report = {});
+    LogBatcher(LogStore& store, std::size_t capacity, std::chrono::milliseconds batchDelay,
+        std::size_t batchMax, Reporter report = {});
     ~LogBatcher();
     LogBatcher(const LogBatcher&) = delete;
     LogBatcher& operator=(const LogBatcher&) = delete;

@@ -4,12 +4,12 @@
 // access, so the writer and a reader may use one store at once. Every statement
 // binds its values as parameters.
 
+#include "backend/LogRecord.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "backend/LogRecord.h"
 
 namespace tovrin {
 

@@ -1,30 +1,32 @@
 #include "backend/PostgresLogStore.h"
 
-#include <libpq-fe.h>
-
 #include "backend/ServerSettings.h"
+
+#include <libpq-fe.h>
 
 namespace tovrin {
 
 namespace {
 
-    // Clears a result however the function leaves.
-    struct Result {
-        PGresult* handle = nullptr;
-        explicit Result(PGresult* result)
-            : handle(result)
-        {
-        }
-        ~Result() { PQclear(handle); }
-        bool is(ExecStatusType status) const { return handle && PQresultStatus(handle) == status; }
-    };
+// Clears a result however the function leaves.
+struct Result {
+    PGresult* handle = nullptr;
+    explicit Result(PGresult* result)
+        : handle(result)
+    { }
+    ~Result() { PQclear(handle); }
+    bool is(ExecStatusType status) const { return handle && PQresultStatus(handle) == status; }
+};
 
-    // Rows per INSERT statement; four parameters each stays far below the protocol's limit.
-    constexpr std::size_t kRowsPerStatement = 500;
+// Rows per INSERT statement; four parameters each stays far below the protocol's limit.
+constexpr std::size_t kRowsPerStatement = 500;
 
 } // namespace
 
-PostgresLogStore::~PostgresLogStore() { PQfinish(m_conn); }
+PostgresLogStore::~PostgresLogStore()
+{
+    PQfinish(m_conn);
+}
 
 std::string PostgresLogStore::lastError() const
 {
@@ -61,7 +63,8 @@ std::unique_ptr<PostgresLogStore> PostgresLogStore::open(const std::string& conn
         return nullptr;
     }
     // Notices (such as "relation already exists, skipping") are not errors.
-    PQsetNoticeProcessor(store->m_conn, [](void*, const char*) { }, nullptr);
+    PQsetNoticeProcessor(
+        store->m_conn, [](void*, const char*) {}, nullptr);
     Result created(PQexec(store->m_conn,
         "CREATE TABLE IF NOT EXISTS logs ("
         " id BIGSERIAL PRIMARY KEY,"

@@ -4,9 +4,9 @@
 // next call. The connection string is never put into a message: errors name the
 // store by its masked form.
 
-#include <mutex>
-
 #include "backend/LogStore.h"
+
+#include <mutex>
 
 struct pg_conn;
 

@@ -9,8 +9,7 @@ namespace tovrin {
 RateLimiter::RateLimiter(double perSecond, double burst)
     : m_perSecond(perSecond)
     , m_burst(std::max(1.0, burst))
-{
-}
+{ }
 
 bool RateLimiter::allow(const std::string& address, Clock::time_point now)
 {

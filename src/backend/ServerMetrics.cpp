@@ -1,9 +1,9 @@
 #include "backend/ServerMetrics.h"
 
+#include "backend/LogBatcher.h"
+
 #include <cstdio>
 #include <sstream>
-
-#include "backend/LogBatcher.h"
 
 namespace tovrin {
 
@@ -52,7 +52,8 @@ void ServerMetrics::record(ServerRoute route, int status, std::chrono::nanosecon
     }
     counters.latency[bucket].fetch_add(1, std::memory_order_relaxed);
     counters.latencyCount.fetch_add(1, std::memory_order_relaxed);
-    counters.latencySumNanos.fetch_add(static_cast<std::uint64_t>(latency.count()), std::memory_order_relaxed);
+    counters.latencySumNanos.fetch_add(
+        static_cast<std::uint64_t>(latency.count()), std::memory_order_relaxed);
 }
 
 std::uint64_t ServerMetrics::requests(ServerRoute route, int status) const
@@ -99,8 +100,8 @@ std::string ServerMetrics::render(const LogBatcherStats& logs) const
                 << "\"} " << cumulative << "\n";
         }
         cumulative += counters.latency[kBuckets.size()].load(std::memory_order_relaxed);
-        out << "tovrin_http_request_duration_seconds_bucket{route=\"" << name << "\",le=\"+Inf\"} " << cumulative
-            << "\n";
+        out << "tovrin_http_request_duration_seconds_bucket{route=\"" << name << "\",le=\"+Inf\"} "
+            << cumulative << "\n";
         std::snprintf(number, sizeof number, "%.9f",
             static_cast<double>(counters.latencySumNanos.load(std::memory_order_relaxed)) / 1e9);
         out << "tovrin_http_request_duration_seconds_sum{route=\"" << name << "\"} " << number << "\n";

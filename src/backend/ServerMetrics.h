@@ -29,7 +29,8 @@ public:
 
 private:
     static constexpr std::size_t kRoutes = 7;
-    static constexpr std::array<int, 12> kStatuses { 200, 206, 304, 400, 403, 404, 405, 413, 429, 500, 503, 0 };
+    static constexpr std::array<int, 12> kStatuses { 200, 206, 304, 400, 403, 404, 405, 413, 429, 500, 503,
+        0 };
     static constexpr std::array<double, 14> kBuckets { 0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01,
         0.025, 0.05, 0.1, 0.25, 0.5, 1.0, 2.5 };
     static std::size_t statusIndex(int status);

@@ -11,81 +11,81 @@ namespace tovrin {
 
 namespace {
 
-    std::string where(std::string_view sourceName, const toml::node& node)
-    {
-        std::ostringstream out;
-        out << sourceName << ":" << node.source().begin.line;
-        return out.str();
-    }
+std::string where(std::string_view sourceName, const toml::node& node)
+{
+    std::ostringstream out;
+    out << sourceName << ":" << node.source().begin.line;
+    return out.str();
+}
 
-    // Reads one key; each setter returns an error text or the empty text.
-    using Setter = std::function<std::string(const toml::node&)>;
+// Reads one key; each setter returns an error text or the empty text.
+using Setter = std::function<std::string(const toml::node&)>;
 
-    Setter integer(long long minimum, long long maximum, std::function<void(long long)> store)
-    {
-        return [=](const toml::node& node) -> std::string {
-            auto value = node.value<long long>();
-            if (!value || !node.is_integer()) {
-                return "expected an integer";
-            }
-            if (*value < minimum || *value > maximum) {
-                return "must be between " + std::to_string(minimum) + " and " + std::to_string(maximum);
-            }
-            store(*value);
-            return {};
-        };
-    }
-
-    Setter number(double minimum, std::function<void(double)> store)
-    {
-        return [=](const toml::node& node) -> std::string {
-            auto value = node.value<double>();
-            if (!value || !(node.is_integer() || node.is_floating_point())) {
-                return "expected a number";
-            }
-            if (*value < minimum) {
-                return "must be at least " + std::to_string(minimum);
-            }
-            store(*value);
-            return {};
-        };
-    }
-
-    Setter textValue(std::function<void(std::string)> store)
-    {
-        return [=](const toml::node& node) -> std::string {
-            if (!node.is_string()) {
-                return "expected a text";
-            }
-            store(*node.value<std::string>());
-            return {};
-        };
-    }
-
-    // A version may be written as a number (2) or as text ("1.0.3").
-    Setter version(std::string& target)
-    {
-        return [&target](const toml::node& node) -> std::string {
-            if (node.is_integer()) {
-                target = std::to_string(*node.value<long long>());
-                return {};
-            }
-            if (node.is_string() && !node.value<std::string>()->empty()) {
-                target = *node.value<std::string>();
-                return {};
-            }
-            return "expected a version (a number or a text)";
-        };
-    }
-
-    std::filesystem::path resolve(const std::filesystem::path& base, const std::string& value)
-    {
-        std::filesystem::path path(value);
-        if (path.empty() || path.is_absolute()) {
-            return path;
+Setter integer(long long minimum, long long maximum, std::function<void(long long)> store)
+{
+    return [=](const toml::node& node) -> std::string {
+        auto value = node.value<long long>();
+        if (!value || !node.is_integer()) {
+            return "expected an integer";
         }
-        return base / path;
+        if (*value < minimum || *value > maximum) {
+            return "must be between " + std::to_string(minimum) + " and " + std::to_string(maximum);
+        }
+        store(*value);
+        return {};
+    };
+}
+
+Setter number(double minimum, std::function<void(double)> store)
+{
+    return [=](const toml::node& node) -> std::string {
+        auto value = node.value<double>();
+        if (!value || !(node.is_integer() || node.is_floating_point())) {
+            return "expected a number";
+        }
+        if (*value < minimum) {
+            return "must be at least " + std::to_string(minimum);
+        }
+        store(*value);
+        return {};
+    };
+}
+
+Setter textValue(std::function<void(std::string)> store)
+{
+    return [=](const toml::node& node) -> std::string {
+        if (!node.is_string()) {
+            return "expected a text";
+        }
+        store(*node.value<std::string>());
+        return {};
+    };
+}
+
+// A version may be written as a number (2) or as text ("1.0.3").
+Setter version(std::string& target)
+{
+    return [&target](const toml::node& node) -> std::string {
+        if (node.is_integer()) {
+            target = std::to_string(*node.value<long long>());
+            return {};
+        }
+        if (node.is_string() && !node.value<std::string>()->empty()) {
+            target = *node.value<std::string>();
+            return {};
+        }
+        return "expected a version (a number or a text)";
+    };
+}
+
+std::filesystem::path resolve(const std::filesystem::path& base, const std::string& value)
+{
+    std::filesystem::path path(value);
+    if (path.empty() || path.is_absolute()) {
+        return path;
     }
+    return base / path;
+}
 
 } // namespace
 
@@ -169,7 +169,8 @@ SettingsResult parseServerSettings(
 
     if (!postgresEnv.empty()) {
         if (!s.postgres.empty()) {
-            result.error = std::string(sourceName) + ": storage.postgres and storage.postgres_env are both set";
+            result.error
+                = std::string(sourceName) + ": storage.postgres and storage.postgres_env are both set";
             return result;
         }
         const char* value = std::getenv(postgresEnv.c_str());

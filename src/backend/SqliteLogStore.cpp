@@ -6,24 +6,30 @@ namespace tovrin {
 
 namespace {
 
-    // Finalises a statement however the function leaves.
-    struct Statement {
-        sqlite3_stmt* handle = nullptr;
-        ~Statement() { sqlite3_finalize(handle); }
-    };
+// Finalises a statement however the function leaves.
+struct Statement {
+    sqlite3_stmt* handle = nullptr;
+    ~Statement() { sqlite3_finalize(handle); }
+};
 
-    std::string columnText(sqlite3_stmt* statement, int column)
-    {
-        auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
-                    : std::string();
-    }
+std::string columnText(sqlite3_stmt* statement, int column)
+{
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string();
+}
 
 } // namespace
 
-SqliteLogStore::~SqliteLogStore() { sqlite3_close(m_db); }
+SqliteLogStore::~SqliteLogStore()
+{
+    sqlite3_close(m_db);
+}
 
-std::string SqliteLogStore::lastError() const { return name() + ": " + sqlite3_errmsg(m_db); }
+std::string SqliteLogStore::lastError() const
+{
+    return name() + ": " + sqlite3_errmsg(m_db);
+}
 
 std::unique_ptr<SqliteLogStore> SqliteLogStore::open(const std::filesystem::path& path, std::string& error)
 {
@@ -69,8 +75,8 @@ StoreResult SqliteLogStore::append(const std::vector<LogRecord>& records)
         return result;
     }
     for (const LogRecord& record : records) {
-        sqlite3_bind_text(insert.handle, 1, record.receivedAt.data(), static_cast<int>(record.receivedAt.size()),
-            SQLITE_STATIC);
+        sqlite3_bind_text(insert.handle, 1, record.receivedAt.data(),
+            static_cast<int>(record.receivedAt.size()), SQLITE_STATIC);
         sqlite3_bind_text(
             insert.handle, 2, record.address.data(), static_cast<int>(record.address.size()), SQLITE_STATIC);
         sqlite3_bind_text(

@@ -2,10 +2,10 @@
 // Logs in one SQLite file (WAL journal, full sync), the default store. One
 // connection, guarded by a mutex: the writer thread appends, readers wait their turn.
 
+#include "backend/LogStore.h"
+
 #include <filesystem>
 #include <mutex>
-
-#include "backend/LogStore.h"
 
 struct sqlite3;
 

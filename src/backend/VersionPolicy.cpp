@@ -7,35 +7,35 @@ namespace tovrin {
 
 namespace {
 
-    std::optional<std::vector<unsigned long>> versionParts(std::string_view text)
-    {
-        std::vector<unsigned long> parts;
-        if (text.empty() || text.size() > 64) {
-            return std::nullopt;
-        }
-        unsigned long current = 0;
-        bool digit = false;
-        for (char c : text) {
-            if (c >= '0' && c <= '9') {
-                if (current > 100000000UL) {
-                    return std::nullopt;
-                }
-                current = current * 10 + static_cast<unsigned long>(c - '0');
-                digit = true;
-            } else if (c == '.' && digit) {
-                parts.push_back(current);
-                current = 0;
-                digit = false;
-            } else {
+std::optional<std::vector<unsigned long>> versionParts(std::string_view text)
+{
+    std::vector<unsigned long> parts;
+    if (text.empty() || text.size() > 64) {
+        return std::nullopt;
+    }
+    unsigned long current = 0;
+    bool digit = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            if (current > 100000000UL) {
                 return std::nullopt;
             }
-        }
-        if (!digit) {
+            current = current * 10 + static_cast<unsigned long>(c - '0');
+            digit = true;
+        } else if (c == '.' && digit) {
+            parts.push_back(current);
+            current = 0;
+            digit = false;
+        } else {
             return std::nullopt;
         }
-        parts.push_back(current);
-        return parts;
     }
+    if (!digit) {
+        return std::nullopt;
+    }
+    parts.push_back(current);
+    return parts;
+}
 
 } // namespace
 

@@ -23,13 +23,12 @@ public:
     VersionPolicy(std::string minimumAppVersion, std::string dataVersion)
         : m_minimumAppVersion(std::move(minimumAppVersion))
         , m_dataVersion(std::move(dataVersion))
-    {
-    }
+    { }
 
     // An outdated app outranks outdated data: the new app brings its own data.
     // A missing field or an app version that is not a version is a bad request.
-    VersionAnswer answer(const std::optional<std::string>& appVersion,
-        const std::optional<std::string>& dataVersion) const;
+    VersionAnswer answer(
+        const std::optional<std::string>& appVersion, const std::optional<std::string>& dataVersion) const;
 
 private:
     std::string m_minimumAppVersion;

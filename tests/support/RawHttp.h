@@ -87,7 +87,10 @@ public:
     }
 
     int port() const { return m_port; }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    std::string url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
     std::vector<RawRequest> requests()
     {
         std::lock_guard lock(m_mutex);
@@ -137,8 +140,8 @@ private:
 // A complete HTTP/1.1 reply with the given status line part and body.
 inline std::string httpReply(const std::string& status, const std::string& body)
 {
-    return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size())
-        + "\r\nConnection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: "
+        + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 // Sends `request` as given to 127.0.0.1:port and returns everything the server

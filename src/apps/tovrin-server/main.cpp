@@ -1,15 +1,15 @@
 // `tovrin-server`: the game's server.
 //   tovrin-server [serve] [--config FILE]        answer the game until SIGINT/SIGTERM
 //   tovrin-server logs --tail N [--config FILE]  print the newest stored logs
+#include "backend/GameServer.h"
+#include "backend/LogStore.h"
+#include "backend/ServerSettings.h"
+
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <pthread.h>
-
-#include "backend/GameServer.h"
-#include "backend/LogStore.h"
-#include "backend/ServerSettings.h"
 
 namespace {
 
@@ -83,8 +83,8 @@ int printLogs(const tovrin::ServerSettings& settings, std::size_t count)
         return 1;
     }
     for (const auto& record : records) {
-        std::cout << record.id << "\t" << record.receivedAt << "\t" << record.address << "\t" << oneLine(record.message)
-                  << "\n";
+        std::cout << record.id << "\t" << record.receivedAt << "\t" << record.address << "\t"
+                  << oneLine(record.message) << "\n";
     }
     std::int64_t total = opened.store->count(error);
     std::cerr << total << " logs stored in " << opened.store->name() << "\n";
@@ -95,7 +95,9 @@ int printLogs(const tovrin::ServerSettings& settings, std::size_t count)
 
 int main(int argc, char** argv)
 {
-    CLI::App app { "tovrin-server: answers the game's version check and log upload, and serves its data set" };
+    CLI::App app {
+        "tovrin-server: answers the game's version check and log upload, and serves its data set"
+    };
     app.require_subcommand(0, 1);
     std::string configFile;
     app.add_option("--config", configFile, "settings file (TOML); defaults apply without one")

@@ -7,24 +7,24 @@ namespace tovrin {
 
 namespace {
 
-    void initialiseCurlOnce()
-    {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    }
+void initialiseCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
-    size_t collectBody(char* data, size_t size, size_t count, void* target)
-    {
-        static_cast<std::string*>(target)->append(data, size * count);
-        return size * count;
-    }
+size_t collectBody(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
 
-    int reportProgress(void* callback, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t)
-    {
-        const auto& progress = *static_cast<const Http::Progress*>(callback);
-        progress(static_cast<std::uint64_t>(received), static_cast<std::uint64_t>(total));
-        return 0;
-    }
+int reportProgress(void* callback, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t)
+{
+    const auto& progress = *static_cast<const Http::Progress*>(callback);
+    progress(static_cast<std::uint64_t>(received), static_cast<std::uint64_t>(total));
+    return 0;
+}
 
 } // namespace
 
@@ -36,7 +36,10 @@ CurlHttp::CurlHttp(std::chrono::milliseconds connectTimeout, std::chrono::millis
     m_handle = curl_easy_init();
 }
 
-CurlHttp::~CurlHttp() { curl_easy_cleanup(static_cast<CURL*>(m_handle)); }
+CurlHttp::~CurlHttp()
+{
+    curl_easy_cleanup(static_cast<CURL*>(m_handle));
+}
 
 HttpResult CurlHttp::post(const FormPost& form)
 {
@@ -79,7 +82,8 @@ HttpResult CurlHttp::perform(const std::string& url, const std::string* postBody
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
     curl_slist* headers = nullptr;
     if (postBody) {
-        headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded; charset=UTF-8");
+        headers
+            = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded; charset=UTF-8");
         // No "Expect: 100-continue" pause before larger bodies.
         headers = curl_slist_append(headers, "Expect:");
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
@@ -103,7 +107,8 @@ HttpResult CurlHttp::perform(const std::string& url, const std::string* postBody
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
 
     if (code != CURLE_OK) {
-        result.outcome = code == CURLE_OPERATION_TIMEDOUT ? HttpOutcome::TimedOut : HttpOutcome::NetworkFailure;
+        result.outcome
+            = code == CURLE_OPERATION_TIMEDOUT ? HttpOutcome::TimedOut : HttpOutcome::NetworkFailure;
         result.error = std::string(curl_easy_strerror(code));
         if (errorText[0] != '\0') {
             result.error += ": ";

@@ -4,10 +4,10 @@
 // Calls are serialised by a mutex. TLS peers are verified; only http and https
 // addresses are accepted and redirects are not followed.
 
+#include "platform/services/Http.h"
+
 #include <chrono>
 #include <mutex>
-
-#include "platform/services/Http.h"
 
 namespace tovrin {
 

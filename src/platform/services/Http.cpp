@@ -15,21 +15,21 @@ std::string FormPost::url() const
 
 namespace {
 
-    void appendEncoded(std::string& out, std::string_view text)
-    {
-        static const char* hex = "0123456789ABCDEF";
-        for (unsigned char c : text) {
-            bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
-                || c == '.' || c == '_' || c == '~';
-            if (unreserved) {
-                out += static_cast<char>(c);
-            } else {
-                out += '%';
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            }
+void appendEncoded(std::string& out, std::string_view text)
+{
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : text) {
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+            || c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
         }
     }
+}
 
 } // namespace
 

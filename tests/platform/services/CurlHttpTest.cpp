@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "platform/services/CurlHttp.h"
+
 #include "support/RawHttp.h"
+
+#include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 using tovrin::CurlHttp;
@@ -101,11 +102,12 @@ TEST(CurlHttpTest, GetReportsProgressUpToTheTotal)
     CurlHttp http(1000ms, 3000ms);
     std::uint64_t lastReceived = 0, lastTotal = 0;
     bool wentBackwards = false;
-    auto result = http.get(server.url("/assets/files/a.bin"), [&](std::uint64_t received, std::uint64_t total) {
-        wentBackwards |= received < lastReceived;
-        lastReceived = received;
-        lastTotal = total;
-    });
+    auto result
+        = http.get(server.url("/assets/files/a.bin"), [&](std::uint64_t received, std::uint64_t total) {
+              wentBackwards |= received < lastReceived;
+              lastReceived = received;
+              lastTotal = total;
+          });
     ASSERT_TRUE(result.answered()) << result.error;
     EXPECT_EQ(result.body.size(), payload.size());
     EXPECT_FALSE(wentBackwards);
