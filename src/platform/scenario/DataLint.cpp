@@ -122,8 +122,9 @@ void DataLint::checkFields(const ParamDeclarations& declarations, std::vector<Li
 //   - story 0 (every god's route starts there);
 //   - story 9 or 10 (the ending stories the ending choice forms);
 //   - a story whose predecessor s - 1 of the same route has a key (the route
-//     goes on to the next story number);
-//   - on the common route 0, a story that a PartSentaku row names as StoryId.
+//     goes on to the next story number).
+// Keys of the common route 0 never clash: any other reading would need a
+// route id with a leading zero.
 // A reading that is none of these (route 1 story 20 when route 1 has no story
 // 19) cannot be reached, so its key is no clash in practice.
 void DataLint::checkStoryKeys(const ParamDeclarations& declarations, std::vector<LintProblem>& out) const
@@ -141,22 +142,12 @@ void DataLint::checkStoryKeys(const ParamDeclarations& declarations, std::vector
     std::set<std::string, std::less<>> keys;
     for (const auto& row : stories->rows)
         keys.insert(row.key);
-    std::set<long long> partStarts;
-    if (auto* parts = declarations.table("PartSentaku")) {
-        for (const auto& row : parts->rows) {
-            auto* start = declarations.find("PartSentaku[" + row.key + "].StoryId");
-            if (start && start->type == ParamType::Int)
-                partStarts.insert(std::get<std::int32_t>(start->initial));
-        }
-    }
 
     auto reachable = [&](const std::string& route, std::string_view story) {
         long long s = numberOf(story);
         if (s == 0 || s == 9 || s == 10)
             return true;
-        if (keys.contains(route + std::to_string(s - 1)))
-            return true;
-        return route == "0" && partStarts.contains(s);
+        return keys.contains(route + std::to_string(s - 1));
     };
 
     for (const auto& row : stories->rows) {
