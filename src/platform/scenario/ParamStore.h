@@ -48,7 +48,10 @@ public:
     void SetParam(std::string_view name, ParamValue value);
     void SetParam(std::string_view name, std::int32_t value) { SetParam(name, ParamValue(value)); }
     void SetParam(std::string_view name, bool value) { SetParam(name, ParamValue(value)); }
-    void SetParam(std::string_view name, const char* value) { SetParam(name, ParamValue(std::string(value))); }
+    void SetParam(std::string_view name, const char* value)
+    {
+        SetParam(name, ParamValue(std::string(value)));
+    }
     void SetParam(std::string_view name, std::string value) { SetParam(name, ParamValue(std::move(value))); }
 
     // ---- Queries for tools and tests --------------------------------------
