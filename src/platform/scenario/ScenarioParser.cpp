@@ -209,6 +209,11 @@ private:
         const bool isOption = token.kind == ScenarioTokenKind::Option;
         const bool isEndChoice = token.kind == ScenarioTokenKind::Command && token.name == "endchoice";
         Block* top = innermost();
+        if (isOption && top && top->kind == Block::Kind::If) {
+            error(
+                token.line, "option '- " + token.text + "' inside " + describe(*top) + " (missing @endif?)");
+            return;
+        }
         const bool ownsChoice = top && top->kind == Block::Kind::Choice && (isOption || isEndChoice);
         if (!checkIndent(token, ownsChoice))
             return;
@@ -371,8 +376,7 @@ private:
             s.name = target;
             emit(std::move(s));
         } else if (command == "choice") {
-            if (!expectNoArguments(token))
-                return;
+            expectNoArguments(token);
             Block block;
             block.kind = Block::Kind::Choice;
             block.line = token.line;
@@ -471,6 +475,19 @@ private:
 
     void takeIf(const ScenarioToken& token)
     {
+        // A faulty @if still opens its block, so that its @else and @endif
+        // are not reported as faults of their own.
+        Block block;
+        block.kind = Block::Kind::If;
+        block.line = token.line;
+        block.opener = emit(make(ScenarioStatementKind::If, token.line));
+        m_blocks.push_back(std::move(block));
+        if (auto condition = readCondition(token))
+            m_result.script.at(m_blocks.back().opener) = std::move(*condition);
+    }
+
+    std::optional<ScenarioStatement> readCondition(const ScenarioToken& token)
+    {
         const std::string usage = "@if needs a condition: NAME, !NAME or NAME == N (also != < <= > >=)";
         ArgumentReader reader(token.argument);
         bool negated = reader.oper({ "!" }).has_value();
@@ -478,7 +495,7 @@ private:
         ScenarioStatement s = make(ScenarioStatementKind::If, token.line);
         if (!name) {
             error(token.line, usage);
-            return;
+            return std::nullopt;
         }
         s.name = *name;
         if (reader.atEnd()) {
@@ -486,7 +503,7 @@ private:
         } else {
             if (negated) {
                 error(token.line, "'!' is for a boolean alone: @if !" + *name);
-                return;
+                return std::nullopt;
             }
             auto op = reader.oper({ "==", "!=", "<", "<=", ">", ">=" });
             bool outOfRange = false;
@@ -495,11 +512,11 @@ private:
                 error(token.line,
                     outOfRange ? "@if value out of the 32-bit integer range"
                                : usage + " (found '" + token.argument + "')");
-                return;
+                return std::nullopt;
             }
             if (!reader.atEnd()) {
                 error(token.line, "unexpected '" + std::string(reader.rest()) + "' at the end of @if");
-                return;
+                return std::nullopt;
             }
             s.value = *value;
             s.compare = *op == "==" ? ScenarioCompare::Equal
@@ -509,11 +526,7 @@ private:
                 : *op == ">"        ? ScenarioCompare::Greater
                                     : ScenarioCompare::GreaterEqual;
         }
-        Block block;
-        block.kind = Block::Kind::If;
-        block.line = token.line;
-        block.opener = emit(std::move(s));
-        m_blocks.push_back(std::move(block));
+        return s;
     }
 
     void takeElse(const ScenarioToken& token)
