@@ -208,6 +208,27 @@ TEST(SaveStore, AFileThatCannotBeOpenedIsLeftAlone)
     EXPECT_EQ(store.GetInt("food"), 3);
 }
 
+TEST(SaveStore, ASecondGameOnTheSameSaveRunsWithoutSaving)
+{
+    test::TempFolder folder;
+    auto path = folder / "save.sqlite";
+    auto declarations = dataSet(version1);
+    GameRun first(path, declarations);
+    ASSERT_TRUE(first.opened.ok);
+    first.store.SetParam("food", 1);
+    ASSERT_TRUE(first.store.commit());
+
+    GameRun second(path, declarations);
+    EXPECT_FALSE(second.opened.ok);
+    EXPECT_TRUE(second.opened.movedTo.empty()) << "a locked save is not broken";
+    EXPECT_TRUE(second.log.recordedContains("in use by another running game")) << second.opened.problem;
+    second.store.SetParam("food", 2);
+    EXPECT_TRUE(second.store.commit());
+
+    first.store.SetParam("food", 3);
+    EXPECT_TRUE(first.store.commit());
+}
+
 TEST(SaveStore, DefaultPathFollowsXdgDataHome)
 {
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
