@@ -7,6 +7,9 @@
 // save in one transaction. Parameters never written keep following the data
 // set's declaration, so an updated data set reaches existing saves.
 //
+// Start-up order: setDeclarations(), then attachSave() with an opened
+// SaveStore; then the game reads and writes, and the frame loop calls commit().
+//
 // Reads are typed. A missing name or a value of another type is a data fault:
 // it is logged once per name (name, expected type, found type) and the read
 // yields the type's default (0, false, empty text). Nothing here throws.
@@ -31,12 +34,19 @@ public:
     explicit ParamStore(Log& log);
     ~ParamStore();
 
-    // Sets the declarations of the data set (initial values and types).
+    // Sets the declarations of the data set (initial values and types). Values
+    // written before (or read from the save) are kept where their type still
+    // matches the declaration.
     void setDeclarations(const ParamDeclarations& declarations);
     // Attaches the save: values stored there replace the declared ones (a saved
-    // value whose declared type changed is a logged fault and is dropped).
-    // Without a save the store is memory only.
+    // value whose declared type changed is a logged fault and the declared
+    // initial value is used; the saved row stays until the name is written
+    // again). Records the data set's version in the save. Without a save (or
+    // with nullptr) the store is memory only. The save must outlive the store
+    // or be detached with attachSave(nullptr).
     void attachSave(SaveStore* save);
+    // The data set's version ("asset_utage_ver"), empty when not declared.
+    const std::string& dataVersion() const { return m_dataVersion; }
 
     // ---- The game's interface -------------------------------------------
     // Untyped read: the value with its type, or nothing (logged) when missing.
@@ -48,7 +58,10 @@ public:
     void SetParam(std::string_view name, ParamValue value);
     void SetParam(std::string_view name, std::int32_t value) { SetParam(name, ParamValue(value)); }
     void SetParam(std::string_view name, bool value) { SetParam(name, ParamValue(value)); }
-    void SetParam(std::string_view name, const char* value) { SetParam(name, ParamValue(std::string(value))); }
+    void SetParam(std::string_view name, const char* value)
+    {
+        SetParam(name, ParamValue(std::string(value)));
+    }
     void SetParam(std::string_view name, std::string value) { SetParam(name, ParamValue(std::move(value))); }
 
     // ---- Queries for tools and tests --------------------------------------
@@ -65,14 +78,28 @@ public:
     bool commit();
 
 private:
+    // Logs a read fault once per name.
     void fault(std::string_view name, std::string_view expected, std::string_view found) const;
+    // Logs a write fault once per name.
+    void writeFault(std::string_view name, const std::string& message);
+    // Finds a value of the given type, logging the fault when there is none.
+    const ParamValue* typed(std::string_view name, ParamType type) const;
+    // Puts a value that was written earlier (or saved) over the declarations,
+    // if its type still fits. source names where it came from, for the log.
+    void restoreWritten(const std::string& name, ParamValue value, std::string_view source);
 
     Log& m_log;
     SaveStore* m_save = nullptr;
     std::map<std::string, ParamValue, std::less<>> m_values;
     std::map<std::string, ParamType, std::less<>> m_declared;
+    std::map<std::string, ParamValue, std::less<>> m_initial;
+    // Names the game or a scenario has written (saved or pending); the others
+    // follow the data set's declaration.
+    std::set<std::string, std::less<>> m_written;
     std::set<std::string, std::less<>> m_changed;
     mutable std::set<std::string, std::less<>> m_reported;
+    std::set<std::string, std::less<>> m_reportedWrites;
+    std::string m_dataVersion;
 };
 
 } // namespace tovrin

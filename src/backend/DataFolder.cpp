@@ -1,0 +1,165 @@
+#include "backend/DataFolder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+namespace tovrin {
+
+namespace {
+
+std::optional<std::string> sha256OfFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+    std::vector<char> buffer(1 << 16);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        EVP_DigestUpdate(context, buffer.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    bool readAll = in.eof();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(context, digest, &length);
+    EVP_MD_CTX_free(context);
+    if (!readAll) {
+        return std::nullopt;
+    }
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+bool isInside(const std::filesystem::path& root, const std::filesystem::path& candidate)
+{
+    auto rootEnd = std::distance(root.begin(), root.end());
+    if (std::distance(candidate.begin(), candidate.end()) <= rootEnd) {
+        return false;
+    }
+    return std::equal(root.begin(), root.end(), candidate.begin());
+}
+
+} // namespace
+
+bool isSafeRelativePath(std::string_view path, std::string& why)
+{
+    if (path.empty()) {
+        why = "empty path";
+        return false;
+    }
+    if (path.size() > 1024) {
+        why = "path too long";
+        return false;
+    }
+    if (path.front() == '/') {
+        why = "absolute path";
+        return false;
+    }
+    if (path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos) {
+        why = "path with a backslash or NUL";
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) {
+            end = path.size();
+        }
+        std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") {
+            why = "path with an empty, \".\" or \"..\" part";
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<DataFolder> DataFolder::scan(
+    const std::filesystem::path& root, const std::string& dataVersion, std::string& error)
+{
+    DataFolder folder;
+    nlohmann::json files = nlohmann::json::array();
+    if (!root.empty()) {
+        std::error_code ec;
+        folder.m_root = std::filesystem::canonical(root, ec);
+        if (ec || !std::filesystem::is_directory(folder.m_root)) {
+            error = root.string() + ": not a readable folder";
+            return std::nullopt;
+        }
+        std::vector<std::filesystem::path> found;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder.m_root, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            std::error_code entryError;
+            // Symbolic links are followed only when they end inside the folder.
+            auto real = std::filesystem::canonical(it->path(), entryError);
+            if (entryError || !isInside(folder.m_root, real) || !std::filesystem::is_regular_file(real)) {
+                continue;
+            }
+            found.push_back(it->path());
+        }
+        if (ec) {
+            error = root.string() + ": " + ec.message();
+            return std::nullopt;
+        }
+        std::sort(found.begin(), found.end());
+        for (const auto& path : found) {
+            DataFileEntry entry;
+            entry.path = std::filesystem::relative(path, folder.m_root).generic_string();
+            std::string why;
+            if (!isSafeRelativePath(entry.path, why)) {
+                continue;
+            }
+            auto digest = sha256OfFile(path);
+            if (!digest) {
+                error = path.string() + ": cannot be read";
+                return std::nullopt;
+            }
+            entry.sha256 = *digest;
+            entry.size = std::filesystem::file_size(path);
+            folder.m_index.emplace(entry.path, folder.m_files.size());
+            files.push_back({ { "path", entry.path }, { "size", entry.size }, { "sha256", entry.sha256 },
+                { "version", dataVersion } });
+            folder.m_files.push_back(std::move(entry));
+        }
+    }
+    nlohmann::json manifest = { { "dataVersion", dataVersion }, { "files", files } };
+    folder.m_manifestJson = manifest.dump(1) + "\n";
+    return folder;
+}
+
+const DataFileEntry* DataFolder::entry(std::string_view requestPath) const
+{
+    auto it = m_index.find(std::string(requestPath));
+    return it == m_index.end() ? nullptr : &m_files[it->second];
+}
+
+std::optional<std::filesystem::path> DataFolder::resolve(std::string_view requestPath, std::string& why) const
+{
+    if (!isSafeRelativePath(requestPath, why)) {
+        return std::nullopt;
+    }
+    if (!entry(requestPath)) {
+        why = "no such file";
+        return std::nullopt;
+    }
+    // Checked again at every request: a link may have been changed since the scan.
+    std::error_code ec;
+    auto real = std::filesystem::canonical(m_root / std::filesystem::path(std::string(requestPath)), ec);
+    if (ec || !isInside(m_root, real) || !std::filesystem::is_regular_file(real)) {
+        why = "no such file";
+        return std::nullopt;
+    }
+    return real;
+}
+
+} // namespace tovrin

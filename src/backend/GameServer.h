@@ -1,0 +1,59 @@
+#pragma once
+// The game's server: answers the version check and the log upload, serves the
+// downloadable data set with its manifest, and reports its health and metrics.
+// `tovrin-server` runs one; the game can run one in-process on a loopback port
+// (port 0 picks a free one) when no server address is set. Requests are handled
+// on a pool of worker threads; logs are stored by a LogBatcher's writer thread,
+// so no request waits for the disk.
+//
+//   POST /viverivu/verCheck.php   appVer, assetUtageVer -> "errorSystem" | "errorUtageAsset" | "ok"
+//   POST /viverivu/outPutLog.php  log -> "ok" (stored with time and client address)
+//   GET  /assets/manifest.json    the data set's files with version, size and SHA-256
+//   GET  /assets/files/<path>     one file of the data set
+//   GET  /healthz, GET /metrics
+
+#include "backend/ServerSettings.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tovrin {
+
+class LogStore;
+class LogBatcher;
+class ServerMetrics;
+
+class GameServer {
+public:
+    // Receives the server's own messages (start, store failures); stderr when empty.
+    using Reporter = std::function<void(const std::string&)>;
+
+    explicit GameServer(ServerSettings settings, Reporter report = {});
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Opens the store, scans the data folder and starts listening. Returns the
+    // empty text on success, else what failed (the server is then not running).
+    std::string start();
+    // Stops accepting, finishes the requests in progress and writes every queued log.
+    void stop();
+    bool running() const;
+    // The port listened on (the chosen one when the settings said 0); 0 before start.
+    int port() const;
+    // "http://127.0.0.1:PORT" for clients of an embedded server.
+    std::string baseUrl() const;
+
+    // Waits until every log accepted so far is in the store.
+    void flushLogs();
+    LogStore* store();
+    const ServerMetrics& metrics() const;
+    const ServerSettings& settings() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace tovrin

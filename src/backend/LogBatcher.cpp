@@ -1,0 +1,160 @@
+#include "backend/LogBatcher.h"
+
+#include "backend/LogStore.h"
+
+namespace tovrin {
+
+namespace {
+// How long stop() keeps retrying a failing store before it gives the queue up.
+constexpr auto kStopRetryLimit = std::chrono::seconds(5);
+constexpr auto kFirstRetryDelay = std::chrono::milliseconds(50);
+constexpr auto kLongestRetryDelay = std::chrono::milliseconds(2000);
+} // namespace
+
+LogBatcher::LogBatcher(LogStore& store, std::size_t capacity, std::chrono::milliseconds batchDelay,
+    std::size_t batchMax, Reporter report)
+    : m_store(store)
+    , m_capacity(capacity)
+    , m_batchDelay(batchDelay)
+    , m_batchMax(batchMax == 0 ? 1 : batchMax)
+    , m_report(std::move(report))
+{
+    m_writer = std::thread([this] { run(); });
+}
+
+LogBatcher::~LogBatcher()
+{
+    stop();
+}
+
+bool LogBatcher::push(LogRecord record)
+{
+    auto now = std::chrono::steady_clock::now();
+    std::size_t size;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping || m_queue.size() >= m_capacity) {
+            m_refused.fetch_add(1, std::memory_order_relaxed);
+            return false;
+        }
+        m_queue.push_back({ now, std::move(record) });
+        ++m_pushed;
+        size = m_queue.size();
+    }
+    // The writer sleeps until the oldest log's deadline; it needs waking only
+    // for the first log of a batch and when a batch is full.
+    if (size == 1 || size == m_batchMax) {
+        m_wake.notify_one();
+    }
+    return true;
+}
+
+void LogBatcher::flush()
+{
+    std::unique_lock lock(m_mutex);
+    std::uint64_t target = m_pushed;
+    m_flushTarget = std::max(m_flushTarget, target);
+    m_wake.notify_one();
+    m_done.wait(lock, [&] { return m_finished >= target; });
+}
+
+void LogBatcher::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_giveUpAt = std::chrono::steady_clock::now() + kStopRetryLimit;
+    m_stopRequested = true;
+    m_wake.notify_one();
+    if (m_writer.joinable()) {
+        m_writer.join();
+    }
+}
+
+LogBatcherStats LogBatcher::stats() const
+{
+    LogBatcherStats out;
+    {
+        std::lock_guard lock(m_mutex);
+        out.accepted = m_pushed;
+        out.queued = m_queue.size();
+    }
+    out.refused = m_refused.load();
+    out.stored = m_stored.load();
+    out.dropped = m_dropped.load();
+    out.storeErrors = m_storeErrors.load();
+    out.batches = m_batches.load();
+    return out;
+}
+
+void LogBatcher::run()
+{
+    std::vector<LogRecord> batch;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+        if (m_queue.empty()) {
+            break; // stopping, and everything is written
+        }
+        auto deadline = m_queue.front().at + m_batchDelay;
+        m_wake.wait_until(lock, deadline,
+            [&] { return m_stopping || m_queue.size() >= m_batchMax || m_flushTarget > m_finished; });
+        std::size_t take = std::min(m_queue.size(), m_batchMax);
+        batch.clear();
+        batch.reserve(take);
+        for (std::size_t i = 0; i < take; ++i) {
+            batch.push_back(std::move(m_queue[i].record));
+        }
+        m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(take));
+        lock.unlock();
+        storeBatch(batch);
+        lock.lock();
+        m_finished += take;
+        m_done.notify_all();
+    }
+}
+
+void LogBatcher::storeBatch(std::vector<LogRecord>& batch)
+{
+    auto retryDelay = kFirstRetryDelay;
+    for (;;) {
+        StoreResult result = m_store.append(batch);
+        if (result.ok()) {
+            m_stored.fetch_add(batch.size());
+            m_batches.fetch_add(1);
+            return;
+        }
+        m_storeErrors.fetch_add(1);
+        if (m_report) {
+            m_report("log store: " + result.error);
+        }
+        if (result.rejectedRows) {
+            // The store is up but refuses something in the batch: keep every row it takes.
+            for (const LogRecord& record : batch) {
+                StoreResult single = m_store.append({ record });
+                if (single.ok()) {
+                    m_stored.fetch_add(1);
+                } else {
+                    m_dropped.fetch_add(1);
+                    if (m_report) {
+                        m_report("log store: dropped a log from " + record.address + ": " + single.error);
+                    }
+                }
+            }
+            m_batches.fetch_add(1);
+            return;
+        }
+        if (m_stopRequested && std::chrono::steady_clock::now() >= m_giveUpAt) {
+            m_dropped.fetch_add(batch.size());
+            if (m_report) {
+                m_report("log store: gave up on " + std::to_string(batch.size()) + " logs at stop");
+            }
+            return;
+        }
+        std::this_thread::sleep_for(retryDelay);
+        retryDelay = std::min(retryDelay * 2, kLongestRetryDelay);
+    }
+}
+
+} // namespace tovrin

@@ -1,0 +1,30 @@
+#include "platform/scene/Button.h"
+
+#include "platform/scene/SceneObject.h"
+
+namespace tovrin {
+
+void Button::setInteractable(bool on)
+{
+    if (m_interactable == on)
+        return;
+    m_interactable = on;
+    markChanged();
+}
+
+bool Button::click()
+{
+    if (!m_interactable || !gameObject() || !gameObject()->activeInHierarchy() || gameObject()->pendingDestroy())
+        return false;
+    onClick.Invoke();
+    return true;
+}
+
+std::unique_ptr<Component> Button::clone() const
+{
+    auto copy = std::make_unique<Button>();
+    copy->m_interactable = m_interactable;
+    return copy;
+}
+
+} // namespace tovrin

@@ -1,0 +1,27 @@
+#pragma once
+// A tappable button. `onClick` holds its click listeners; a button that is not
+// interactable ignores taps and is drawn greyed.
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Listeners.h"
+
+namespace tovrin {
+
+class Button final : public Component {
+public:
+    Listeners<> onClick;
+
+    bool interactable() const { return m_interactable; }
+    void setInteractable(bool on);
+    // A tap: calls the listeners when the button is interactable and active.
+    // Returns whether it was taken.
+    bool click();
+
+    // Copies keep the look, not the listeners (those belong to the template's screen).
+    std::unique_ptr<Component> clone() const override;
+
+private:
+    bool m_interactable = true;
+};
+
+} // namespace tovrin

@@ -1,0 +1,300 @@
+#include "platform/scene/Scene.h"
+
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/View.h"
+
+#include <algorithm>
+
+namespace tovrin {
+
+Scene::Scene(Services services)
+    : m_services(services)
+    , m_root(std::make_unique<SceneObject>(""))
+{
+    m_root->m_scene = this;
+}
+
+Scene::~Scene()
+{
+    // Behaviours forget themselves while the tree goes; nothing may run now.
+    m_started = false;
+    m_root.reset();
+}
+
+namespace {
+SceneObject* findActiveIn(const SceneObject& object, std::string_view name)
+{
+    for (auto& c : object.children()) {
+        if (!c->activeSelf() || c->pendingDestroy())
+            continue;
+        if (c->name() == name)
+            return c.get();
+    }
+    for (auto& c : object.children()) {
+        if (!c->activeSelf() || c->pendingDestroy())
+            continue;
+        if (auto* found = findActiveIn(*c, name))
+            return found;
+    }
+    return nullptr;
+}
+}
+
+SceneObject* Scene::FindActive(std::string_view name) const
+{
+    // Breadth first within each level keeps the shallower object when names repeat.
+    return findActiveIn(*m_root, name);
+}
+
+SceneObject* Scene::findPath(std::string_view path) const
+{
+    const SceneObject* current = m_root.get();
+    size_t pos = 0;
+    while (pos < path.size()) {
+        if (path[pos] == '/') {
+            ++pos;
+            continue;
+        }
+        size_t end = path.find('/', pos);
+        if (end == std::string_view::npos)
+            end = path.size();
+        current = current->Find(path.substr(pos, end - pos));
+        if (!current)
+            return nullptr;
+        pos = end;
+    }
+    return current == m_root.get() ? nullptr : const_cast<SceneObject*>(current);
+}
+
+std::vector<SceneObject*> Scene::GetChildren(const SceneObject& parent) const
+{
+    std::vector<SceneObject*> list;
+    list.reserve(parent.childCount());
+    for (auto& c : parent.children())
+        if (!c->pendingDestroy())
+            list.push_back(c.get());
+    return list;
+}
+
+namespace {
+std::unique_ptr<SceneObject> copyTree(const SceneObject& original)
+{
+    auto copy = std::make_unique<SceneObject>(original.name());
+    copy->SetActive(original.activeSelf());
+    copy->setLocalPosition(original.localPosition());
+    copy->setSize(original.size());
+    copy->setLocalScale(original.localScale());
+    for (auto& component : original.components())
+        if (auto cloned = component->clone())
+            copy->attach(std::move(cloned));
+    for (auto& child : original.children())
+        copy->addChild(copyTree(*child));
+    return copy;
+}
+}
+
+SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject& parent)
+{
+    return parent.addChild(copyTree(original));
+}
+
+void Scene::Destroy(SceneObject& object)
+{
+    if (object.m_pendingDestroy)
+        return;
+    markDestroyed(object);
+    m_toDestroy.push_back(&object);
+    markChanged();
+}
+
+void Scene::markDestroyed(SceneObject& object)
+{
+    object.m_pendingDestroy = true;
+    for (auto& c : object.children())
+        markDestroyed(*c);
+}
+
+void Scene::flushDestroyed()
+{
+    while (!m_toDestroy.empty()) {
+        auto batch = std::move(m_toDestroy);
+        m_toDestroy.clear();
+        for (auto* object : batch) {
+            // An object whose ancestor is also marked goes with that ancestor.
+            bool ancestorMarked = false;
+            for (auto* p = object->parent(); p; p = p->parent())
+                if (p->m_pendingDestroy)
+                    ancestorMarked = true;
+            if (ancestorMarked)
+                continue;
+            activeChanged(*object); // runs onDeactivate: the object no longer counts as active
+            if (auto* parent = object->parent())
+                parent->removeChild(*object);
+        }
+    }
+}
+
+void Scene::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    createBehaviours(*m_root);
+    activeChanged(*m_root);
+}
+
+void Scene::createBehaviours(SceneObject& object)
+{
+    for (auto& c : object.components()) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->m_created) {
+            b->m_created = true;
+            b->onCreate();
+        }
+    }
+    for (size_t i = 0; i < object.childCount(); ++i)
+        createBehaviours(*object.child(i));
+}
+
+void Scene::objectAdded(SceneObject& object)
+{
+    if (!m_started)
+        return;
+    createBehaviours(object);
+    activeChanged(object);
+}
+
+namespace {
+void collectBehaviours(SceneObject& object, std::vector<Behaviour*>& out)
+{
+    for (auto& c : object.components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            out.push_back(b);
+    for (size_t i = 0; i < object.childCount(); ++i)
+        collectBehaviours(*object.child(i), out);
+}
+}
+
+void Scene::activeChanged(SceneObject& object)
+{
+    if (!m_started)
+        return;
+    // Hooks may change the tree or flags again; each behaviour is brought in
+    // line with its current state, so nested changes settle correctly.
+    std::vector<Behaviour*> behaviours;
+    collectBehaviours(object, behaviours);
+    for (auto* b : behaviours)
+        refresh(*b);
+}
+
+void Scene::behaviourChanged(Behaviour& behaviour)
+{
+    if (m_started && !behaviour.m_created) {
+        behaviour.m_created = true;
+        behaviour.onCreate();
+    }
+    refresh(behaviour);
+}
+
+void Scene::refresh(Behaviour& b)
+{
+    if (!m_started || !b.m_created)
+        return;
+    bool shouldBeActive = b.isActiveAndEnabled();
+    if (shouldBeActive && !b.m_activeState) {
+        b.m_activeState = true;
+        if (!b.m_started && !b.m_startPending) {
+            b.m_startPending = true;
+            m_pendingStarts.push_back(&b);
+        }
+        b.onActivate();
+    } else if (!shouldBeActive && b.m_activeState) {
+        b.m_activeState = false;
+        b.StopAllRoutines();
+        if (auto* view = dynamic_cast<View*>(&b)) {
+            view->cancelTransition();
+            std::erase(m_transitions, view);
+        }
+        b.onDeactivate();
+    }
+}
+
+void Scene::viewTransitionStarted(View& view)
+{
+    if (std::find(m_transitions.begin(), m_transitions.end(), &view) == m_transitions.end())
+        m_transitions.push_back(&view);
+    markChanged();
+}
+
+void Scene::forget(Behaviour& behaviour)
+{
+    std::erase(m_pendingStarts, &behaviour);
+    if (auto* view = dynamic_cast<View*>(&behaviour))
+        std::erase(m_transitions, view);
+}
+
+void Scene::post(std::function<void()> event) { m_events.push_back(std::move(event)); }
+
+void Scene::collectActiveBehaviours(SceneObject& object, std::vector<Behaviour*>& out) const
+{
+    if (!object.activeSelf() || object.pendingDestroy())
+        return;
+    for (auto& c : object.components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->m_activeState)
+            out.push_back(b);
+    for (size_t i = 0; i < object.childCount(); ++i)
+        collectActiveBehaviours(*object.child(i), out);
+}
+
+void Scene::frame(double dt)
+{
+    ++m_frameIndex;
+    m_time += dt;
+
+    // 1. Input events.
+    auto events = std::move(m_events);
+    m_events.clear();
+    for (auto& event : events)
+        event();
+
+    // 2. First starts of behaviours activated since the last frame.
+    auto pending = m_pendingStarts;
+    for (auto* b : pending) {
+        if (std::find(m_pendingStarts.begin(), m_pendingStarts.end(), b) == m_pendingStarts.end())
+            continue;
+        if (!b->m_activeState)
+            continue; // stays pending until it is active again
+        std::erase(m_pendingStarts, b);
+        b->m_startPending = false;
+        b->m_started = true;
+        b->onFirstStart();
+    }
+
+    // 3. Frame hooks, in scene order.
+    std::vector<Behaviour*> active;
+    collectActiveBehaviours(*m_root, active);
+    for (auto* b : active)
+        if (b->m_activeState && b->m_started)
+            b->onFrame();
+
+    // 4. Routines that are due.
+    active.clear();
+    collectActiveBehaviours(*m_root, active);
+    for (auto* b : active)
+        if (b->m_activeState && !b->m_routines.empty())
+            b->resumeDueRoutines(m_time, m_frameIndex);
+
+    // 5. View transitions.
+    auto transitions = m_transitions;
+    for (auto* view : transitions) {
+        if (std::find(m_transitions.begin(), m_transitions.end(), view) == m_transitions.end())
+            continue;
+        markChanged();
+        if (!view->advanceTransition(dt, m_transitionSeconds))
+            std::erase(m_transitions, view);
+    }
+
+    // 6. Destruction of marked objects.
+    flushDestroyed();
+}
+
+} // namespace tovrin

@@ -1,0 +1,68 @@
+#pragma once
+// The game's HTTP client: blocking form posts for the version check and the log
+// upload, and GETs for data downloads. Calls block the calling (main) thread
+// until the answer is in or a time-out ends them. A body is returned as text
+// whatever the HTTP status; only a failure to get any answer at all (no
+// connection, name resolution, transfer error, time-out) is a network failure.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tovrin {
+
+// An ordered list of form fields. The pseudo-field "URL" names the address the
+// form is posted to and is never sent; every other field is sent in the order added.
+class FormPost {
+public:
+    static constexpr std::string_view kUrlField = "URL";
+
+    FormPost& add(std::string key, std::string value)
+    {
+        m_fields.emplace_back(std::move(key), std::move(value));
+        return *this;
+    }
+    const std::vector<std::pair<std::string, std::string>>& fields() const { return m_fields; }
+    // The value of the last "URL" entry, or the empty text.
+    std::string url() const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_fields;
+};
+
+enum class HttpOutcome {
+    Answered, // a complete answer arrived, whatever its status
+    NetworkFailure, // no answer: connection refused, name not found, transfer broken, bad address
+    TimedOut, // no complete answer within the time-out
+};
+
+struct HttpResult {
+    HttpOutcome outcome = HttpOutcome::NetworkFailure;
+    long status = 0; // the HTTP status when answered
+    std::string body;
+    std::string error; // what failed, when not answered
+    bool answered() const { return outcome == HttpOutcome::Answered; }
+    // A time-out counts as a network failure for callers that only tell the two apart.
+    bool networkFailure() const { return outcome != HttpOutcome::Answered; }
+};
+
+class Http {
+public:
+    // Bytes received so far and the total (0 while the total is unknown).
+    using Progress = std::function<void(std::uint64_t received, std::uint64_t total)>;
+
+    virtual ~Http() = default;
+    // Posts the form, URL-encoded as UTF-8 (application/x-www-form-urlencoded), to its "URL".
+    virtual HttpResult post(const FormPost& form) = 0;
+    // Fetches `url`; `progress` is called as the body arrives.
+    virtual HttpResult get(const std::string& url, const Progress& progress = {}) = 0;
+};
+
+// Encodes fields as an application/x-www-form-urlencoded body: every byte but
+// the unreserved characters (A-Z a-z 0-9 - . _ ~) as %XX, so UTF-8 text passes whole.
+std::string encodeFormBody(const FormPost& form);
+
+} // namespace tovrin

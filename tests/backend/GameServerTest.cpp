@@ -1,0 +1,255 @@
+#include "backend/ServerMetrics.h"
+#include "backend/ServerTestSupport.h"
+#include "backend/SqliteLogStore.h"
+#include "support/RawHttp.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+using namespace std::chrono_literals;
+using namespace tovrin;
+using namespace tovrin::test;
+
+namespace {
+
+constexpr const char* kVersionPath = "/viverivu/verCheck.php";
+constexpr const char* kLogPath = "/viverivu/outPutLog.php";
+
+} // namespace
+
+TEST(GameServerTest, VersionCheckAnswersOverHttp)
+{
+    TempFolder folder;
+    RunningServer server(testSettings(folder));
+    CurlHttp http(1000ms, 3000ms);
+    struct Case {
+        std::initializer_list<std::pair<std::string, std::string>> fields;
+        long status;
+        std::string body;
+    };
+    const Case cases[] = {
+        { { { "appVer", "1" }, { "assetUtageVer", "7" } }, 200, "errorSystem" },
+        { { { "appVer", "2" }, { "assetUtageVer", "6" } }, 200, "errorUtageAsset" },
+        { { { "appVer", "2" }, { "assetUtageVer", "7" } }, 200, "ok" },
+        { { { "appVer", "2" } }, 400, "missing field assetUtageVer" },
+        { { { "assetUtageVer", "7" } }, 400, "missing field appVer" },
+        { {}, 400, "missing field appVer" },
+    };
+    for (const Case& c : cases) {
+        auto result = postForm(http, server.url(kVersionPath), c.fields);
+        ASSERT_TRUE(result.answered()) << result.error;
+        EXPECT_EQ(result.status, c.status) << c.body;
+        EXPECT_EQ(result.body, c.body);
+    }
+}
+
+TEST(GameServerTest, EveryAcceptedLogIsStoredWithTimeAndAddress)
+{
+    TempFolder folder;
+    auto settings = testSettings(folder);
+    constexpr int kThreads = 4, kEach = 150;
+    {
+        RunningServer server(settings);
+        std::vector<std::thread> clients;
+        std::atomic<int> accepted { 0 };
+        for (int t = 0; t < kThreads; ++t) {
+            clients.emplace_back([&, t] {
+                CurlHttp http(1000ms, 3000ms);
+                for (int i = 0; i < kEach; ++i) {
+                    std::string text
+                        = "client " + std::to_string(t) + " message " + std::to_string(i) + " ログ";
+                    auto result = postForm(http, server.url(kLogPath), { { "log", text } });
+                    if (result.answered() && result.status == 200 && result.body == "ok") {
+                        ++accepted;
+                    }
+                }
+            });
+        }
+        for (auto& client : clients) {
+            client.join();
+        }
+        EXPECT_EQ(accepted, kThreads * kEach);
+        server->stop(); // writes the queue out
+    }
+    // Read back from the file alone, as after a restart.
+    std::string error;
+    auto store = SqliteLogStore::open(settings.sqlitePath, error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->count(error), kThreads * kEach);
+    auto newest = store->newest(1, error);
+    ASSERT_EQ(newest.size(), 1u);
+    EXPECT_EQ(newest[0].address, "127.0.0.1");
+    EXPECT_NE(newest[0].message.find(" ログ"), std::string::npos);
+    EXPECT_EQ(newest[0].receivedAt.size(), std::string("2026-12-24T05:00:00.000Z").size());
+    EXPECT_EQ(newest[0].receivedAt.back(), 'Z');
+}
+
+TEST(GameServerTest, LongLogIsCutAndMarked)
+{
+    TempFolder folder;
+    auto settings = testSettings(folder);
+    settings.maxLogBytes = 100;
+    RunningServer server(settings);
+    CurlHttp http(1000ms, 3000ms);
+    auto result = postForm(http, server.url(kLogPath), { { "log", std::string(5000, 'y') } });
+    ASSERT_TRUE(result.answered()) << result.error;
+    EXPECT_EQ(result.status, 200);
+    server->flushLogs();
+    std::string error;
+    auto rows = server->store()->newest(1, error);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].truncated);
+    EXPECT_LE(rows[0].message.size(), 100u);
+    EXPECT_EQ(rows[0].message.substr(rows[0].message.size() - kTruncatedMarker.size()), kTruncatedMarker);
+}
+
+TEST(GameServerTest, RequestsPastTheLimitsAreRefused)
+{
+    TempFolder folder;
+    auto settings = testSettings(folder);
+    settings.maxBodyBytes = 1024;
+    RunningServer server(settings);
+    CurlHttp http(1000ms, 3000ms);
+
+    auto big = postForm(http, server.url(kLogPath), { { "log", std::string(2000, 'z') } });
+    ASSERT_TRUE(big.answered()) << big.error;
+    EXPECT_EQ(big.status, 413);
+
+    auto missing = postForm(http, server.url(kLogPath), { { "message", "x" } });
+    EXPECT_EQ(missing.status, 400);
+    EXPECT_EQ(missing.body, "missing field log");
+
+    server->flushLogs();
+    EXPECT_EQ(storedCount(*server), 0);
+}
+
+TEST(GameServerTest, RateLimitAnswers429PerAddress)
+{
+    TempFolder folder;
+    auto settings = testSettings(folder);
+    settings.rateLimitPerSecond = 0.5; // no noticeable refill during the test
+    settings.rateLimitBurst = 5;
+    RunningServer server(settings);
+    CurlHttp http(1000ms, 3000ms);
+    std::vector<long> statuses;
+    for (int i = 0; i < 8; ++i) {
+        statuses.push_back(postForm(http, server.url(kLogPath), { { "log", "x" } }).status);
+    }
+    EXPECT_EQ(statuses, (std::vector<long> { 200, 200, 200, 200, 200, 429, 429, 429 }));
+    // Health checks are not rate limited, so a load balancer never sees a 429.
+    EXPECT_EQ(http.get(server.url("/healthz")).status, 200);
+    server->flushLogs();
+    EXPECT_EQ(storedCount(*server), 5);
+}
+
+TEST(GameServerTest, ManifestListsTheDataFilesWithHashes)
+{
+    TempFolder folder;
+    folder.write("data/a.txt", "hello");
+    folder.write("data/images/b.png", std::string(300000, 'b'));
+    auto settings = testSettings(folder);
+    settings.dataFolder = folder.path() / "data";
+    RunningServer server(settings);
+    CurlHttp http(1000ms, 3000ms);
+
+    auto manifest = http.get(server.url("/assets/manifest.json"));
+    ASSERT_EQ(manifest.status, 200) << manifest.error;
+    auto json = nlohmann::json::parse(manifest.body);
+    EXPECT_EQ(json["dataVersion"], "7");
+    ASSERT_EQ(json["files"].size(), 2u);
+    EXPECT_EQ(json["files"][0]["path"], "a.txt");
+    EXPECT_EQ(json["files"][0]["size"], 5);
+    // sha256("hello")
+    EXPECT_EQ(json["files"][0]["sha256"], "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824");
+    EXPECT_EQ(json["files"][0]["version"], "7");
+
+    std::uint64_t lastTotal = 0;
+    auto file = http.get(server.url("/assets/files/images/b.png"),
+        [&](std::uint64_t, std::uint64_t total) { lastTotal = total; });
+    ASSERT_EQ(file.status, 200) << file.error;
+    EXPECT_EQ(file.body, std::string(300000, 'b'));
+    EXPECT_EQ(lastTotal, 300000u);
+}
+
+TEST(GameServerTest, PathsOutsideTheDataFolderAreNeverServed)
+{
+    TempFolder folder;
+    folder.write("data/a.txt", "inside");
+    folder.write("secret.txt", "outside");
+    std::filesystem::create_symlink(folder.path() / "secret.txt", folder.path() / "data" / "link.txt");
+    std::filesystem::create_directory_symlink(folder.path(), folder.path() / "data" / "up");
+    auto settings = testSettings(folder);
+    settings.dataFolder = folder.path() / "data";
+    RunningServer server(settings);
+
+    const char* paths[] = {
+        "/assets/files/../secret.txt",
+        "/assets/files/%2e%2e/secret.txt",
+        "/assets/files/%2E%2E%2Fsecret.txt",
+        "/assets/files/./a.txt",
+        "/assets/files//etc/passwd",
+        "/assets/files/%2Fetc%2Fpasswd",
+        "/assets/files/link.txt",
+        "/assets/files/up/secret.txt",
+        "/assets/files/..%5csecret.txt",
+        "/assets/files/a.txt%00.png",
+    };
+    for (const char* path : paths) {
+        std::string reply = sendRawRequest(server->port(),
+            std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        EXPECT_TRUE(reply.rfind("HTTP/1.1 400", 0) == 0 || reply.rfind("HTTP/1.1 404", 0) == 0)
+            << path << "\n"
+            << reply;
+        EXPECT_EQ(reply.find("outside"), std::string::npos) << path;
+        EXPECT_EQ(reply.find("root:"), std::string::npos) << path;
+    }
+    std::string inside = sendRawRequest(
+        server->port(), "GET /assets/files/a.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(inside.rfind("HTTP/1.1 200", 0), 0u) << inside;
+
+    CurlHttp http(1000ms, 3000ms);
+    auto manifest = nlohmann::json::parse(http.get(server.url("/assets/manifest.json")).body);
+    ASSERT_EQ(manifest["files"].size(), 1u);
+    EXPECT_EQ(manifest["files"][0]["path"], "a.txt");
+}
+
+TEST(GameServerTest, MetricsCountRequestsAndNeverShowTheDatabasePassword)
+{
+    TempFolder folder;
+    auto settings = testSettings(folder);
+    RunningServer server(settings);
+    CurlHttp http(1000ms, 3000ms);
+    postForm(http, server.url(kVersionPath), { { "appVer", "2" }, { "assetUtageVer", "7" } });
+    postForm(http, server.url(kVersionPath), { { "appVer", "2" } });
+    postForm(http, server.url(kLogPath), { { "log", "x" } });
+    server->flushLogs();
+
+    auto metrics = http.get(server.url("/metrics"));
+    ASSERT_EQ(metrics.status, 200);
+    EXPECT_NE(metrics.body.find("tovrin_http_requests_total{route=\"version_check\",code=\"200\"} 1"),
+        std::string::npos)
+        << metrics.body;
+    EXPECT_NE(metrics.body.find("tovrin_http_requests_total{route=\"version_check\",code=\"400\"} 1"),
+        std::string::npos);
+    EXPECT_NE(metrics.body.find("tovrin_http_request_duration_seconds_count{route=\"log_upload\"} 1"),
+        std::string::npos);
+    EXPECT_NE(metrics.body.find("tovrin_logs_stored_total 1"), std::string::npos);
+
+    ServerSettings withSecret = settings;
+    withSecret.postgres = "host=db user=tovrin password=hunter2 dbname=logs";
+    EXPECT_EQ(withSecret.describe().find("hunter2"), std::string::npos);
+    EXPECT_NE(withSecret.describe().find("password=***"), std::string::npos);
+}
+
+TEST(GameServerTest, StartFailsClearlyWhenThePortIsTaken)
+{
+    TempFolder folder;
+    RunningServer first(testSettings(folder));
+    auto settings = testSettings(folder);
+    settings.port = first->port();
+    GameServer second(settings, [](const std::string&) {});
+    std::string error = second.start();
+    EXPECT_NE(error.find("cannot listen"), std::string::npos) << error;
+    EXPECT_FALSE(second.running());
+}

@@ -1,0 +1,107 @@
+#include "platform/scene/Button.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/Text.h"
+#include "platform/scene/Toggle.h"
+
+#include <gtest/gtest.h>
+
+namespace tovrin {
+namespace {
+
+class Panel : public Behaviour {
+public:
+    SceneObject* title = nullptr;
+    Text* label = nullptr;
+    Panel* other = nullptr;
+    std::vector<SceneObject*> items;
+    int delay = 0;
+    int taps = 0;
+    int lastArg = 0;
+    bool lastToggle = false;
+    void OnTap() { ++taps; }
+    void OnTapWith(int value) { lastArg = value; }
+    void OnToggle(bool on) { lastToggle = on; }
+};
+
+BehaviourRegistry makeRegistry()
+{
+    BehaviourRegistry registry;
+    registry.define<Panel>("Panel")
+        .ref("title", &Panel::title)
+        .ref("label", &Panel::label)
+        .ref("other", &Panel::other)
+        .ref("items", &Panel::items)
+        .field("delay", &Panel::delay)
+        .handler("OnTap", &Panel::OnTap)
+        .handler("OnTapWith", &Panel::OnTapWith)
+        .handler("OnToggle", &Panel::OnToggle);
+    return registry;
+}
+
+TEST(SceneLoader, BuildsObjectsResolvesReferencesAndBindsHandlers)
+{
+    auto registry = makeRegistry();
+    Scene scene;
+    SceneLoader loader(registry);
+    auto result = loader.loadText(R"js({
+        // comments are allowed
+        "name": "Canvas", "size": [1080, 1920],
+        "children": [
+          { "name": "Home", "behaviours": [ { "type": "Panel",
+              "refs": { "title": "Title", "label": "/Canvas/Home/Title", "items": ["Title", "Go"] },
+              "fields": { "delay": 3 } } ],
+            "children": [
+              { "name": "Title", "text": { "text": "ようこそ", "size": 50, "color": "#ffffff" } },
+              { "name": "Go", "button": { "onClick": ["/Canvas/Home#Panel.OnTap", "/Canvas/Home#Panel.OnTapWith(7)"] } },
+              { "name": "Skip", "toggle": { "onValueChanged": ["../#Panel.OnToggle"] } }
+            ] }
+        ] })js",
+        "test.json", scene);
+    ASSERT_TRUE(result.ok()) << result.text();
+    scene.start();
+    auto* home = scene.findPath("/Canvas/Home");
+    auto* panel = home->component<Panel>();
+    EXPECT_EQ(panel->title, home->Find("Title"));
+    ASSERT_NE(panel->label, nullptr);
+    EXPECT_EQ(panel->label->text(), "ようこそ");
+    EXPECT_EQ(panel->items.size(), 2u);
+    EXPECT_EQ(panel->delay, 3);
+    home->Find("Go")->component<Button>()->click();
+    EXPECT_EQ(panel->taps, 1);
+    EXPECT_EQ(panel->lastArg, 7);
+    home->Find("Skip")->component<Toggle>()->click();
+    EXPECT_TRUE(panel->lastToggle);
+}
+
+TEST(SceneLoader, ReportsEveryProblemWithFileObjectPathAndWhatWasExpected)
+{
+    struct Case {
+        const char* scene;
+        const char* expected;
+    } cases[] = {
+        { R"js({"name":"Canvas","behaviours":[{"type":"Panell"}]})js", "test.json: /Canvas: unknown behaviour \"Panell\"" },
+        { R"js({"name":"Canvas","behaviours":[{"type":"Panel","refs":{"title":"Missing"}}]})js",
+            "test.json: /Canvas: Panel.title: no object at path \"Missing\"" },
+        { R"js({"name":"Canvas","children":[{"name":"T"}],"behaviours":[{"type":"Panel","refs":{"label":"T"}}]})js",
+            "Panel.label: object /Canvas/T has no component of the expected type" },
+        { R"js({"name":"Canvas","behaviours":[{"type":"Panel"}],"button":{"onClick":["/Canvas#Panel.OnTapp"]}})js",
+            "unknown handler Panel.OnTapp" },
+        { R"js({"name":"Canvas","behaviours":[{"type":"Panel"}],"button":{"onClick":["/Canvas#Panel.OnToggle"]}})js",
+            "handler takes a boolean, the event gives nothing" },
+        { R"js({"name":"Canvas","behaviours":[{"type":"Panel","fields":{"delay":"x"}}]})js", "Panel.delay: expected an integer" },
+        { R"js({"name":"Canvas","colour":"#fff"})js", "unknown key \"colour\"" },
+        { R"js({"name":"Canvas","children":[{"include":"nowhere.json"}]})js", "cannot read included file" },
+        { R"js({"name":"Canvas",)js", "test.json: not valid JSON" },
+    };
+    auto registry = makeRegistry();
+    for (auto& c : cases) {
+        Scene scene;
+        SceneLoader loader(registry);
+        auto result = loader.loadText(c.scene, "test.json", scene);
+        ASSERT_FALSE(result.ok()) << c.scene;
+        EXPECT_NE(result.text().find(c.expected), std::string::npos) << result.text();
+    }
+}
+
+} // namespace
+} // namespace tovrin
