@@ -169,7 +169,9 @@ std::string SaveStore::lastError() const
 {
     if (!m_db)
         return "no database";
-    return std::string(sqlite3_errmsg(m_db)) + " (" + sqlite3_errstr(sqlite3_extended_errcode(m_db)) + ")";
+    std::string message = sqlite3_errmsg(m_db);
+    std::string kind = sqlite3_errstr(sqlite3_extended_errcode(m_db));
+    return message == kind ? message : message + " (" + kind + ")";
 }
 
 bool SaveStore::exec(const char* sql, std::string& problem)
@@ -306,11 +308,30 @@ SaveStore::FileState SaveStore::openFile(bool& created, std::string& problem)
         return FileState::Unavailable;
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 2000);
+    // One game at a time per save: the first access takes a lock that is kept
+    // until close (the operating system drops it when the process dies). A
+    // second game started on the same save gets "database is locked" here and
+    // runs without saving, instead of two games overwriting each other's
+    // frames or a commit blocking a frame while the other one writes.
+    std::string lockProblem;
+    if (!exec("PRAGMA locking_mode = EXCLUSIVE", lockProblem)) {
+        problem = "cannot lock the save: " + lockProblem;
+        return FileState::Unavailable;
+    }
+    sqlite3_busy_timeout(m_db, 200);
 
     auto state = [&](int failed, const std::string& what) {
+        int primary = failed & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+            problem = "the save is in use by another running game (" + lastError() + ")";
+            return FileState::Unavailable;
+        }
+        if (!fileIsBroken(failed)) {
+            problem = "cannot read the file: " + lastError();
+            return FileState::Unavailable;
+        }
         problem = what + ": " + lastError();
-        return fileIsBroken(failed) ? FileState::Broken : FileState::Unavailable;
+        return FileState::Broken;
     };
 
     // The first read of the header is where a file that is not a database fails.
