@@ -13,9 +13,8 @@
 #include "platform/scenario/SaveStore.h"
 #include "platform/services/Log.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -66,15 +65,20 @@ void writeDataSet(const std::filesystem::path& dir)
         }
     }
     std::ofstream stories(dir / "params" / "StoryTitle.tsv");
-    stories << "key\tchapterCount:int\tNextFlag:bool\tlastStoryFlag:bool\tkaihouHen:string\tkaihouChara:string\t"
-               "title:string\n";
+    stories
+        << "key\tchapterCount:int\tNextFlag:bool\tlastStoryFlag:bool\tkaihouHen:string\tkaihouChara:string\t"
+           "title:string\n";
     for (int route = 0; route < 10; ++route) {
         for (int story = 0; story < 10; ++story)
-            stories << route << story << "\t" << 3 << "\ttrue\tfalse\t0\t1,2\t第" << story << "話 雨上がりの空\n";
+            stories << route << story << "\t" << 3 << "\ttrue\tfalse\t0\t1,2\t第" << story
+                    << "話 雨上がりの空\n";
     }
 }
 
-std::string frameText(int frame) { return "frame " + std::to_string(frame) + " の記録"; }
+std::string frameText(int frame)
+{
+    return "frame " + std::to_string(frame) + " の記録";
+}
 
 void setTenParameters(ParamStore& store, int frame)
 {
@@ -124,8 +128,14 @@ void frameCommit(benchmark::State& state, SaveStore::Durability durability)
     store.attachSave(nullptr);
 }
 
-void FrameCommit10(benchmark::State& state) { frameCommit(state, SaveStore::Durability::Normal); }
-void FrameCommit10FullSync(benchmark::State& state) { frameCommit(state, SaveStore::Durability::Full); }
+void FrameCommit10(benchmark::State& state)
+{
+    frameCommit(state, SaveStore::Durability::Normal);
+}
+void FrameCommit10FullSync(benchmark::State& state)
+{
+    frameCommit(state, SaveStore::Durability::Full);
+}
 
 void LoadDeclarations1000(benchmark::State& state)
 {

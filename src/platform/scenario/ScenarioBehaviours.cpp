@@ -5,6 +5,9 @@
 
 namespace tovrin {
 
-void registerScenarioBehaviours(BehaviourRegistry& registry) { ScenarioView::registerType(registry); }
+void registerScenarioBehaviours(BehaviourRegistry& registry)
+{
+    ScenarioView::registerType(registry);
+}
 
 } // namespace tovrin

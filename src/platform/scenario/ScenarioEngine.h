@@ -62,7 +62,10 @@ public:
     void finishScenario();
 
     // ---- State for the front-ends -----------------------------------------
+    // The label started last (the chapter), and the label being played now
+    // (differs after a @jump to a helper label).
     const std::string& currentLabel() const { return m_player.currentLabel(); }
+    const std::string& playingLabel() const { return m_player.playingLabel(); }
     bool skipMode() const { return m_player.skipMode(); }
     bool autoPage() const { return m_player.autoPage(); }
     bool pageShown() const { return m_player.pageShown(); }

@@ -53,6 +53,7 @@ bool ScenarioPlayer::start(const ScenarioScript& script, std::string_view label)
     m_sounds.clear();
     m_backlog.clear();
     std::string name(label.starts_with('*') ? label.substr(1) : label);
+    m_startLabel = name;
     m_label = name;
     auto index = script.findLabel(name);
     if (!index) {

@@ -67,8 +67,10 @@ public:
     // ---- What the front-ends show -----------------------------------------
     State state() const { return m_state; }
     bool ended() const { return m_state == State::Ended; }
-    // The label of the part being played (a @jump moves it).
-    const std::string& currentLabel() const { return m_label; }
+    // The label the scenario was started at (kept after it ended), and the
+    // label of the part being played now, which a @jump moves.
+    const std::string& currentLabel() const { return m_startLabel; }
+    const std::string& playingLabel() const { return m_label; }
     bool pageShown() const { return m_state == State::Page; }
     const std::string& speaker() const { return m_speaker; }
     const std::string& pageText() const { return m_pageText; }
@@ -107,6 +109,7 @@ private:
 
     State m_state = State::Ended;
     std::size_t m_pc = 0;
+    std::string m_startLabel;
     std::string m_label;
     bool m_skip = false;
     bool m_auto = false;

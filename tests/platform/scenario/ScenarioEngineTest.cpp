@@ -277,7 +277,8 @@ TEST_F(ScenarioEngineTest, ConditionsAndJumps)
         m_engine.StartScenario("0_0-2");
         EXPECT_EQ(readToChoiceOrEnd(), c.pages);
         EXPECT_TRUE(m_engine.IsScenarioEnded());
-        EXPECT_EQ(m_engine.currentLabel(), "0_0-2_tail");
+        EXPECT_EQ(m_engine.currentLabel(), "0_0-2");
+        EXPECT_EQ(m_engine.playingLabel(), "0_0-2_tail");
     }
 }
 
