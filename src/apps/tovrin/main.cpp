@@ -4,11 +4,11 @@
 #include "frontend/sdl/SdlFrontend.h"
 #include "frontend/text/TextFrontend.h"
 #include "game/GameBehaviours.h"
+#include "game/choice/ChoiceSceneCheck.h"
 #include "platform/Runtime.h"
 #include "platform/services/Log.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -114,7 +114,9 @@ int lint(const std::string& data)
     options.settingsPath = fs::path();
     Runtime runtime(options, game::registerGameBehaviours);
     std::vector<std::string> errors;
-    runtime.load(errors);
+    if (runtime.load(errors))
+        for (auto& p : game::ChoiceSceneCheck::problems(runtime.scene(), runtime.params()))
+            errors.push_back(p);
     for (auto& e : errors)
         std::cout << e << "\n";
     if (!errors.empty())
@@ -132,18 +134,23 @@ int main(int argc, char** argv)
 
     PlayOptions playOptions;
     auto* playCommand = app.add_subcommand("play", "Play the game (the default), or run a play script");
-    playCommand->add_option("--script", playOptions.script, "Run a play script headless and check its expectations")
+    playCommand
+        ->add_option("--script", playOptions.script, "Run a play script headless and check its expectations")
         ->check(CLI::ExistingFile);
     playCommand->add_option("--data", playOptions.data, "The data set folder (default: data/)");
-    playCommand->add_option("--save", playOptions.save, "The save file (default: the user's data folder; "
-                                                        "a temporary file for play scripts)");
-    playCommand->add_option("--settings", playOptions.settings, "The settings file (default: ~/.config/tovrin/settings.toml)");
-    playCommand->add_option("--screenshot-dir", playOptions.screenshotDir, "Where `screenshot NAME` saves its PNGs");
+    playCommand->add_option("--save", playOptions.save,
+        "The save file (default: the user's data folder; "
+        "a temporary file for play scripts)");
+    playCommand->add_option(
+        "--settings", playOptions.settings, "The settings file (default: ~/.config/tovrin/settings.toml)");
+    playCommand->add_option(
+        "--screenshot-dir", playOptions.screenshotDir, "Where `screenshot NAME` saves its PNGs");
     auto* textFlag = playCommand->add_flag("--text", playOptions.text, "Play in the terminal");
     playCommand->add_flag("--window", playOptions.window, "Play in a window")->excludes(textFlag);
 
     std::string lintData;
-    auto* lintCommand = app.add_subcommand("lint", "Check a data set: parameters, tables, scenarios and the scene");
+    auto* lintCommand
+        = app.add_subcommand("lint", "Check a data set: parameters, tables, scenarios and the scene");
     lintCommand->add_option("--data", lintData, "The data set folder (default: data/)");
 
     CLI11_PARSE(app, argc, argv);
