@@ -9,6 +9,7 @@
 #include "platform/services/Log.h"
 
 #include <CLI/CLI.hpp>
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -134,23 +135,18 @@ int main(int argc, char** argv)
 
     PlayOptions playOptions;
     auto* playCommand = app.add_subcommand("play", "Play the game (the default), or run a play script");
-    playCommand
-        ->add_option("--script", playOptions.script, "Run a play script headless and check its expectations")
+    playCommand->add_option("--script", playOptions.script, "Run a play script headless and check its expectations")
         ->check(CLI::ExistingFile);
     playCommand->add_option("--data", playOptions.data, "The data set folder (default: data/)");
-    playCommand->add_option("--save", playOptions.save,
-        "The save file (default: the user's data folder; "
-        "a temporary file for play scripts)");
-    playCommand->add_option(
-        "--settings", playOptions.settings, "The settings file (default: ~/.config/tovrin/settings.toml)");
-    playCommand->add_option(
-        "--screenshot-dir", playOptions.screenshotDir, "Where `screenshot NAME` saves its PNGs");
+    playCommand->add_option("--save", playOptions.save, "The save file (default: the user's data folder; "
+                                                        "a temporary file for play scripts)");
+    playCommand->add_option("--settings", playOptions.settings, "The settings file (default: ~/.config/tovrin/settings.toml)");
+    playCommand->add_option("--screenshot-dir", playOptions.screenshotDir, "Where `screenshot NAME` saves its PNGs");
     auto* textFlag = playCommand->add_flag("--text", playOptions.text, "Play in the terminal");
     playCommand->add_flag("--window", playOptions.window, "Play in a window")->excludes(textFlag);
 
     std::string lintData;
-    auto* lintCommand
-        = app.add_subcommand("lint", "Check a data set: parameters, tables, scenarios and the scene");
+    auto* lintCommand = app.add_subcommand("lint", "Check a data set: parameters, tables, scenarios and the scene");
     lintCommand->add_option("--data", lintData, "The data set folder (default: data/)");
 
     CLI11_PARSE(app, argc, argv);
