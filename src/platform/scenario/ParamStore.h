@@ -7,6 +7,9 @@
 // save in one transaction. Parameters never written keep following the data
 // set's declaration, so an updated data set reaches existing saves.
 //
+// Start-up order: setDeclarations(), then attachSave() with an opened
+// SaveStore; then the game reads and writes, and the frame loop calls commit().
+//
 // Reads are typed. A missing name or a value of another type is a data fault:
 // it is logged once per name (name, expected type, found type) and the read
 // yields the type's default (0, false, empty text). Nothing here throws.

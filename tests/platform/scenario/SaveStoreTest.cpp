@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tovrin {
 namespace {
@@ -206,6 +209,84 @@ TEST(SaveStore, AFileThatCannotBeOpenedIsLeftAlone)
     store.SetParam("food", 3);
     EXPECT_TRUE(store.commit());
     EXPECT_EQ(store.GetInt("food"), 3);
+}
+
+TEST(SaveStore, ASecondGameOnTheSameSaveRunsWithoutSaving)
+{
+    test::TempFolder folder;
+    auto path = folder / "save.sqlite";
+    auto declarations = dataSet(version1);
+    GameRun first(path, declarations);
+    ASSERT_TRUE(first.opened.ok);
+    first.store.SetParam("food", 1);
+    ASSERT_TRUE(first.store.commit());
+
+    GameRun second(path, declarations);
+    EXPECT_FALSE(second.opened.ok);
+    EXPECT_TRUE(second.opened.movedTo.empty()) << "a locked save is not broken";
+    EXPECT_TRUE(second.log.recordedContains("in use by another running game")) << second.opened.problem;
+    second.store.SetParam("food", 2);
+    EXPECT_TRUE(second.store.commit());
+
+    first.store.SetParam("food", 3);
+    EXPECT_TRUE(first.store.commit());
+}
+
+// A disk that refuses writes: the frame's changes stay in memory, are tried
+// again each frame (logged once), and reach the file once writing works.
+// Runs in a child process because the file-size limit that stands in for a
+// full disk applies to the whole process.
+TEST(SaveStore, FailedCommitsKeepTheChangesAndRetry)
+{
+    test::TempFolder folder;
+    auto path = folder / "save.sqlite";
+    auto declarations = dataSet(version1);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int step = 10;
+        auto check = [&](bool good) {
+            ++step;
+            if (!good)
+                _exit(step);
+        };
+        {
+            GameRun run(path, declarations);
+            check(run.opened.ok);
+            run.store.SetParam("food", 1);
+            check(run.store.commit());
+
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit {};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            rlimit small = limit;
+            small.rlim_cur = 64 * 1024;
+            check(setrlimit(RLIMIT_FSIZE, &small) == 0);
+            run.store.SetParam("player_name", std::string(300000, 'x'));
+            run.store.SetParam("food", 2);
+            check(!run.store.commit());
+            check(run.store.dirty());
+            check(!run.store.commit());
+            std::size_t failures = 0;
+            for (const auto& message : run.log.recorded())
+                failures += message.text.find("the changes are kept in memory") != std::string::npos;
+            check(failures == 1);
+            check(run.store.GetInt("food") == 2);
+
+            check(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+            check(run.store.commit());
+            check(!run.store.dirty());
+            check(run.log.recordedContains("saving works again"));
+        }
+        GameRun reopened(path, declarations);
+        check(reopened.store.GetInt("food") == 2);
+        check(reopened.store.GetString("player_name").size() == 300000);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "check number " << WEXITSTATUS(status) - 10 << " failed";
 }
 
 TEST(SaveStore, DefaultPathFollowsXdgDataHome)

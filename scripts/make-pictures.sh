@@ -1,0 +1,1108 @@
+#!/usr/bin/env bash
+# Draws every picture of the game into data/images/ from ImageMagick primitives.
+#
+#   bash scripts/make-pictures.sh            all pictures
+#   bash scripts/make-pictures.sh bg_town    only the named ones
+#
+# The look is a soft watercolour wash: each shape is laid down as a translucent
+# layer whose edge wobbles a little, whose inside is mottled by a low-frequency
+# noise and whose rim is a shade darker, the way pigment pools at the edge of a
+# wet stroke. Everything is drawn here; no outside artwork is used. The noise is
+# seeded, so a run gives the same pictures again.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+OUT=data/images
+mkdir -p "$OUT"
+
+if ! command -v convert >/dev/null 2>&1; then
+  echo "make-pictures: ImageMagick's convert is missing; run scripts/install-deps.sh" >&2
+  exit 1
+fi
+JP_FONT=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
+if [ ! -f "$JP_FONT" ]; then
+  echo "make-pictures: $JP_FONT is missing; run scripts/install-deps.sh (fonts-ipafont-gothic)" >&2
+  exit 1
+fi
+# Captions: the proportional face of the same package, so Latin letters are not monospaced.
+CAPTION_FONT=/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf
+[ -f "$CAPTION_FONT" ] || CAPTION_FONT=$JP_FONT
+# The logo's lettering: a serif face when one is there, else the Japanese gothic.
+LOGO_FONT=/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf
+[ -f "$LOGO_FONT" ] || LOGO_FONT=$JP_FONT
+
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+
+# ---------------------------------------------------------------------------
+# Palette
+VERMILION='#D8492C'
+VERMILION_DEEP='#A9321F'
+CREAM='#FBF2DF'
+CREAM_DEEP='#EEDDBC'
+INDIGO='#232851'
+INDIGO_DEEP='#151935'
+INDIGO_SOFT='#4A4F86'
+SAKURA='#F3B4C3'
+SAKURA_DEEP='#E38AA3'
+SAKURA_PALE='#FBDDE4'
+GOLD='#E7B54C'
+GOLD_DEEP='#C18A2A'
+INK='#3B2A38'
+WOOD='#7B5139'
+WOOD_DEEP='#523424'
+LEAF='#6F9A6B'
+LEAF_DEEP='#46704F'
+STONE='#BDB3A6'
+STONE_DEEP='#8E8478'
+SKIN='#FBE3D3'
+SKIN_SHADE='#F2C7B4'
+
+# ---------------------------------------------------------------------------
+# Drawing helpers. A picture is built in one working file ($CANVAS, size $W x $H).
+
+SEED=1
+CANVAS=""
+W=0
+H=0
+
+# Seeded noise fields per size: "tex" mottles a wash, "disp" wobbles its edge.
+prepare_noise() {
+  local w=$1 h=$2 key="${1}x${2}"
+  [ -f "$TMP/tex_$key.miff" ] && return 0
+  local sw=$((w / 40 + 2)) sh=$((h / 40 + 2))
+  convert -size "${sw}x${sh}" xc:gray -seed 7 +noise Random -colorspace gray \
+    -filter Gaussian -resize "${w}x${h}!" -blur 0x6 -auto-level "$TMP/tex_$key.miff"
+  convert -size "$((w / 10 + 2))x$((h / 10 + 2))" xc:gray -seed 11 +noise Random \
+    -filter Gaussian -resize "${w}x${h}!" -blur 0x2 -auto-level "$TMP/disp_$key.miff"
+}
+
+# start_canvas W H BACKGROUND (any ImageMagick image spec, e.g. xc:none or gradient:a-b)
+start_canvas() {
+  W=$1
+  H=$2
+  CANVAS="$TMP/canvas_${PICTURE:-x}.miff"
+  prepare_noise "$W" "$H"
+  convert -size "${W}x${H}" "$3" -alpha set "$CANVAS"
+}
+
+# wash COLOUR OPACITY DRAW [WOBBLE] [RIM]
+# Lays a watercolour layer of COLOUR over the canvas, shaped by the -draw
+# primitives in DRAW (drawn white on black). OPACITY 0..1. SOLID=1 (figures,
+# icons) keeps the layer opaque.
+wash() {
+  local color=$1 op=$2 draw=$3 wob=${4:-5} rim=${5:-7}
+  SEED=$((SEED + 1))
+  local rx=$(((SEED * 397) % W)) ry=$(((SEED * 613) % H))
+  local tx=$(((SEED * 229) % W)) ty=$(((SEED * 151) % H))
+  local key="${W}x${H}"
+  # On a scene the wash is thin where the paper shows through; on a figure it
+  # stays opaque and the mottling goes into the colour instead.
+  local alpha_level="-400%,100%" tint_level="100%,100%"
+  if [ "${SOLID:-0}" = 1 ]; then alpha_level="-10000%,100%" tint_level="88%,100%"; fi
+  convert "$CANVAS" \
+    \( -size "${W}x${H}" xc:black -fill white -stroke none -draw "$draw" \
+    \( "$TMP/disp_$key.miff" -roll "+$rx+$ry" \) \
+    -virtual-pixel black -compose displace -define "compose:args=${wob}x${wob}" -composite \
+    -blur 0x1 -write "mpr:mask" +delete \) \
+    \( mpr:mask \( "$TMP/tex_$key.miff" -roll "+$tx+$ty" -level "$alpha_level" \) \
+    -compose multiply -composite -evaluate multiply "$op" -write mpr:alpha +delete \) \
+    \( mpr:mask \( mpr:mask -filter Gaussian -resize "$((100 / rim))%" -resize "${W}x${H}!" \) \
+    -compose minus_src -composite \
+    -evaluate multiply 0.55 -write mpr:rim +delete \) \
+    \( -size "${W}x${H}" xc:"$color" \( "$TMP/tex_$key.miff" -roll "+$tx+$ty" +level "$tint_level" \) \
+    -compose multiply -composite mpr:alpha -alpha off -compose copyopacity -composite \
+    \( -size "${W}x${H}" xc:"$color" -modulate 72,115 mpr:rim -alpha off -compose copyopacity -composite \) \
+    -compose atop -composite \) \
+    -compose over -composite "$CANVAS"
+}
+
+# ink DRAW: crisp marks (lines, eyes, highlights) drawn straight onto the canvas.
+# DRAW carries its own fill/stroke settings.
+ink() {
+  convert "$CANVAS" \( -size "${W}x${H}" xc:none -stroke none $INK_OPTS -draw "$1" -blur 0x0.6 \) \
+    -compose over -composite "$CANVAS"
+}
+INK_OPTS=""
+
+# glow COLOUR OPACITY BLUR DRAW: a blurred light (moon halo, lantern light).
+glow() {
+  convert "$CANVAS" \( -size "${W}x${H}" xc:black -fill white -stroke none -draw "$4" -blur "0x$3" \
+    -evaluate multiply "$2" -write mpr:g +delete \
+    -size "${W}x${H}" xc:"$1" mpr:g -alpha off -compose copyopacity -composite \) \
+    -compose screen -composite "$CANVAS"
+}
+
+# cluster N CX CY RX RY RMIN RMAX: circles scattered in an ellipse (blossom, leaves)
+cluster() {
+  local n=$1 cx=$2 cy=$3 ex=$4 ey=$5 rmin=$6 rmax=$7 s="" i x y r
+  for ((i = 0; i < n; i++)); do
+    x=$((cx + (RANDOM % (2 * ex + 1)) - ex))
+    y=$((cy + (RANDOM % (2 * ey + 1)) - ey))
+    r=$((rmin + RANDOM % (rmax - rmin + 1)))
+    s+="circle $x,$y $((x + r)),$y "
+  done
+  echo "$s"
+}
+
+# petals N X0 Y0 X1 Y1 SIZE: small tilted ellipses (falling sakura petals)
+petals() {
+  local n=$1 x0=$2 y0=$3 x1=$4 y1=$5 sz=$6 s="" i x y a
+  for ((i = 0; i < n; i++)); do
+    x=$((x0 + RANDOM % (x1 - x0 + 1)))
+    y=$((y0 + RANDOM % (y1 - y0 + 1)))
+    a=$((RANDOM % 180))
+    s+="push graphic-context translate $x,$y rotate $a ellipse 0,0 $sz,$((sz * 6 / 10)) 0,360 pop graphic-context "
+  done
+  echo "$s"
+}
+
+# stars N X0 Y0 X1 Y1: tiny dots for a night sky
+stars() {
+  local n=$1 x0=$2 y0=$3 x1=$4 y1=$5 s="" i x y r
+  for ((i = 0; i < n; i++)); do
+    x=$((x0 + RANDOM % (x1 - x0 + 1)))
+    y=$((y0 + RANDOM % (y1 - y0 + 1)))
+    r=$((1 + RANDOM % 3))
+    s+="circle $x,$y $((x + r)),$y "
+  done
+  echo "$s"
+}
+
+# Paper: a faint warm grain over the whole picture, then save.
+finish_background() {
+  local name=$1
+  convert "$CANVAS" \( "$TMP/tex_${W}x${H}.miff" +level 38%,62% \) \
+    -compose softlight -composite -alpha off +dither -colors 128 -depth 8 \
+    -define png:compression-level=9 \
+    "$OUT/$name.png"
+  echo "  $name.png"
+}
+
+# A figure: a soft ink outline around its silhouette, then save with transparency.
+finish_figure() {
+  local name=$1 outline=${2:-$INK}
+  convert "$CANVAS" \
+    \( +clone -alpha extract -threshold 12% -morphology dilate disk:3 -blur 0x1 -write mpr:o +delete \
+    -size "${W}x${H}" xc:"$outline" mpr:o -alpha off -compose copyopacity -composite \
+    -channel A -evaluate multiply 0.85 +channel \) \
+    -compose dst_over -composite -depth 8 -define png:compression-level=9 "$OUT/$name.png"
+  echo "  $name.png"
+}
+
+# ---------------------------------------------------------------------------
+# Shared motifs (1080 x 1920 coordinates unless scaled by the caller).
+
+# torii CX BASE_Y SCALE(percent) COLOUR: a gate drawn as wash layers
+torii() {
+  local cx=$1 by=$2 s=$3 col=${4:-$VERMILION}
+  local p="push graphic-context translate $cx,$by scale $s,$s"
+  # pillars
+  wash "$col" 0.97 "$p polygon -175,0 -140,0 -148,-640 -167,-640 polygon 140,0 175,0 167,-640 148,-640 pop graphic-context" 3
+  # nuki (lower beam) and gakuzuka (centre post)
+  wash "$col" 0.97 "$p rectangle -230,-520 230,-488 rectangle -16,-600 16,-520 pop graphic-context" 3
+  # kasagi: the upswept top beam, with a dark cap
+  wash "$col" 0.97 "$p path 'M -300,-650 Q 0,-620 300,-650 L 285,-612 Q 0,-592 -285,-612 Z' pop graphic-context" 3
+  wash "$INK" 0.92 "$p path 'M -318,-676 Q 0,-640 318,-676 L 300,-648 Q 0,-620 -300,-648 Z' pop graphic-context" 3
+  # kamebara: stone bases
+  wash "$INK" 0.7 "$p rectangle -182,-40 -133,0 rectangle 133,-40 182,0 pop graphic-context" 2
+}
+
+# lantern CX BASE_Y SCALE: a stone toro
+lantern() {
+  local cx=$1 by=$2 s=$3
+  local p="push graphic-context translate $cx,$by scale $s,$s"
+  wash "$STONE" 0.95 "$p rectangle -45,-20 45,0 rectangle -16,-170 16,-20 rectangle -48,-200 48,-170 \
+    rectangle -34,-290 34,-200 path 'M -80,-290 L 80,-290 L 30,-340 L -30,-340 Z' \
+    circle 0,-355 0,-340 pop graphic-context" 3 5
+  wash "$GOLD" 0.85 "$p rectangle -18,-270 18,-220 pop graphic-context" 1 3
+}
+
+# sakura_tree TRUNK_X BASE_Y SCALE: trunk and blossom cloud
+sakura_tree() {
+  local tx=$1 by=$2 s=$3 seed=$4
+  RANDOM=$seed
+  local p="push graphic-context translate $tx,$by scale $s,$s"
+  wash "$WOOD_DEEP" 0.9 "$p path 'M -30,0 C -20,-200 -40,-380 -10,-520 L 20,-520 C 0,-380 30,-200 40,0 Z' \
+    path 'M -10,-380 C -80,-450 -160,-480 -240,-520 L -230,-540 C -150,-500 -70,-480 0,-420 Z' \
+    path 'M 10,-450 C 80,-520 150,-560 230,-580 L 235,-560 C 160,-540 90,-500 20,-420 Z' pop graphic-context" 3
+  wash "$SAKURA" 0.6 "$p $(cluster 26 0 -600 260 140 40 95) pop graphic-context" 8 10
+  wash "$SAKURA_PALE" 0.55 "$p $(cluster 22 0 -640 240 120 30 80) pop graphic-context" 8 10
+  wash "$SAKURA_DEEP" 0.35 "$p $(cluster 16 0 -560 250 120 25 60) pop graphic-context" 8 10
+}
+
+# ---------------------------------------------------------------------------
+# Backgrounds, 1080 x 1920
+
+bg_shrine() {
+  start_canvas 1080 1920 "gradient:#CFE3E6-$CREAM"
+  # far hills
+  wash "$INDIGO_SOFT" 0.25 "path 'M 0,1000 C 200,880 380,930 540,860 C 700,800 880,900 1080,840 L 1080,1200 L 0,1200 Z'" 8 14
+  wash "$INDIGO_SOFT" 0.22 "path 'M 0,1080 C 240,980 420,1040 620,990 C 820,950 960,1010 1080,990 L 1080,1250 L 0,1250 Z'" 8 14
+  # ground
+  wash "$CREAM_DEEP" 0.95 "rectangle 0,1150 1080,1920" 4 12
+  # haiden roof beyond the gate
+  wash "$WOOD_DEEP" 0.8 "path 'M 330,1010 Q 540,930 750,1010 L 720,1040 L 360,1040 Z' rectangle 380,1040 700,1150" 4
+  wash "$VERMILION_DEEP" 0.7 "rectangle 400,1050 420,1150 rectangle 660,1050 680,1150 rectangle 530,1050 550,1150" 2
+  # stone path
+  wash "$STONE" 0.85 "polygon 470,1150 610,1150 900,1920 180,1920" 4 10
+  wash "$STONE_DEEP" 0.3 "polygon 520,1150 560,1150 600,1920 480,1920" 4 10
+  torii 540 1190 0.95
+  lantern 250 1390 0.8
+  lantern 830 1390 0.8
+  sakura_tree 60 1350 1.3 5
+  sakura_tree 1040 1300 1.2 9
+  RANDOM=21
+  wash "$SAKURA" 0.8 "$(petals 45 0 200 1080 1900 11)" 2 3
+  finish_background bg_shrine
+}
+
+# shops on one side of a street seen in perspective; SIDE is 1 (left) or -1 (right)
+town_row() {
+  local side=$1 xs=(0 190 320 405 460 500) i x0 x1 t0 t1 b0 b1 X0 X1 th roofs="" walls="" lat="" doors="" lamps=""
+  for ((i = 0; i < 5; i++)); do
+    x0=${xs[i]}
+    x1=${xs[i + 1]}
+    t0=$((420 + 114 * x0 / 100))
+    t1=$((420 + 114 * x1 / 100))
+    b0=$((1750 - 130 * x0 / 100))
+    b1=$((1750 - 130 * x1 / 100))
+    if ((side == 1)); then X0=$x0 X1=$x1; else X0=$((1080 - x0)) X1=$((1080 - x1)); fi
+    th=$(((b0 - t0) / 9))
+    walls+="polygon $X0,$t0 $X1,$t1 $X1,$b1 $X0,$b0 "
+    roofs+="polygon $((X0 - side * 30)),$((t0 - th)) $X1,$((t1 - th * (b1 - t1) / (b0 - t0))) $X1,$((t1 + th / 3)) $((X0 - side * 30)),$((t0 + th / 2)) "
+    # second eave at the height of the first floor
+    local m0=$((t0 + (b0 - t0) * 45 / 100)) m1=$((t1 + (b1 - t1) * 45 / 100))
+    roofs+="polygon $((X0 - side * 20)),$((m0 - th / 2)) $X1,$((m1 - th / 2 * (b1 - t1) / (b0 - t0))) $X1,$m1 $((X0 - side * 20)),$((m0 + th / 3)) "
+    # lattice slats on the upper floor, a noren curtain at the door below
+    local k
+    for ((k = 1; k < 6; k++)); do
+      local lx=$((X0 + (X1 - X0) * k / 6)) lt=$((t0 + (t1 - t0) * k / 6)) lm=$((m0 + (m1 - m0) * k / 6))
+      lat+="line $lx,$((lt + th / 2)) $lx,$((lm - th / 2)) "
+    done
+    local d0=$((X0 + (X1 - X0) * 25 / 100)) d1=$((X0 + (X1 - X0) * 70 / 100))
+    local dt0=$((m0 + (b0 - m0) * 18 / 100 + (m1 - m0) * 25 / 100)) dt1=$((m0 + (b0 - m0) * 18 / 100 + (m1 - m0) * 70 / 100))
+    local db0=$((dt0 + (b0 - m0) * 35 / 100)) db1=$((dt1 + (b1 - m1) * 35 / 100))
+    doors+="polygon $d0,$dt0 $d1,$dt1 $d1,$db1 $d0,$db0 "
+    lamps+="ellipse $((X0 + (X1 - X0) / 8)),$((m0 + th)) $((th / 3 + 4)),$((th / 2 + 6)) 0,360 "
+  done
+  wash "$CREAM_DEEP" 0.95 "$walls" 3 8
+  wash "$WOOD" 0.55 "$walls" 3 14
+  INK_OPTS="-stroke $WOOD_DEEP -strokewidth 5 -fill none" ink "$lat"
+  INK_OPTS=""
+  wash "$INDIGO" 0.85 "$doors" 3 6
+  wash "$INK" 0.9 "$roofs" 3 6
+  glow "$GOLD" 0.8 16 "$lamps"
+  wash "$VERMILION" 0.95 "$lamps" 2 4
+}
+
+bg_town() {
+  start_canvas 1080 1920 "gradient:#E9A9A4-$CREAM"
+  wash "$SAKURA_PALE" 0.5 "ellipse 540,980 700,260 0,360" 10 20
+  # pagoda at the far end of the street
+  local pg="" y w i
+  for ((i = 0; i < 5; i++)); do
+    y=$((1040 - i * 55))
+    w=$((95 - i * 12))
+    pg+="polygon $((540 - w)),$y $((540 + w)),$y $((540 + w / 2)),$((y - 22)) $((540 - w / 2)),$((y - 22)) rectangle $((540 - w / 2)),$((y - 55)) $((540 + w / 2)),$((y - 20)) "
+  done
+  pg+="rectangle 536,700 544,770"
+  wash "$INDIGO_SOFT" 0.55 "$pg" 2 6
+  wash "$INDIGO_SOFT" 0.3 "path 'M -20,1060 C 200,990 400,1040 540,1020 C 700,1000 880,1050 1100,990 L 1100,1120 L -20,1120 Z'" 6 12
+  # street
+  wash "$STONE_DEEP" 0.9 "rectangle -20,1100 1100,1960" 4 10
+  wash "$STONE" 0.95 "polygon 470,1100 610,1100 1200,1960 -120,1960" 4 10
+  wash "$STONE_DEEP" 0.25 "polygon 470,1100 610,1100 760,1960 320,1960" 4 10
+  town_row 1
+  town_row -1
+  # string of lanterns across the street
+  local lan=""
+  for ((i = 0; i < 7; i++)); do
+    local x=$((150 + i * 130)) yy=$((560 + (i - 3) * (i - 3) * -8 + 72))
+    lan+="ellipse $x,$yy 26,34 0,360 "
+  done
+  INK_OPTS="-stroke $INK -strokewidth 4 -fill none" ink "path 'M 0,560 Q 540,720 1080,560'"
+  INK_OPTS=""
+  glow "$GOLD" 0.9 22 "$lan"
+  wash "$VERMILION" 0.95 "$lan" 2 4
+  RANDOM=31
+  wash "$SAKURA" 0.75 "$(petals 30 0 300 1080 1900 10)" 2 3
+  finish_background bg_town
+}
+
+bg_forest() {
+  start_canvas 1080 1920 "gradient:#E5EBD2-#B9CFA8"
+  RANDOM=41
+  local i x w far="" mid="" near=""
+  for ((i = 0; i < 12; i++)); do
+    x=$((RANDOM % 1080))
+    w=$((10 + RANDOM % 10))
+    far+="polygon $((x - w)),1500 $((x + w)),1500 $((x + w / 2)),-10 $((x - w / 2)),-10 "
+  done
+  for ((i = 0; i < 7; i++)); do
+    x=$((RANDOM % 1080))
+    w=$((26 + RANDOM % 14))
+    mid+="polygon $((x - w)),1650 $((x + w)),1650 $((x + w * 2 / 3)),-10 $((x - w * 2 / 3)),-10 "
+  done
+  wash "$LEAF" 0.35 "$(cluster 30 540 250 600 300 80 180)" 10 16
+  wash "$WOOD" 0.35 "$far" 3 8
+  wash "$LEAF_DEEP" 0.35 "$(cluster 24 540 120 620 220 90 200)" 10 16
+  # ground and the path
+  wash "$LEAF" 0.8 "path 'M -20,1380 C 300,1330 700,1350 1100,1320 L 1100,1960 L -20,1960 Z'" 8 14
+  wash "$CREAM_DEEP" 0.9 "path 'M 500,1360 C 470,1480 640,1560 560,1700 C 500,1800 380,1860 300,1960 L 780,1960 C 800,1860 760,1760 700,1690 C 640,1580 560,1480 560,1360 Z'" 5 10
+  wash "$WOOD" 0.7 "$mid" 3 8
+  # the great cedar with its sacred rope
+  near="polygon -20,1960 260,1960 220,1500 200,-10 40,-10 20,1500"
+  wash "$WOOD_DEEP" 0.92 "$near" 4 12
+  wash "$WOOD" 0.45 "polygon 60,1960 150,1960 140,-10 90,-10" 4 12
+  wash "$CREAM" 0.95 "path 'M 0,1010 Q 120,1060 240,1000 L 240,1030 Q 120,1090 0,1040 Z'" 2 5
+  INK_OPTS="-fill $CREAM -stroke none" ink "polygon 60,1060 80,1060 70,1100 85,1100 72,1150 60,1150 polygon 150,1068 170,1064 162,1104 178,1104 166,1156 152,1156"
+  INK_OPTS=""
+  wash "$LEAF_DEEP" 0.75 "polygon 900,1960 1100,1960 1100,-10 980,-10 960,1500" 4 12
+  wash "$LEAF_DEEP" 0.55 "$(cluster 18 540 -40 700 140 100 220)" 10 16
+  # ferns
+  wash "$LEAF_DEEP" 0.6 "$(cluster 14 320 1500 120 40 20 45) $(cluster 14 860 1560 140 50 20 50)" 6 8
+  # shafts of light
+  glow "$CREAM" 0.35 30 "polygon 380,0 520,0 900,1600 640,1600 polygon 640,0 700,0 1060,1300 940,1300"
+  RANDOM=43
+  glow "$GOLD" 0.9 4 "$(stars 24 100 600 1000 1500)"
+  finish_background bg_forest
+}
+
+bg_room() {
+  start_canvas 1080 1920 "xc:$CREAM"
+  # back wall: plaster and wooden posts
+  wash "$CREAM_DEEP" 0.9 "rectangle -20,-20 1100,1260" 4 16
+  wash "$WOOD" 0.95 "rectangle -20,140 1100,185 rectangle -20,1215 1100,1265 rectangle 420,140 460,1265" 2 5
+  # tokonoma alcove with a hanging scroll of a plum branch
+  wash "$WOOD_DEEP" 0.35 "rectangle 0,185 420,1215" 3 12
+  wash "$WOOD" 0.95 "rectangle 0,1120 420,1215" 2 5
+  wash "$CREAM" 0.97 "rectangle 140,300 290,930" 2 5
+  wash "$INDIGO" 0.9 "rectangle 130,280 300,300 rectangle 130,930 300,950" 2 3
+  INK_OPTS="-stroke $INK -strokewidth 6 -fill none" ink "path 'M 170,860 C 200,760 190,640 250,560 M 210,700 C 240,680 260,660 270,630'"
+  INK_OPTS="-fill $VERMILION -stroke none" ink "$(cluster 9 225 640 50 90 8 12)"
+  INK_OPTS=""
+  # vase on the alcove floor
+  wash "$INDIGO_SOFT" 0.9 "path 'M 190,1120 C 160,1060 170,1010 200,990 L 200,960 L 240,960 L 240,990 C 270,1010 280,1060 250,1120 Z'" 2 6
+  # shoji with a round window onto the garden
+  wash "$CREAM" 0.95 "rectangle 460,185 1100,1215" 2 8
+  INK_OPTS="-stroke $WOOD -strokewidth 4 -fill none" ink "$(for x in 620 780 940; do echo -n "line $x,185 $x,1215 "; done; for y in 330 480 630 780 930 1080; do echo -n "line 460,$y 1080,$y "; done)"
+  INK_OPTS=""
+  wash "#C9DCD9" 1 "circle 770,600 770,350" 2 6
+  wash "$SAKURA" 0.7 "$(RANDOM=51; cluster 16 860 480 120 120 25 55)" 6 8
+  wash "$WOOD_DEEP" 0.9 "path 'M 1000,380 C 900,440 820,500 700,520 L 700,535 C 830,520 910,470 1010,400 Z'" 2 4
+  wash "$SAKURA_DEEP" 0.5 "$(RANDOM=52; cluster 10 790 520 110 60 15 30)" 6 8
+  INK_OPTS="-stroke $WOOD_DEEP -strokewidth 18 -fill none" ink "circle 770,600 770,350"
+  INK_OPTS=""
+  # tatami floor in perspective
+  wash "#CFC48C" 1 "polygon -20,1265 1100,1265 1100,1960 -20,1960" 4 14
+  wash "$LEAF_DEEP" 0.8 "polygon 180,1265 200,1265 40,1960 0,1960 polygon 880,1265 900,1265 1080,1960 1040,1960 polygon -20,1540 1100,1540 1100,1565 -20,1565" 2 4
+  # low table and a cushion
+  wash "$WOOD_DEEP" 0.35 "ellipse 560,1720 330,60 0,360" 8 12
+  wash "$WOOD" 0.97 "polygon 260,1560 860,1560 900,1640 220,1640 rectangle 250,1640 300,1740 rectangle 820,1640 870,1740" 2 6
+  wash "$WOOD_DEEP" 0.9 "rectangle 220,1640 900,1665" 2 3
+  wash "$VERMILION" 0.95 "polygon 300,1800 780,1800 840,1960 240,1960" 3 10
+  wash "$CREAM" 0.8 "polygon 350,1815 730,1815 770,1960 310,1960" 3 10
+  wash "$VERMILION" 0.6 "polygon 380,1830 700,1830 740,1960 340,1960" 3 10
+  # teacups
+  wash "$CREAM" 0.97 "rectangle 440,1520 500,1575 rectangle 620,1520 680,1575" 1 3
+  wash "$LEAF" 0.8 "rectangle 445,1525 495,1535 rectangle 625,1525 675,1535" 1 2
+  finish_background bg_room
+}
+
+bg_night() {
+  start_canvas 1080 1920 "gradient:$INDIGO_DEEP-$INDIGO_SOFT"
+  glow "$SAKURA_PALE" 0.18 20 "ellipse 540,1300 900,300 0,360"
+  RANDOM=61
+  glow "$CREAM" 0.9 1 "$(stars 140 0 0 1080 1150)"
+  glow "$CREAM" 0.6 60 "circle 760,420 760,170"
+  wash "$CREAM" 0.98 "circle 760,420 760,280" 3 12
+  wash "$CREAM_DEEP" 0.4 "circle 720,390 720,420 circle 800,460 800,476 circle 770,370 770,382" 3 6
+  # hills, the shrine and its gate in silhouette
+  wash "$INDIGO" 0.9 "path 'M -20,1080 C 200,990 400,1040 560,980 C 720,920 900,1020 1100,960 L 1100,1960 L -20,1960 Z'" 6 14
+  wash "$INDIGO_DEEP" 0.95 "path 'M 420,1000 Q 700,860 980,1000 L 930,1040 L 470,1040 Z' rectangle 500,1040 900,1240" 3 8
+  wash "$GOLD" 0.75 "rectangle 560,1100 630,1200 rectangle 770,1100 840,1200" 2 3
+  glow "$GOLD" 0.55 24 "rectangle 560,1100 630,1200 rectangle 770,1100 840,1200"
+  wash "$INDIGO_DEEP" 0.9 "rectangle -20,1240 1100,1960" 4 14
+  wash "$INDIGO_SOFT" 0.4 "polygon 640,1240 760,1240 1060,1960 260,1960" 4 12
+  local p="push graphic-context translate 250,1560 scale 0.95,0.95"
+  wash "$VERMILION_DEEP" 0.9 "$p polygon -175,0 -140,0 -148,-640 -167,-640 polygon 140,0 175,0 167,-640 148,-640 rectangle -230,-520 230,-488 rectangle -16,-600 16,-520 path 'M -318,-676 Q 0,-640 318,-676 L 285,-612 Q 0,-592 -285,-612 Z' pop graphic-context" 3
+  wash "$INDIGO_DEEP" 0.8 "$p path 'M -318,-676 Q 0,-640 318,-676 L 300,-648 Q 0,-620 -300,-648 Z' pop graphic-context" 3
+  STONE="$INDIGO_SOFT" lantern 900 1640 0.9
+  glow "$GOLD" 0.8 20 "rectangle 884,1397 916,1442"
+  RANDOM=64
+  wash "$INDIGO" 0.9 "path 'M 1100,1960 C 1080,1700 1040,1500 1000,1300 L 1040,1300 C 1080,1500 1100,1700 1100,1700 Z'" 2 4
+  wash "$SAKURA_DEEP" 0.55 "$(cluster 20 980 1220 200 140 30 70)" 6 8
+  wash "$SAKURA" 0.5 "$(cluster 14 1000 1180 180 120 25 55)" 6 8
+  # fireflies
+  RANDOM=62
+  glow "$GOLD" 1 6 "$(stars 30 0 1200 1080 1900)"
+  glow "$GOLD" 1 1 "$(RANDOM=62; stars 30 0 1200 1080 1900)"
+  RANDOM=63
+  wash "$SAKURA" 0.45 "$(petals 20 0 200 1080 1900 9)" 2 3
+  finish_background bg_night
+}
+
+# paper lanterns on a cord; Y0 is the cord's height at the edges, SAG its drop in the middle
+lantern_string() {
+  local y0=$1 sag=$2 n=$3 i s="" x y
+  INK_OPTS="-stroke $INK -strokewidth 3 -fill none" ink "path 'M -10,$y0 Q 540,$((y0 + 2 * sag)) 1090,$y0'"
+  INK_OPTS=""
+  for ((i = 0; i < n; i++)); do
+    x=$((60 + i * 960 / (n - 1)))
+    y=$((y0 + sag * 4 * x * (1080 - x) / (1080 * 1080) + 40))
+    s+="ellipse $x,$y 30,40 0,360 "
+  done
+  glow "$GOLD" 0.9 26 "$s"
+  wash "$VERMILION" 0.95 "$s" 2 4
+  glow "$CREAM" 0.5 6 "$(echo "$s" | sed 's/ 30,40 / 12,22 /g')"
+}
+
+bg_festival() {
+  start_canvas 1080 1920 "gradient:$INDIGO_DEEP-#6B4A78"
+  RANDOM=71
+  glow "$CREAM" 0.7 1 "$(stars 60 0 0 1080 700)"
+  # fireworks: rings of sparks
+  local f cx cy r k s
+  for f in "300 380 170 $GOLD" "780 300 210 $SAKURA" "640 640 120 $CREAM"; do
+    read -r cx cy r col <<<"$f"
+    s=""
+    for ((k = 0; k < 36; k++)); do
+      local a=$((k * 10))
+      local x y x2 y2
+      x=$(awk -v c="$cx" -v r="$r" -v a="$a" 'BEGIN{printf "%d", c + r*cos(a*3.14159/180)}')
+      y=$(awk -v c="$cy" -v r="$r" -v a="$a" 'BEGIN{printf "%d", c + r*sin(a*3.14159/180)}')
+      x2=$(awk -v c="$cx" -v r="$r" -v a="$a" 'BEGIN{printf "%d", c + 0.55*r*cos(a*3.14159/180)}')
+      y2=$(awk -v c="$cy" -v r="$r" -v a="$a" 'BEGIN{printf "%d", c + 0.55*r*sin(a*3.14159/180)}')
+      s+="circle $x,$y $((x + 5)),$y circle $x2,$y2 $((x2 + 3)),$y2 "
+    done
+    glow "$col" 1 8 "$s"
+    glow "$col" 1 1 "$s"
+  done
+  # hills and a shrine roof far behind
+  wash "$INDIGO" 0.9 "path 'M -20,1050 C 250,980 420,1030 600,990 C 800,950 950,1010 1100,980 L 1100,1960 L -20,1960 Z'" 6 14
+  wash "$INDIGO_DEEP" 0.9 "path 'M 380,1040 Q 540,960 700,1040 L 670,1060 L 410,1060 Z' rectangle 430,1060 650,1160" 3 6
+  glow "$GOLD" 0.5 40 "rectangle 0,1150 1080,1500"
+  # ground of the approach
+  wash "$WOOD_DEEP" 0.8 "rectangle -20,1160 1100,1960" 4 14
+  wash "$STONE" 0.5 "polygon 480,1160 600,1160 900,1960 180,1960" 4 10
+  # stalls with striped awnings on both sides
+  local side
+  for side in 0 1; do
+    local x0 x1
+    if ((side == 0)); then x0=-20 x1=330; else x0=750 x1=1100; fi
+    wash "$WOOD" 0.95 "rectangle $x0,1300 $x1,1700" 3 8
+    wash "$GOLD" 0.55 "rectangle $((x0 + 30)),1420 $((x1 - 30)),1640" 3 12
+    local stripes="" k2
+    for ((k2 = 0; k2 < 6; k2 += 2)); do
+      local sx=$((x0 + k2 * (x1 - x0) / 6))
+      stripes+="polygon $sx,1230 $((sx + (x1 - x0) / 6)),1230 $((sx + (x1 - x0) / 6)),1330 $sx,1330 "
+    done
+    wash "$CREAM" 0.97 "rectangle $x0,1230 $x1,1330" 2 5
+    wash "$VERMILION" 0.95 "$stripes" 2 5
+    wash "$INK" 0.8 "rectangle $x0,1330 $x1,1345" 1 2
+  done
+  lantern_string 420 220 8
+  lantern_string 800 160 7
+  RANDOM=72
+  wash "$SAKURA" 0.55 "$(petals 24 0 300 1080 1900 9)" 2 3
+  finish_background bg_festival
+}
+
+bg_home() {
+  start_canvas 1080 1920 "gradient:#F6D3D4-$CREAM"
+  glow "$CREAM" 0.9 60 "circle 540,820 540,430"
+  wash "$CREAM" 0.5 "circle 540,820 540,480" 10 30
+  # far shrine hall behind the yard
+  wash "$INDIGO_SOFT" 0.2 "path 'M -20,1130 C 260,1060 420,1100 600,1070 C 800,1040 940,1080 1100,1060 L 1100,1300 L -20,1300 Z'" 8 16
+  # veranda: wooden floor boards and two vermilion posts
+  wash "$WOOD" 0.9 "polygon -20,1380 1100,1380 1100,1960 -20,1960" 3 14
+  INK_OPTS="-stroke $WOOD_DEEP -strokewidth 3 -fill none" ink "line -20,1470 1100,1470 line -20,1580 1100,1580 line -20,1720 1100,1720 line -20,1880 1100,1880"
+  INK_OPTS=""
+  wash "$CREAM_DEEP" 0.35 "polygon -20,1380 1100,1380 1100,1430 -20,1430" 3 6
+  wash "$VERMILION" 0.95 "rectangle -20,-20 70,1400 rectangle 1010,-20 1100,1400" 3 8
+  wash "$INK" 0.85 "rectangle -20,-20 1100,60" 2 4
+  # a sacred rope hanging along the top with paper streamers
+  wash "$CREAM_DEEP" 0.97 "path 'M -20,80 Q 540,250 1100,80 L 1100,130 Q 540,300 -20,130 Z'" 3 8
+  INK_OPTS="-fill $CREAM -stroke $STONE_DEEP -strokewidth 1" ink "polygon 300,190 330,194 318,240 342,244 326,300 308,298 polygon 760,194 790,190 782,242 806,240 796,300 778,300"
+  INK_OPTS=""
+  # sakura branches in the upper corners
+  wash "$WOOD_DEEP" 0.85 "path 'M 70,320 C 200,360 300,420 380,520 L 368,530 C 280,440 190,390 70,345 Z' path 'M 1010,420 C 880,450 790,500 720,600 L 734,608 C 800,520 890,475 1010,445 Z'" 2 4
+  RANDOM=81
+  wash "$SAKURA" 0.6 "$(cluster 14 250 420 170 90 25 55) $(cluster 14 860 500 170 90 25 55)" 6 8
+  wash "$SAKURA_PALE" 0.6 "$(cluster 10 220 400 150 70 20 45) $(cluster 10 880 480 150 70 20 45)" 6 8
+  RANDOM=82
+  wash "$SAKURA" 0.75 "$(petals 28 80 200 1000 1900 10)" 2 3
+  finish_background bg_home
+}
+
+bg_title() {
+  start_canvas 1080 1920 "gradient:$INDIGO-#F0B7A8"
+  # lower sky glows warm toward the horizon
+  wash "$GOLD" 0.25 "rectangle -20,1000 1100,1500" 10 40
+  RANDOM=91
+  glow "$CREAM" 0.8 1 "$(stars 60 0 0 1080 600)"
+  glow "$CREAM" 0.55 70 "circle 540,1020 540,760"
+  wash "$CREAM" 0.92 "circle 540,1020 540,820" 4 14
+  wash "$INDIGO_SOFT" 0.45 "path 'M -20,1300 C 200,1200 380,1260 540,1190 C 720,1130 900,1240 1100,1180 L 1100,1960 L -20,1960 Z'" 6 14
+  wash "$INDIGO" 0.8 "path 'M -20,1480 C 260,1400 520,1470 760,1420 C 900,1390 1000,1430 1100,1410 L 1100,1960 L -20,1960 Z'" 6 14
+  torii 540 1760 1.45
+  RANDOM=92
+  wash "$WOOD_DEEP" 0.9 "path 'M -20,120 C 150,160 300,260 420,360 L 408,372 C 290,280 140,190 -20,150 Z' path 'M 1100,200 C 940,220 820,300 700,380 L 710,394 C 830,320 950,240 1100,230 Z'" 2 4
+  wash "$SAKURA" 0.9 "$(cluster 22 170 220 220 130 30 70) $(cluster 22 920 280 220 130 30 70)" 6 8
+  wash "$SAKURA_PALE" 0.8 "$(cluster 14 130 180 180 100 25 55) $(cluster 14 960 240 180 100 25 55)" 6 8
+  wash "$SAKURA_DEEP" 0.5 "$(cluster 10 200 260 200 100 20 45) $(cluster 10 900 320 200 100 20 45)" 6 8
+  RANDOM=93
+  wash "$SAKURA" 0.85 "$(petals 60 0 100 1080 1900 12)" 2 3
+  finish_background bg_title
+}
+
+BACKGROUNDS="bg_shrine bg_town bg_forest bg_room bg_night bg_festival bg_home bg_title"
+# ---------------------------------------------------------------------------
+# Standing figures, 700 x 1100 with transparency. figure() draws one from the
+# settings below; each god sets its colours and adds its own hooks.
+
+HAIR=""; HAIR_DEEP=""; ROBE=""; ROBE_DEEP=""; TRIM=""; INNER=""; HAKAMA=""; OBI=""; EYE=""
+HAIR_BACK=""   # draw string of the hair behind the body
+HAIR_FRONT=""  # draw string of the fringe and side locks
+behind() { :; } # drawn first (tails, halos)
+topping() { :; } # drawn last (ears, ornaments)
+sleeve_mark() { :; } # a motif on the sleeves
+
+figure() {
+  SOLID=1
+  behind
+  wash "$HAIR" 0.97 "$HAIR_BACK" 3 8
+  # robe body, flaring to the hem
+  local body="path 'M 258,395 L 442,395 C 495,410 520,460 526,540 L 562,1070 C 470,1085 230,1085 138,1070 L 174,540 C 180,460 205,410 258,395 Z'"
+  wash "$ROBE" 0.97 "$body" 3 10
+  if [ -n "$HAKAMA" ]; then
+    wash "$HAKAMA" 0.97 "path 'M 190,640 L 510,640 L 574,1074 C 470,1090 230,1090 126,1074 Z'" 3 10
+    INK_OPTS="-stroke $ROBE_DEEP -strokewidth 3 -fill none" ink "line 290,700 265,1070 line 350,700 350,1075 line 410,700 435,1070"
+    INK_OPTS=""
+  else
+    INK_OPTS="-stroke $ROBE_DEEP -strokewidth 3 -fill none" ink "path 'M 350,700 C 345,850 355,950 350,1075' line 300,760 280,1068 line 400,760 420,1068"
+    INK_OPTS=""
+  fi
+  # feet
+  wash "$INK" 0.85 "ellipse 300,1078 34,12 0,360 ellipse 400,1078 34,12 0,360" 1 3
+  # inner collar and the overlapping front of the robe
+  wash "$INNER" 0.98 "polygon 300,392 400,392 350,520" 2 4
+  wash "$TRIM" 0.95 "polygon 290,392 318,392 360,540 340,560 polygon 410,392 382,392 350,520 362,545" 2 4
+  # sleeves hang wide at both sides
+  local sleeves="path 'M 250,410 C 180,425 140,500 128,600 L 112,830 C 110,860 130,872 160,872 L 272,872 L 280,560 Z' \
+    path 'M 450,410 C 520,425 560,500 572,600 L 588,830 C 590,860 570,872 540,872 L 428,872 L 420,560 Z'"
+  wash "$ROBE" 0.97 "$sleeves" 3 10
+  INK_OPTS="-stroke $ROBE_DEEP -strokewidth 3 -fill none" ink "line 276,600 272,872 line 424,600 428,872"
+  INK_OPTS=""
+  wash "$ROBE_DEEP" 0.35 "path 'M 150,700 L 112,830 C 110,860 130,872 160,872 L 272,872 L 276,760 Z' \
+    path 'M 550,700 L 588,830 C 590,860 570,872 540,872 L 428,872 L 424,760 Z'" 3 10
+  wash "$TRIM" 0.9 "path 'M 112,840 C 110,860 130,872 160,872 L 272,872 L 272,850 L 160,850 C 135,850 118,845 112,830 Z' \
+    path 'M 588,840 C 590,860 570,872 540,872 L 428,872 L 428,850 L 540,850 C 565,850 582,845 588,830 Z'" 2 4
+  sleeve_mark
+  # sash
+  wash "$OBI" 0.97 "path 'M 196,600 Q 350,620 504,600 L 508,668 Q 350,688 192,668 Z'" 2 6
+  wash "$GOLD" 0.9 "path 'M 196,628 Q 350,648 504,628 L 504,638 Q 350,658 196,638 Z'" 1 3
+  # forearms folded to the front, hands held together between the cuffs
+  wash "$ROBE" 1 "polygon 266,560 342,690 336,748 262,772 polygon 434,560 358,690 364,748 438,772" 2 8
+  wash "$ROBE_DEEP" 0.4 "polygon 262,700 336,726 336,748 262,772 polygon 438,700 364,726 364,748 438,772" 2 6
+  INK_OPTS="-stroke $ROBE_DEEP -strokewidth 3 -fill none" ink "polygon 266,560 342,690 336,748 262,772 polygon 434,560 358,690 364,748 438,772"
+  wash "$SKIN" 1 "ellipse 350,724 22,28 0,360" 1 6
+  INK_OPTS="-stroke $SKIN_SHADE -strokewidth 3 -fill none" ink "ellipse 350,724 22,28 0,360 line 350,700 350,748"
+  wash "$TRIM" 0.95 "polygon 322,686 336,688 334,752 318,756 polygon 378,686 364,688 366,752 382,756" 1 3
+  # neck and head
+  wash "$SKIN_SHADE" 1 "rectangle 328,330 372,405" 2 5
+  wash "$SKIN" 1 "path 'M 258,230 C 258,150 300,128 350,128 C 400,128 442,150 442,230 C 442,300 400,352 350,360 C 300,352 258,300 258,230 Z'" 2 10
+  # face
+  INK_OPTS="-fill $SAKURA -stroke none" ink "ellipse 296,300 20,9 0,360 ellipse 404,300 20,9 0,360"
+  INK_OPTS="-fill $EYE -stroke none" ink "ellipse 314,276 15,21 0,360 ellipse 386,276 15,21 0,360"
+  INK_OPTS="-fill $INK -stroke none" ink "ellipse 315,280 8,12 0,360 ellipse 385,280 8,12 0,360"
+  INK_OPTS="-fill white -stroke none" ink "circle 309,268 315,268 circle 380,268 386,268 circle 320,288 322,288 circle 391,288 393,288"
+  INK_OPTS="-stroke $INK -strokewidth 5 -fill none" ink "path 'M 292,260 Q 313,244 336,254' path 'M 408,260 Q 387,244 364,254'"
+  INK_OPTS="-stroke $INK -strokewidth 2 -fill none" ink "path 'M 302,298 Q 314,302 326,298' path 'M 398,298 Q 386,302 374,298'"
+  INK_OPTS="-stroke $HAIR_DEEP -strokewidth 3 -fill none" ink "path 'M 292,228 Q 312,220 330,226' path 'M 408,228 Q 388,220 370,226'"
+  INK_OPTS="-stroke #C0605A -strokewidth 3 -fill none" ink "path 'M 340,322 Q 350,328 360,322'"
+  INK_OPTS=""
+  wash "$HAIR" 0.98 "$HAIR_FRONT" 2 8
+  wash "$HAIR_DEEP" 0.35 "$HAIR_FRONT" 2 4
+  topping
+  finish_figure "$PICTURE"
+}
+
+# The common fringe: a cap over the crown with pointed locks over the brow.
+FRINGE="path 'M 246,250 C 236,130 300,96 350,96 C 400,96 464,130 454,250 L 436,300 L 426,214 L 400,246 L 384,196 L 360,240 L 350,190 L 336,240 L 314,198 L 298,248 L 274,214 L 264,300 Z'"
+
+god1() {
+  start_canvas 700 1100 xc:none
+  HAIR='#EE8F3E'; HAIR_DEEP='#B85A22'; ROBE="$CREAM"; ROBE_DEEP="$CREAM_DEEP"; TRIM='#EE8F3E'
+  INNER='#FFFFFF'; HAKAMA='#E46E2E'; OBI="$VERMILION_DEEP"; EYE="$GOLD_DEEP"
+  HAIR_BACK="path 'M 240,230 C 230,120 300,90 350,90 C 400,90 470,120 460,230 L 470,450 L 420,430 L 350,420 L 280,430 L 230,450 Z'"
+  HAIR_FRONT="$FRINGE"
+  behind() {
+    # a fox tail sweeping out to one side, white at the tip
+    wash '#EE8F3E' 0.97 "path 'M 470,780 C 600,760 690,640 660,500 C 640,420 590,400 600,480 C 610,600 560,690 460,700 Z'" 3 10
+    wash "$CREAM" 0.98 "path 'M 660,500 C 640,420 590,400 600,480 C 605,520 610,540 640,560 C 665,545 670,520 660,500 Z'" 2 6
+  }
+  topping() {
+    # fox ears, orange outside and cream inside
+    wash '#EE8F3E' 0.98 "polygon 262,150 236,20 330,110 polygon 438,150 464,20 370,110" 2 6
+    wash "$CREAM" 0.97 "polygon 266,130 250,50 310,112 polygon 434,130 450,50 390,112" 2 4
+    # ears of rice tucked in the hair
+    wash "$GOLD" 0.95 "$(for k in 0 1 2 3 4; do echo -n "ellipse $((418 + k * 9)),$((150 - k * 14)) 7,11 0,360 "; done)" 1 3
+    INK_OPTS="-stroke $LEAF_DEEP -strokewidth 3 -fill none" ink "path 'M 400,190 Q 430,140 455,85'"
+    INK_OPTS=""
+  }
+  sleeve_mark() {
+    wash "$GOLD" 0.8 "$(for k in 0 1 2; do echo -n "ellipse $((170 + k * 18)),$((760 - k * 22)) 7,12 0,360 ellipse $((530 - k * 18)),$((760 - k * 22)) 7,12 0,360 "; done)" 1 3
+  }
+  figure
+}
+
+# the usual look of a figure's hooks: none
+plain_hooks() {
+  behind() { :; }
+  topping() { :; }
+  sleeve_mark() { :; }
+}
+
+god2() {
+  start_canvas 700 1100 xc:none
+  plain_hooks
+  HAIR="$INDIGO"; HAIR_DEEP="$INDIGO_DEEP"; ROBE="$INDIGO_SOFT"; ROBE_DEEP="$INDIGO"; TRIM="$GOLD"
+  INNER="$CREAM"; HAKAMA=""; OBI="$CREAM_DEEP"; EYE="$GOLD"
+  HAIR_BACK="path 'M 240,240 C 230,110 300,84 350,84 C 400,84 470,110 460,240 L 478,360 L 430,330 L 350,340 L 270,330 L 222,360 Z' \
+    polygon 246,150 176,110 240,230 polygon 454,150 524,110 460,230 polygon 236,250 186,300 246,320 polygon 464,250 514,300 454,320"
+  HAIR_FRONT="path 'M 246,250 C 236,130 300,96 350,96 C 400,96 464,130 454,250 L 446,292 L 426,214 L 410,250 L 392,180 L 368,244 L 344,170 L 326,242 L 300,186 L 290,250 L 274,214 L 254,292 Z'"
+  behind() {
+    # the thunder drums on a ring behind the shoulders, and a wind-blown scarf
+    INK_OPTS="-stroke $GOLD -strokewidth 14 -fill none" ink "path 'M 50,430 A 300,250 0 0,1 650,430'"
+    INK_OPTS=""
+    local rim="" face="" hub="" a x y
+    for a in 190 225 270 315 350; do
+      x=$(awk -v a="$a" 'BEGIN{printf "%d", 350 + 300*cos(a*3.14159/180)}')
+      y=$(awk -v a="$a" 'BEGIN{printf "%d", 430 + 250*sin(a*3.14159/180)}')
+      rim+="circle $x,$y $((x + 40)),$y "
+      face+="circle $x,$y $((x + 30)),$y "
+      hub+="circle $x,$y $((x + 12)),$y "
+    done
+    wash "$GOLD_DEEP" 1 "$rim" 2 6
+    wash "$CREAM" 1 "$face" 1 6
+    INK_OPTS="-fill $INDIGO -stroke none" ink "$hub"
+    INK_OPTS=""
+  }
+  sleeve_mark() {
+    INK_OPTS="-stroke $GOLD -strokewidth 6 -fill none" ink "polyline 150,700 190,740 165,760 215,805 polyline 550,700 510,740 535,760 485,805"
+    INK_OPTS=""
+  }
+  topping() {
+    wash "$GOLD" 1 "polygon 400,112 436,112 414,150 440,150 392,210 406,162 384,162" 1 3
+  }
+  figure
+}
+
+god3() {
+  start_canvas 700 1100 xc:none
+  plain_hooks
+  HAIR='#CBC7E8'; HAIR_DEEP='#8C88B8'; ROBE='#D3E6EE'; ROBE_DEEP='#8FB3C4'; TRIM="$INDIGO_SOFT"
+  INNER='#FFFFFF'; HAKAMA=""; OBI="$INDIGO"; EYE='#5A7FB0'
+  HAIR_BACK="path 'M 240,230 C 230,120 300,90 350,90 C 400,90 470,120 460,230 L 486,620 L 420,590 L 350,560 L 280,590 L 214,620 Z'"
+  HAIR_FRONT="$FRINGE"
+  behind() {
+    wash "$CREAM" 0.9 "path 'M 350,20 A 230,230 0 1,0 580,250 A 190,190 0 1,1 350,20 Z'" 2 6
+  }
+  topping() {
+    wash "$GOLD" 1 "path 'M 420,120 A 30,30 0 1,0 450,160 A 22,22 0 1,1 420,120 Z'" 1 3
+  }
+  figure
+}
+
+god4() {
+  start_canvas 700 1100 xc:none
+  plain_hooks
+  HAIR='#5E4636'; HAIR_DEEP='#3A2A20'; ROBE='#86A776'; ROBE_DEEP="$LEAF_DEEP"; TRIM="$WOOD"
+  INNER="$CREAM"; HAKAMA='#6A5240'; OBI="$GOLD"; EYE="$LEAF_DEEP"
+  HAIR_BACK="path 'M 240,240 C 230,110 300,84 350,84 C 400,84 470,110 460,240 L 470,400 L 420,380 L 350,390 L 280,380 L 230,400 Z'"
+  HAIR_FRONT="$FRINGE"
+  topping() {
+    # a crown of sacred leaves
+    local l="" k
+    for k in 0 1 2 3 4 5 6; do
+      l+="push graphic-context translate $((262 + k * 29)),$((124 - (k - 3) * (k - 3) * -3 - 27)) rotate $(((k - 3) * 18)) ellipse 0,-22 12,26 0,360 pop graphic-context "
+    done
+    wash "$LEAF_DEEP" 1 "$l" 1 4
+    wash "$LEAF" 0.8 "$(echo "$l" | sed 's/12,26/6,18/g')" 1 3
+  }
+  figure
+}
+
+heroine() {
+  start_canvas 700 1100 xc:none
+  plain_hooks
+  HAIR='#5C3B2E'; HAIR_DEEP='#372219'; ROBE='#FFF9EE'; ROBE_DEEP="$CREAM_DEEP"; TRIM="$VERMILION"
+  INNER="$VERMILION"; HAKAMA="$VERMILION"; OBI="$VERMILION_DEEP"; EYE='#8A5A3A'
+  HAIR_BACK="path 'M 240,230 C 230,120 300,90 350,90 C 400,90 470,120 460,230 L 480,520 C 420,560 280,560 220,520 Z' \
+    path 'M 330,360 C 310,500 320,640 350,760 C 380,640 390,500 370,360 Z'"
+  HAIR_FRONT="path 'M 246,250 C 236,130 300,96 350,96 C 400,96 464,130 454,250 L 448,380 L 426,230 L 404,252 L 380,202 L 358,246 L 344,200 L 322,246 L 300,204 L 276,250 L 252,380 Z'"
+  topping() {
+    # a sakura hair ornament and the white paper tie of a shrine maiden
+    local f="" k
+    for k in 0 72 144 216 288; do
+      f+="push graphic-context translate 438,168 rotate $k ellipse 0,-16 10,15 0,360 pop graphic-context "
+    done
+    wash "$SAKURA" 1 "$f" 1 3
+    INK_OPTS="-fill $GOLD -stroke none" ink "circle 438,168 444,168"
+    INK_OPTS=""
+  }
+  figure
+}
+
+guide() {
+  start_canvas 600 700 xc:none
+  SOLID=1
+  # a small fox spirit: a fat tail, a round body, a big head
+  wash "$CREAM" 1 "path 'M 380,600 C 560,610 610,460 580,330 C 565,260 530,220 500,240 C 470,260 520,300 510,380 C 500,460 450,500 380,500 Z'" 3 10
+  wash "$VERMILION" 0.95 "path 'M 580,330 C 565,260 530,220 500,240 C 480,255 495,280 505,305 C 530,320 560,330 582,340 Z'" 2 4
+  wash '#FFFBF2' 1 "ellipse 300,500 160,170 0,360" 3 12
+  wash "$CREAM_DEEP" 0.6 "ellipse 300,540 100,110 0,360" 3 10
+  wash "$CREAM" 1 "ellipse 240,655 50,28 0,360 ellipse 360,655 50,28 0,360" 2 6
+  wash '#FFFBF2' 1 "polygon 130,210 120,40 250,140 polygon 470,210 480,40 350,140" 2 6
+  wash "$VERMILION" 0.9 "polygon 150,180 140,80 225,148 polygon 450,180 460,80 375,148" 2 4
+  wash '#FFFBF2' 1 "ellipse 300,280 190,155 0,360" 3 12
+  # the red cord and its bell
+  wash "$VERMILION" 1 "path 'M 160,390 Q 300,450 440,390 L 440,412 Q 300,472 160,412 Z'" 1 3
+  wash "$GOLD" 1 "circle 300,462 300,430" 1 4
+  INK_OPTS="-stroke $GOLD_DEEP -strokewidth 3 -fill none" ink "line 270,462 330,462 line 300,466 300,490"
+  # face: painted marks, big eyes, a small mouth
+  INK_OPTS="-stroke $VERMILION -strokewidth 7 -fill none" ink "path 'M 200,210 Q 225,190 250,205' path 'M 400,210 Q 375,190 350,205'"
+  INK_OPTS="-fill $INK -stroke none" ink "ellipse 230,290 24,30 0,360 ellipse 370,290 24,30 0,360"
+  INK_OPTS="-fill white -stroke none" ink "circle 222,278 230,278 circle 362,278 370,278 circle 238,302 241,302 circle 378,302 381,302"
+  INK_OPTS="-fill $SAKURA -stroke none" ink "ellipse 185,335 26,12 0,360 ellipse 415,335 26,12 0,360"
+  INK_OPTS="-stroke $INK -strokewidth 4 -fill none" ink "path 'M 280,335 Q 290,348 300,335 Q 310,348 320,335'"
+  INK_OPTS="-fill $INK -stroke none" ink "ellipse 300,322 8,5 0,360"
+  INK_OPTS=""
+  finish_figure guide
+}
+
+CHARACTERS="god1 god2 god3 god4 heroine guide"
+
+
+
+# ---------------------------------------------------------------------------
+# Icons, drawn at 512 x 512 and reduced to 128 x 128 with transparency.
+
+# finish_icon NAME [GLOW]: outline, reduce, save; GLOW (a draw string) is a
+# soft gold light put behind the outlined icon.
+finish_icon() {
+  local name=$1
+  if [ -n "${2:-}" ]; then
+    convert -size "${W}x${H}" xc:black -fill white -draw "$2" -blur 0x28 -evaluate multiply 0.9 -write mpr:g +delete \
+      -size "${W}x${H}" xc:"$GOLD" mpr:g -alpha off -compose copyopacity -composite "$TMP/glow_$name.miff"
+  fi
+  convert "$CANVAS" \
+    \( +clone -alpha extract -threshold 12% -morphology dilate disk:9 -blur 0x2 -write mpr:o +delete \
+    -size "${W}x${H}" xc:"$INK" mpr:o -alpha off -compose copyopacity -composite \
+    -channel A -evaluate multiply 0.9 +channel \) \
+    -compose dst_over -composite \
+    $([ -n "${2:-}" ] && echo "$TMP/glow_$name.miff -compose dst_over -composite") \
+    -filter Lanczos -resize 128x128 -depth 8 -define png:compression-level=9 "$OUT/$name.png"
+  echo "  $name.png"
+}
+
+# sparkle CX CY R: a four-pointed star
+sparkle() {
+  local x=$1 y=$2 r=$3 q=$(($3 / 4))
+  echo "polygon $x,$((y - r)) $((x + q)),$((y - q)) $((x + r)),$y $((x + q)),$((y + q)) $x,$((y + r)) $((x - q)),$((y + q)) $((x - r)),$y $((x - q)),$((y - q)) "
+}
+
+# a small torii glyph inside a box of about 160 x 140 centred on CX,CY
+torii_glyph() {
+  local x=$1 y=$2
+  echo "polygon $((x - 80)),$((y - 60)) $((x + 80)),$((y - 60)) $((x + 90)),$((y - 78)) $((x - 90)),$((y - 78)) \
+    rectangle $((x - 62)),$((y - 36)) $((x + 62)),$((y - 24)) \
+    rectangle $((x - 52)),$((y - 60)) $((x - 38)),$((y + 64)) rectangle $((x + 38)),$((y - 60)) $((x + 52)),$((y + 64)) "
+}
+
+icon_ticket() {
+  start_canvas 512 512 xc:none
+  SOLID=1
+  local t="push graphic-context translate 256,256 rotate -14"
+  wash "$VERMILION" 1 "$t roundrectangle -210,-120 210,120 28,28 fill black circle -210,0 -176,0 circle 210,0 176,0 pop graphic-context" 3 10
+  INK_OPTS="-stroke $CREAM -strokewidth 8 -fill none" ink "stroke-dasharray 22 14 $t roundrectangle -160,-82 160,82 14,14 pop graphic-context"
+  INK_OPTS="-fill $CREAM -stroke none" ink "$t $(torii_glyph 0 10) pop graphic-context"
+  INK_OPTS=""
+  finish_icon icon_ticket
+}
+
+icon_stock() {
+  start_canvas 512 512 xc:none
+  SOLID=1
+  local t="push graphic-context translate 256,256 rotate -14"
+  wash "$INDIGO" 1 "$t translate 40,-70 roundrectangle -200,-110 200,110 26,26 pop graphic-context" 3 10
+  wash "$INDIGO_SOFT" 1 "$t translate 20,-35 roundrectangle -200,-110 200,110 26,26 pop graphic-context" 3 10
+  wash "$GOLD" 1 "$t translate 0,20 roundrectangle -200,-110 200,110 26,26 fill black circle -200,0 -168,0 circle 200,0 168,0 pop graphic-context" 3 10
+  INK_OPTS="-stroke $INDIGO -strokewidth 8 -fill none" ink "stroke-dasharray 22 14 $t translate 0,20 roundrectangle -150,-72 150,72 14,14 pop graphic-context"
+  INK_OPTS="-fill $INDIGO -stroke none" ink "$t translate 0,28 $(torii_glyph 0 0) pop graphic-context"
+  INK_OPTS=""
+  finish_icon icon_stock
+}
+
+icon_food() {
+  start_canvas 512 512 xc:none
+  SOLID=1
+  # a peach with two leaves
+  wash '#F6A98E' 1 "path 'M 256,130 C 120,80 50,220 80,320 C 110,420 200,470 256,470 C 312,470 402,420 432,320 C 462,220 392,80 256,130 Z'" 3 12
+  wash "$SAKURA_DEEP" 0.7 "path 'M 256,150 C 330,110 420,170 420,280 C 420,380 350,450 270,462 C 340,400 360,260 256,150 Z'" 3 14
+  wash "$CREAM" 0.5 "ellipse 170,260 40,70 0,360" 3 10
+  INK_OPTS="-stroke $VERMILION_DEEP -strokewidth 7 -fill none" ink "path 'M 256,140 C 220,240 230,360 262,460'"
+  INK_OPTS="-stroke $WOOD_DEEP -strokewidth 12 -fill none" ink "path 'M 256,140 Q 250,100 270,70'"
+  INK_OPTS=""
+  wash "$LEAF" 1 "path 'M 262,110 C 300,40 400,40 430,80 C 380,130 310,140 262,110 Z' path 'M 250,112 C 200,60 130,70 100,110 C 150,150 210,145 250,112 Z'" 2 8
+  INK_OPTS="-stroke $LEAF_DEEP -strokewidth 5 -fill none" ink "path 'M 270,108 Q 350,80 420,82' path 'M 244,112 Q 180,100 112,110'"
+  INK_OPTS=""
+  finish_icon icon_food
+}
+
+icon_kamido() {
+  start_canvas 512 512 xc:none
+  SOLID=1
+  # a glowing magatama with sparkles
+  wash "$VERMILION" 1 "path 'M 330,170 C 330,90 200,70 160,150 C 120,230 170,300 240,310 C 280,316 300,340 290,390 C 280,430 240,450 200,450 C 320,470 410,390 400,290 C 395,230 345,210 330,170 Z' circle 250,180 250,90" 3 12
+  wash "$GOLD" 0.7 "ellipse 215,165 40,48 0,360" 2 8
+  wash "$CREAM" 0.85 "ellipse 200,150 16,24 0,360" 1 4
+  INK_OPTS="-fill $INK -stroke none" ink "circle 272,196 272,172"
+  INK_OPTS="-fill $CREAM -stroke none" ink "$(sparkle 400 120 60) $(sparkle 110 380 40) $(sparkle 430 430 28)"
+  INK_OPTS=""
+  finish_icon icon_kamido "circle 256,262 256,90"
+}
+
+icon_love() {
+  start_canvas 512 512 xc:none
+  SOLID=1
+  wash "$SAKURA_DEEP" 1 "path 'M 256,460 C 110,360 50,270 70,180 C 90,90 210,70 256,160 C 302,70 422,90 442,180 C 462,270 402,360 256,460 Z'" 3 12
+  wash "$SAKURA" 0.9 "path 'M 256,420 C 140,340 100,270 112,195 C 126,125 210,118 240,190 C 256,230 256,300 256,420 Z'" 3 12
+  wash "$CREAM" 0.9 "ellipse 150,175 26,40 0,360" 1 6
+  INK_OPTS="-fill $CREAM -stroke none" ink "$(sparkle 410 110 44)"
+  INK_OPTS=""
+  finish_icon icon_love
+}
+
+icon_tamagushi() {
+  start_canvas 512 512 xc:none
+  SOLID=1
+  # a sakaki branch with a paper streamer tied on
+  INK_OPTS="-stroke $WOOD_DEEP -strokewidth 16 -fill none" ink "stroke-linecap round path 'M 120,450 C 200,350 290,250 400,120'"
+  INK_OPTS=""
+  local l="" k x y
+  for k in 0 1 2 3 4; do
+    x=$((230 + k * 40))
+    y=$((320 - k * 46))
+    l+="push graphic-context translate $((x - 34)),$((y - 34)) rotate -50 ellipse 0,0 24,54 0,360 pop graphic-context "
+    l+="push graphic-context translate $((x + 34)),$((y + 26)) rotate 40 ellipse 0,0 24,54 0,360 pop graphic-context "
+  done
+  l+="push graphic-context translate 418,96 rotate 40 ellipse 0,0 24,54 0,360 pop graphic-context "
+  wash "$LEAF_DEEP" 1 "$l" 2 8
+  wash "$LEAF" 0.8 "$(echo "$l" | sed 's/24,54/10,36/g')" 2 6
+  wash '#FFFDF6' 1 "polygon 140,400 184,400 184,434 206,434 206,468 228,468 228,502 186,502 186,470 164,470 164,436 140,436" 2 5
+  INK_OPTS="-stroke $STONE_DEEP -strokewidth 4 -fill none" ink "line 164,436 184,436 line 186,470 206,470"
+  INK_OPTS=""
+  wash "$VERMILION" 1 "ellipse 168,396 34,16 0,360" 1 4
+  finish_icon icon_tamagushi
+}
+
+tab_home() {
+  start_canvas 512 512 xc:none
+  SOLID=1
+  wash "$VERMILION" 1 "rectangle 140,250 372,420 rectangle 110,420 402,450" 2 8
+  wash "$INDIGO" 1 "path 'M 40,250 Q 256,210 472,250 L 440,200 Q 256,170 72,200 Z' path 'M 110,200 L 256,90 L 402,200 Z'" 2 8
+  wash "$CREAM" 1 "rectangle 220,310 292,420" 2 6
+  INK_OPTS="-fill $GOLD -stroke none" ink "circle 256,160 256,140"
+  INK_OPTS=""
+  finish_icon tab_home
+}
+
+tab_memories() {
+  start_canvas 512 512 xc:none
+  SOLID=1
+  # an open album with a pressed sakura
+  wash "$INDIGO" 1 "path 'M 50,130 Q 150,100 256,140 Q 362,100 462,130 L 462,420 Q 362,390 256,430 Q 150,390 50,420 Z'" 2 8
+  wash "$CREAM" 1 "path 'M 72,140 Q 160,118 246,152 L 246,410 Q 160,380 72,400 Z' path 'M 440,140 Q 352,118 266,152 L 266,410 Q 352,380 440,400 Z'" 2 6
+  local f="" k
+  for k in 0 72 144 216 288; do
+    f+="push graphic-context translate 160,265 rotate $k ellipse 0,-38 24,36 0,360 pop graphic-context "
+  done
+  wash "$SAKURA_DEEP" 1 "$f" 1 4
+  INK_OPTS="-fill $GOLD -stroke none" ink "circle 160,265 160,250"
+  INK_OPTS="-stroke $STONE_DEEP -strokewidth 8 -fill none" ink "line 300,220 410,210 line 300,270 410,262 line 300,320 390,315"
+  INK_OPTS=""
+  finish_icon tab_memories
+}
+
+tab_route() {
+  start_canvas 512 512 xc:none
+  SOLID=1
+  # a path that forks, with a heart at one end and a star at the other
+  INK_OPTS="-stroke $INDIGO -strokewidth 46 -fill none" ink "stroke-linecap round path 'M 256,470 L 256,320 C 256,250 150,230 130,150' path 'M 256,320 C 256,250 362,230 382,150'"
+  INK_OPTS="-stroke $CREAM -strokewidth 10 -fill none" ink "stroke-dasharray 24 20 path 'M 256,470 L 256,320 C 256,250 150,230 130,150' path 'M 256,320 C 256,250 362,230 382,150'"
+  INK_OPTS=""
+  wash "$VERMILION" 1 "path 'M 120,130 C 60,90 50,50 78,34 C 100,22 118,36 120,54 C 122,36 140,22 162,34 C 190,50 180,90 120,130 Z'" 2 6
+  wash "$GOLD" 1 "$(sparkle 392 80 66)" 2 6
+  finish_icon tab_route
+}
+
+tab_support() {
+  start_canvas 512 512 xc:none
+  SOLID=1
+  # a speech bubble with a question mark
+  wash "$INDIGO" 1 "ellipse 256,230 210,170 0,360 polygon 150,340 120,470 250,380" 2 10
+  convert "$CANVAS" -font "$LOGO_FONT" -pointsize 260 -fill "$CREAM" -gravity center -annotate +0-30 '?' "$CANVAS"
+  wash "$VERMILION" 1 "circle 420,110 420,60" 2 6
+  finish_icon tab_support
+}
+
+ICONS="icon_ticket icon_stock icon_food icon_kamido icon_love icon_tamagushi tab_home tab_memories tab_route tab_support"
+
+# ---------------------------------------------------------------------------
+# Interface plates. The button and the panel are drawn clean-edged and change
+# only from top to bottom, so a nine-slice stretch keeps their corners and rims.
+
+button() {
+  convert -size 400x120 xc:none \
+    -fill "$VERMILION_DEEP" -draw "roundrectangle 0,2 399,119 44,44" \
+    \( -size 392x108 "gradient:#E8664A-$VERMILION" \
+    \( -size 392x108 xc:black -fill white -draw "roundrectangle 0,0 391,107 40,40" \) \
+    -alpha off -compose copyopacity -composite \) -geometry +4+4 -compose over -composite \
+    -fill none -stroke "$CREAM" -strokewidth 3 -draw "roundrectangle 12,12 387,105 32,32" \
+    -stroke none -fill '#FFFFFF38' -draw "roundrectangle 20,16 379,46 16,16" \
+    -depth 8 -define png:compression-level=9 "$OUT/button.png"
+  echo "  button.png"
+}
+
+panel() {
+  convert -size 800x600 xc:none \
+    -fill "$VERMILION" -draw "roundrectangle 0,0 799,599 40,40" \
+    \( -size 784x584 "gradient:#FFF8EA-$CREAM" \
+    \( -size 784x584 xc:black -fill white -draw "roundrectangle 0,0 783,583 34,34" \) \
+    -alpha off -compose copyopacity -composite \) -geometry +8+8 -compose over -composite \
+    -fill none -stroke "$INDIGO" -strokewidth 3 -draw "roundrectangle 20,20 779,579 24,24" \
+    -stroke none -fill "$SAKURA" \
+    -draw "circle 40,40 48,40 circle 759,40 767,40 circle 40,559 48,559 circle 759,559 767,559" \
+    -fill "$GOLD" -draw "circle 40,40 43,40 circle 759,40 762,40 circle 40,559 43,559 circle 759,559 762,559" \
+    -depth 8 -define png:compression-level=9 "$OUT/panel.png"
+  echo "  panel.png"
+}
+
+# The logo: the name in a serif face, vermilion on a cream rim, with a small
+# gate standing over it.
+logo() {
+  start_canvas 800 400 xc:none
+  SOLID=1
+  # the gate, in the same vermilion-on-cream as the letters
+  INK_OPTS="-fill $CREAM -stroke $CREAM -strokewidth 22" ink "stroke-linejoin round $(torii_glyph 400 100)"
+  INK_OPTS="-fill $VERMILION -stroke none" ink "$(torii_glyph 400 100)"
+  INK_OPTS="-fill $INK -stroke none" ink "polygon 306,22 494,22 490,30 310,30"
+  INK_OPTS=""
+  convert "$CANVAS" -font "$LOGO_FONT" -pointsize 190 -gravity center \
+    \( -size 800x400 xc:none -font "$LOGO_FONT" -pointsize 190 -gravity center -fill "$INDIGO" \
+    -annotate +8+78 'Tovrin' -blur 0x6 -channel A -evaluate multiply 0.6 +channel \) -compose over -composite \
+    -stroke "$CREAM" -strokewidth 26 -fill "$CREAM" -annotate +0+70 'Tovrin' \
+    -stroke none -fill "$VERMILION" -annotate +0+70 'Tovrin' "$CANVAS"
+  # watercolour mottling inside the letters, then sakura petals around
+  convert "$CANVAS" \( "$TMP/tex_800x400.miff" +level 80%,100% \) -compose multiply -composite \
+    \( "$CANVAS" -alpha extract \) -alpha off -compose copyopacity -composite "$CANVAS"
+  RANDOM=7
+  wash "$SAKURA" 1 "push graphic-context translate 140,150 rotate 30 ellipse 0,0 16,10 0,360 pop graphic-context \
+    push graphic-context translate 680,130 rotate -20 ellipse 0,0 18,11 0,360 pop graphic-context \
+    push graphic-context translate 720,330 rotate 60 ellipse 0,0 12,8 0,360 pop graphic-context" 1 3
+  convert "$CANVAS" -depth 8 -define png:compression-level=9 "$OUT/logo.png"
+  echo "  logo.png"
+}
+
+UI="button panel logo"
+
+# ---------------------------------------------------------------------------
+# The advert clip: three frames put together from the pictures above.
+
+# caption FILE TEXT Y SIZE: cream text with an indigo rim, centred at height Y
+caption() {
+  convert "$1" -font "$CAPTION_FONT" -pointsize "$4" -gravity north \
+    -stroke "$INDIGO" -strokewidth 14 -fill "$INDIGO" -annotate "+0+$3" "$2" \
+    -stroke none -fill "$CREAM" -annotate "+0+$3" "$2" "$1"
+}
+
+advert_1() {
+  local f="$TMP/advert_1.miff"
+  convert "$OUT/bg_title.png" \( "$OUT/logo.png" -resize 900x \) -gravity north -geometry +0+300 -composite "$f"
+  caption "$f" "神さまと、恋をする。" 780 88
+  caption "$f" "A romance at the shrine" 900 48
+  convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 "$OUT/advert_1.png"
+  echo "  advert_1.png"
+}
+
+advert_2() {
+  local f="$TMP/advert_2.miff"
+  convert "$OUT/bg_festival.png" \
+    \( "$OUT/god1.png" -resize 120% \) -gravity southwest -geometry -90+80 -composite \
+    \( "$OUT/god2.png" -resize 120% \) -gravity southeast -geometry -90+80 -composite "$f"
+  caption "$f" "どの神さまと結ばれる？" 130 84
+  caption "$f" "Choose the god you walk with" 250 46
+  convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 "$OUT/advert_2.png"
+  echo "  advert_2.png"
+}
+
+advert_3() {
+  local f="$TMP/advert_3.miff"
+  convert "$OUT/bg_shrine.png" \
+    \( "$OUT/heroine.png" -resize 115% \) -gravity south -geometry +0+40 -composite \
+    \( "$OUT/guide.png" -resize 60% \) -gravity southwest -geometry +20+60 -composite \
+    \( "$OUT/logo.png" -resize 820x \) -gravity north -geometry +0+140 -composite \
+    \( "$OUT/button.png" -resize 180% \) -gravity south -geometry +0+160 -composite "$f"
+  convert "$f" -font "$CAPTION_FONT" -pointsize 64 -gravity south -fill "$CREAM" -annotate +0+198 "いますぐプレイ" "$f"
+  caption "$f" "毎日もらえるチケットで物語を読もう" 560 52
+  convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 "$OUT/advert_3.png"
+  echo "  advert_3.png"
+}
+
+ADVERTS="advert_1 advert_2 advert_3"
+
+# ---------------------------------------------------------------------------
+
+# run_all NAME...: draws the named pictures side by side, at most one per core,
+# and fails if any of them failed.
+run_all() {
+  local jobs_max pids=() names=() t k failed=0
+  jobs_max=$(nproc 2>/dev/null || echo 4)
+  for t in "$@"; do
+    while (($(jobs -rp | wc -l) >= jobs_max)); do wait -n || true; done
+    (PICTURE=$t "$t") &
+    pids+=($!)
+    names+=("$t")
+  done
+  for k in "${!pids[@]}"; do
+    if ! wait "${pids[k]}"; then
+      echo "make-pictures: drawing ${names[k]} failed" >&2
+      failed=1
+    fi
+  done
+  return $failed
+}
+
+EVERYTHING=" $BACKGROUNDS $CHARACTERS $ICONS $UI $ADVERTS "
+for t in "$@"; do
+  if [[ "$EVERYTHING" != *" $t "* ]]; then
+    echo "make-pictures: no picture named '$t'; known: $EVERYTHING" >&2
+    exit 2
+  fi
+done
+
+for size in 1080x1920 700x1100 600x700 512x512 800x400; do
+  prepare_noise "${size%x*}" "${size#*x}"
+done
+
+echo "Drawing into $OUT/"
+if (($# > 0)); then
+  run_all "$@"
+else
+  # the advert frames are put together from the other pictures, so they come last
+  run_all $BACKGROUNDS $CHARACTERS $ICONS $UI
+  run_all $ADVERTS
+fi

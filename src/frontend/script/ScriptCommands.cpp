@@ -1,0 +1,363 @@
+// The core commands of play scripts: the player's actions and the
+// expectations on parameters and on what the scene shows.
+
+#include "frontend/script/ScriptRunner.h"
+
+#include "platform/scenario/ParamStore.h"
+#include "platform/scene/Button.h"
+#include "platform/scene/InputField.h"
+#include "platform/scene/Text.h"
+#include "platform/scene/Toggle.h"
+#include "platform/services/Clock.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+#include "platform/services/UrlOpener.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cstdio>
+
+namespace tovrin {
+
+namespace {
+
+using Result = std::optional<std::string>;
+
+Result usage(const ScriptLine& line, const std::string& form) { return "usage: " + form; }
+
+bool parseInt(const std::string& text, long long& out)
+{
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+bool parseSeconds(const std::string& text, double& out)
+{
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && out >= 0;
+}
+
+// A value as scripts write it: 12, true, false or "text".
+std::optional<ParamValue> parseValue(const ScriptToken& token)
+{
+    if (token.quoted)
+        return ParamValue(token.text);
+    if (token.text == "true")
+        return ParamValue(true);
+    if (token.text == "false")
+        return ParamValue(false);
+    long long number = 0;
+    if (parseInt(token.text, number) && number >= INT32_MIN && number <= INT32_MAX)
+        return ParamValue(static_cast<std::int32_t>(number));
+    return std::nullopt;
+}
+
+std::string show(const ParamValue& value)
+{
+    if (auto* s = std::get_if<std::string>(&value))
+        return ScriptRunner::quote(*s);
+    return paramValueText(value);
+}
+
+// Texts that hold JSON compare as JSON, so key order and spacing do not matter.
+bool sameValue(const ParamValue& found, const ParamValue& expected)
+{
+    if (found == expected)
+        return true;
+    auto* a = std::get_if<std::string>(&found);
+    auto* b = std::get_if<std::string>(&expected);
+    if (!a || !b)
+        return false;
+    auto left = nlohmann::json::parse(*a, nullptr, false);
+    auto right = nlohmann::json::parse(*b, nullptr, false);
+    return !left.is_discarded() && !right.is_discarded() && (left.is_object() || left.is_array()) && left == right;
+}
+
+bool interactable(const SceneObject& object)
+{
+    if (auto* b = object.component<Button>())
+        return b->interactable();
+    if (auto* t = object.component<Toggle>())
+        return t->interactable();
+    if (auto* f = object.component<InputField>())
+        return f->interactable();
+    return false;
+}
+
+Result tap(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 2)
+        return usage(line, "tap PATH");
+    auto match = runner.object(line.tokens[1].text);
+    if (!match.object)
+        return "expected an object to tap, found " + match.error;
+    auto* object = match.object;
+    if (!object->activeInHierarchy())
+        return "expected " + object->path() + " to be active to tap it, found it inactive";
+    auto* button = object->component<Button>();
+    auto* toggle = object->component<Toggle>();
+    if (!button && !toggle)
+        return "expected a button or toggle at " + object->path() + ", found neither";
+    if (!interactable(*object))
+        return "expected " + object->path() + " to be interactable to tap it, found it not interactable";
+    runner.runtime().scene().post([button, toggle] {
+        if (button)
+            button->click();
+        else
+            toggle->click();
+    });
+    runner.runFrames(1);
+    return std::nullopt;
+}
+
+Result type(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 3 || !line.tokens[2].quoted)
+        return usage(line, "type PATH \"text\"");
+    auto match = runner.object(line.tokens[1].text);
+    if (!match.object)
+        return "expected an input field, found " + match.error;
+    auto* field = match.object->component<InputField>();
+    if (!field)
+        return "expected an input field at " + match.object->path() + ", found none";
+    if (!match.object->activeInHierarchy() || !field->interactable())
+        return "expected " + match.object->path() + " to take text, found it inactive or not interactable";
+    std::string text = line.tokens[2].text;
+    runner.runtime().scene().post([field, text] {
+        field->setFocused(true);
+        field->setText(text);
+        field->endEdit();
+    });
+    runner.runFrames(1);
+    return std::nullopt;
+}
+
+Result clock(ScriptRunner& runner, const ScriptLine& line)
+{
+    auto* clock = runner.runtime().scriptedClock();
+    if (!clock)
+        return "expected a scripted clock, found the system clock";
+    int y, mo, d, h, mi, s = 0;
+    if (line.tokens.size() != 3 || std::sscanf(line.tokens[1].text.c_str(), "%d-%d-%d", &y, &mo, &d) != 3
+        || std::sscanf(line.tokens[2].text.c_str(), "%d:%d:%d", &h, &mi, &s) < 2)
+        return usage(line, "clock YYYY-MM-DD HH:MM[:SS]");
+    clock->setLocal(y, mo, d, h, mi, s);
+    return std::nullopt;
+}
+
+Result param(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 4 || line.tokens[2].text != "=")
+        return usage(line, "param NAME = VALUE");
+    auto value = parseValue(line.tokens[3]);
+    if (!value)
+        return "expected a value (an integer, true, false or a quoted text), found " + line.tokens[3].text;
+    runner.runtime().params().SetParam(line.tokens[1].text, *value);
+    runner.runtime().params().commit();
+    return std::nullopt;
+}
+
+Result expectParam(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 5 || line.tokens[3].text != "=")
+        return usage(line, "expect param NAME = VALUE");
+    auto expected = parseValue(line.tokens[4]);
+    if (!expected)
+        return "expected a value (an integer, true, false or a quoted text), found " + line.tokens[4].text;
+    const std::string name = line.tokens[2].text;
+    return runner.poll([&]() -> Result {
+        auto found = runner.runtime().params().GetParam(name);
+        if (!found)
+            return "expected " + name + " = " + show(*expected) + ", found no such parameter";
+        if (!sameValue(*found, *expected))
+            return "expected " + name + " = " + show(*expected) + ", found " + show(*found);
+        return std::nullopt;
+    });
+}
+
+Result expectText(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 5 || (line.tokens[3].text != "=" && line.tokens[3].text != "contains")
+        || !line.tokens[4].quoted)
+        return usage(line, "expect text PATH = \"text\" | expect text PATH contains \"text\"");
+    const std::string path = line.tokens[2].text;
+    const bool contains = line.tokens[3].text == "contains";
+    const std::string expected = line.tokens[4].text;
+    return runner.poll([&]() -> Result {
+        auto match = runner.object(path);
+        if (!match.object)
+            return "expected a text at " + path + ", found " + match.error;
+        auto* text = match.object->component<Text>();
+        if (!text)
+            return "expected a text at " + match.object->path() + ", found an object without text";
+        const std::string& found = text->text();
+        bool holds = contains ? (found.find(expected) != std::string::npos
+                                    || text->plainText().find(expected) != std::string::npos)
+                              : found == expected;
+        if (!holds)
+            return "expected text " + std::string(contains ? "containing " : "") + ScriptRunner::quote(expected)
+                + ", found " + ScriptRunner::quote(found);
+        return std::nullopt;
+    });
+}
+
+Result expectState(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 3)
+        return usage(line, "expect active|inactive|interactable|not-interactable PATH");
+    const std::string state = line.tokens[1].text;
+    const std::string path = line.tokens[2].text;
+    return runner.poll([&]() -> Result {
+        auto match = runner.object(path);
+        if (!match.object) {
+            if (state == "inactive" && match.error.starts_with("no object"))
+                return std::nullopt; // nothing there is nothing shown
+            return "expected " + state + " " + path + ", found " + match.error;
+        }
+        auto* o = match.object;
+        bool active = o->activeInHierarchy();
+        if (state == "active" && !active)
+            return "expected " + o->path() + " active, found it inactive";
+        if (state == "inactive" && active)
+            return "expected " + o->path() + " inactive, found it active";
+        if (state == "interactable" && !(active && interactable(*o)))
+            return "expected " + o->path() + " interactable, found it "
+                + (active ? "not interactable" : "inactive");
+        if (state == "not-interactable" && active && interactable(*o))
+            return "expected " + o->path() + " not interactable, found it interactable";
+        return std::nullopt;
+    });
+}
+
+Result expectCount(ScriptRunner& runner, const ScriptLine& line)
+{
+    long long expected = 0;
+    if (line.tokens.size() != 5 || line.tokens[3].text != "=" || !parseInt(line.tokens[4].text, expected))
+        return usage(line, "expect count PATH = N");
+    const std::string path = line.tokens[2].text;
+    return runner.poll([&]() -> Result {
+        long long count = 0;
+        for (auto* o : PathQuery::findAll(runner.runtime().scene(), path))
+            if (o->activeInHierarchy())
+                ++count;
+        if (count != expected)
+            return "expected " + std::to_string(expected) + " active objects at " + path + ", found "
+                + std::to_string(count);
+        return std::nullopt;
+    });
+}
+
+Result expectUrl(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 3 || !line.tokens[2].quoted)
+        return usage(line, "expect url \"address\"");
+    auto* urls = runner.runtime().recordingUrlOpener();
+    if (!urls)
+        return "expected a recording URL opener, found the system one";
+    return runner.poll([&]() -> Result {
+        if (urls->lastUrl() != line.tokens[2].text)
+            return "expected url " + ScriptRunner::quote(line.tokens[2].text) + ", found "
+                + (urls->lastUrl().empty() ? std::string("none opened") : ScriptRunner::quote(urls->lastUrl()));
+        return std::nullopt;
+    });
+}
+
+Result expectLog(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 4 || line.tokens[2].text != "contains" || !line.tokens[3].quoted)
+        return usage(line, "expect log contains \"text\"");
+    return runner.poll([&]() -> Result {
+        if (!runner.runtime().log().recordedContains(line.tokens[3].text))
+            return "expected a log message containing " + ScriptRunner::quote(line.tokens[3].text)
+                + ", found none";
+        return std::nullopt;
+    });
+}
+
+Result frames(ScriptRunner& runner, const ScriptLine& line)
+{
+    long long count = 0;
+    if (line.tokens.size() != 2 || !parseInt(line.tokens[1].text, count) || count < 0)
+        return usage(line, "frames N");
+    runner.runFrames(static_cast<int>(count));
+    return std::nullopt;
+}
+
+Result wait(ScriptRunner& runner, const ScriptLine& line)
+{
+    double seconds = 0;
+    if (line.tokens.size() != 2 || !parseSeconds(line.tokens[1].text, seconds))
+        return usage(line, "wait SECONDS");
+    runner.runtime().run(seconds);
+    return std::nullopt;
+}
+
+Result timeout(ScriptRunner& runner, const ScriptLine& line)
+{
+    double seconds = 0;
+    if (line.tokens.size() != 2 || !parseSeconds(line.tokens[1].text, seconds))
+        return usage(line, "timeout SECONDS");
+    runner.setTimeout(seconds);
+    return std::nullopt;
+}
+
+Result randomNext(ScriptRunner& runner, const ScriptLine& line)
+{
+    long long value = 0;
+    if (line.tokens.size() != 3 || !parseInt(line.tokens[2].text, value))
+        return usage(line, "random next N");
+    auto* random = runner.runtime().scriptedRandom();
+    if (!random)
+        return "expected scripted random numbers, found the system's";
+    random->queue(static_cast<int>(value));
+    return std::nullopt;
+}
+
+Result dump(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() == 1) {
+        runner.out() << ScriptRunner::dump(runner.runtime().scene().root());
+        return std::nullopt;
+    }
+    auto match = runner.object(line.tokens[1].text);
+    if (!match.object)
+        return "expected an object to dump, found " + match.error;
+    runner.out() << ScriptRunner::dump(*match.object);
+    return std::nullopt;
+}
+
+Result screenshot(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 2)
+        return usage(line, "screenshot NAME");
+    if (!runner.screenshotHook())
+        return std::nullopt; // screenshots are taken only with --screenshot-dir
+    return runner.screenshotHook()(line.tokens[1].text);
+}
+
+} // namespace
+
+void registerCoreCommands(ScriptRunner& runner)
+{
+    runner.addCommand("tap", "tap PATH", tap);
+    runner.addCommand("type", "type PATH \"text\"", type);
+    runner.addCommand("clock", "clock DATE TIME", clock);
+    runner.addCommand("param", "param NAME = VALUE", param);
+    runner.addCommand("frames", "frames N", frames);
+    runner.addCommand("wait", "wait SECONDS", wait);
+    runner.addCommand("timeout", "timeout SECONDS", timeout);
+    runner.addCommand("random next", "random next N", randomNext);
+    runner.addCommand("dump", "dump [PATH]", dump);
+    runner.addCommand("screenshot", "screenshot NAME", screenshot);
+    runner.addCommand("expect param", "expect param NAME = VALUE", expectParam);
+    runner.addCommand("expect text", "expect text PATH = \"text\"", expectText);
+    runner.addCommand("expect count", "expect count PATH = N", expectCount);
+    runner.addCommand("expect url", "expect url \"address\"", expectUrl);
+    runner.addCommand("expect log", "expect log contains \"text\"", expectLog);
+    for (const char* state : { "active", "inactive", "interactable", "not-interactable" })
+        runner.addCommand(std::string("expect ") + state, std::string("expect ") + state + " PATH", expectState);
+}
+
+} // namespace tovrin

@@ -1,0 +1,9 @@
+// Registers the screens of this subsystem with the scene file's names.
+
+#include "platform/scene/BehaviourRegistry.h"
+
+namespace tovrin::game {
+
+void registerChoiceBehaviours(BehaviourRegistry& registry) { }
+
+} // namespace tovrin::game

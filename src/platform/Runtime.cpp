@@ -1,0 +1,203 @@
+#include "platform/Runtime.h"
+
+#include "platform/scenario/ParamDeclarations.h"
+#include "platform/scenario/ParamStore.h"
+#include "platform/scenario/SaveReadPages.h"
+#include "platform/scenario/SaveStore.h"
+#include "platform/scenario/ScenarioEngine.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/services/AppControl.h"
+#include "platform/services/Clock.h"
+#include "platform/services/DeviceInfo.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+#include "platform/services/TextResources.h"
+#include "platform/services/UrlOpener.h"
+
+namespace tovrin {
+
+void registerRuntimeBehaviours(BehaviourRegistry& registry);
+
+class Runtime::Control final : public AppControl {
+public:
+    explicit Control(Runtime& runtime)
+        : m_runtime(runtime)
+    {
+    }
+    void Quit() override { m_runtime.m_quit = true; }
+    void LoadScene(int index) override { m_runtime.m_pendingScene = index; }
+    bool quitRequested() const override { return m_runtime.m_quit; }
+
+private:
+    Runtime& m_runtime;
+};
+
+Runtime::Runtime(RuntimeOptions options, Registration registerGame)
+    : m_options(std::move(options))
+    , m_registerGame(std::move(registerGame))
+    , m_log(std::make_unique<Log>())
+{
+    m_log->setEcho(m_options.echoLog);
+    if (m_options.scripted) {
+        auto clock = std::make_unique<ScriptedClock>();
+        m_scriptedClock = clock.get();
+        m_clock = std::move(clock);
+        auto random = std::make_unique<ScriptedRandom>();
+        m_scriptedRandom = random.get();
+        m_random = std::move(random);
+        auto urls = std::make_unique<RecordingUrlOpener>();
+        m_recordingUrls = urls.get();
+        m_urlOpener = std::move(urls);
+        auto device = std::make_unique<FixedDeviceInfo>("Tovrin Test Device", "Linux test");
+        m_fixedDevice = device.get();
+        m_device = std::move(device);
+    } else {
+        m_clock = std::make_unique<SystemClock>();
+        m_random = std::make_unique<SystemRandom>();
+        m_urlOpener = std::make_unique<SystemUrlOpener>();
+        m_device = std::make_unique<SystemDeviceInfo>();
+    }
+    m_params = std::make_unique<ParamStore>(*m_log);
+    m_scenario = std::make_unique<ScenarioEngine>(*m_log, *m_params);
+    m_texts = std::make_unique<TextResources>(m_options.dataDir / "texts");
+    m_control = std::make_unique<Control>(*this);
+
+    m_services.log = m_log.get();
+    m_services.clock = m_clock.get();
+    m_services.random = m_random.get();
+    m_services.params = m_params.get();
+    m_services.scenario = m_scenario.get();
+    m_services.settings = &m_settings;
+    m_services.urlOpener = m_urlOpener.get();
+    m_services.device = m_device.get();
+    m_services.texts = m_texts.get();
+    m_services.app = m_control.get();
+
+    registerRuntimeBehaviours(m_registry);
+    if (m_registerGame)
+        m_registerGame(m_registry);
+}
+
+Runtime::~Runtime()
+{
+    // The scene's behaviours hold hooks on the log and other services; the
+    // engine must stop using the save's read pages before the save closes.
+    m_scene.reset();
+    m_scenario->setReadPages(nullptr);
+}
+
+bool Runtime::load(std::vector<std::string>& errors)
+{
+    if (m_options.settingsPath)
+        m_settingsFile = *m_options.settingsPath;
+    else if (auto path = Settings::defaultPath())
+        m_settingsFile = *path;
+    if (!m_settingsFile.empty()) {
+        std::vector<std::string> problems;
+        m_settings = Settings::load(m_settingsFile, problems);
+        for (auto& p : problems)
+            m_log->warning("settings: " + p);
+    }
+
+    auto declarations = ParamDeclarations::loadDataSet(m_options.dataDir);
+    for (auto& e : declarations.errors())
+        errors.push_back(e.text());
+    m_params->setDeclarations(declarations);
+
+    for (auto& e : m_scenario->loadFolder((m_options.dataDir / "scenario").string()))
+        errors.push_back(e.text());
+    if (!errors.empty())
+        return false;
+
+    std::filesystem::path savePath;
+    if (m_options.savePath)
+        savePath = *m_options.savePath;
+    else if (auto path = SaveStore::defaultPath())
+        savePath = *path;
+    if (!savePath.empty()) {
+        m_save = std::make_unique<SaveStore>(*m_log);
+        auto opened = m_save->open(savePath);
+        if (!opened) {
+            errors.push_back("save " + savePath.string() + ": " + opened.problem);
+            return false;
+        }
+        m_params->attachSave(m_save.get());
+        m_readPages = std::make_unique<SaveReadPages>(*m_save);
+        m_scenario->setReadPages(m_readPages.get());
+    }
+    applySettings();
+    return loadScene(errors);
+}
+
+void Runtime::applySettings()
+{
+    auto& s = m_scenario->settings();
+    s.textSpeed = m_settings.textSpeed;
+    s.autoBaseDelay = m_settings.autoPageDelay;
+    s.autoPerLetterDelay = m_settings.autoPagePerChar;
+    s.skipReadPagesOnly = m_settings.skipReadOnly;
+    if (m_scene)
+        m_scene->setTransitionSeconds(m_settings.transitionSeconds);
+}
+
+bool Runtime::saveSettings(std::string& problem)
+{
+    if (m_settingsFile.empty())
+        return true;
+    return m_settings.save(m_settingsFile, problem);
+}
+
+bool Runtime::loadScene(std::vector<std::string>& errors)
+{
+    m_scene.reset();
+    m_scene = std::make_unique<Scene>(m_services);
+    m_scene->setTransitionSeconds(m_settings.transitionSeconds);
+    SceneLoader loader(m_registry);
+    auto result = loader.loadFile(m_options.dataDir / m_options.sceneFile, *m_scene);
+    for (auto& e : result.errors)
+        errors.push_back(e.text());
+    if (!result.ok())
+        return false;
+    if (m_sceneLoaded)
+        m_sceneLoaded(*m_scene);
+    m_scene->start();
+    m_params->commit();
+    return true;
+}
+
+void Runtime::reloadScene()
+{
+    // The old scene is destroyed first, so behaviours that registered hooks or
+    // handlers remove them before the new scene registers its own.
+    if (!m_scenario->IsScenarioEnded())
+        m_scenario->EndScenario();
+    std::vector<std::string> errors;
+    if (!loadScene(errors)) {
+        for (auto& e : errors)
+            m_log->error("scene reload: " + e);
+        m_quit = true;
+    }
+}
+
+void Runtime::frame(double dt)
+{
+    m_clock->advance(dt);
+    m_scenario->update(dt);
+    m_scene->frame(dt);
+    m_params->commit();
+    if (m_readPages)
+        m_readPages->flush();
+    if (m_pendingScene >= 0) {
+        m_pendingScene = -1;
+        reloadScene();
+    }
+}
+
+void Runtime::run(double seconds)
+{
+    constexpr double step = 1.0 / 60;
+    for (double t = 0; t + 1e-9 < seconds && !m_quit; t += step)
+        frame(std::min(step, seconds - t));
+}
+
+} // namespace tovrin

@@ -1,0 +1,133 @@
+#pragma once
+// The composition root of a running game: owns the services, the parameter
+// store with its save, the scenario engine, the behaviour registry and the
+// scene, and runs one frame at a time. Front-ends (window, terminal, scripted
+// runner) create one Runtime and drive it; the game only registers its
+// behaviours and never sees this class.
+//
+// A frame: the scenario engine advances, the scene runs its frame, changed
+// parameters are committed to the save in one transaction, and a requested
+// scene reload takes place.
+
+#include "platform/Services.h"
+#include "platform/scene/BehaviourRegistry.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/Settings.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovrin {
+
+class Log;
+class ParamStore;
+class SaveStore;
+class SaveReadPages;
+class ScenarioEngine;
+class ScriptedClock;
+class ScriptedRandom;
+class RecordingUrlOpener;
+class FixedDeviceInfo;
+
+struct RuntimeOptions {
+    std::filesystem::path dataDir = "data";
+    // The scene file, relative to the data set.
+    std::filesystem::path sceneFile = "scene/game.json";
+    // The save; nothing: the default save of the user's data folder. An empty
+    // path keeps the game in memory only.
+    std::optional<std::filesystem::path> savePath;
+    // The settings file; nothing: the default one; an empty path: defaults only.
+    std::optional<std::filesystem::path> settingsPath;
+    // Scripted clock, random numbers, URL opener and device (tests, play scripts).
+    bool scripted = false;
+    // Echo log messages to standard error.
+    bool echoLog = true;
+};
+
+class Runtime {
+public:
+    using Registration = std::function<void(BehaviourRegistry&)>;
+
+    Runtime(RuntimeOptions options, Registration registerGame);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // Loads the settings, the data set, the save and the scene, and starts the
+    // scene. On failure returns false and `errors` says what was wrong (file,
+    // line or object path); the game must not start then.
+    bool load(std::vector<std::string>& errors);
+
+    // Runs one frame of `dt` seconds.
+    void frame(double dt);
+    // Runs frames of 1/60 s until `seconds` of frame time have passed.
+    void run(double seconds);
+
+    Scene& scene() { return *m_scene; }
+    Services& services() { return m_services; }
+    Log& log() { return *m_log; }
+    ParamStore& params() { return *m_params; }
+    ScenarioEngine& scenario() { return *m_scenario; }
+    Settings& settings() { return m_settings; }
+    const RuntimeOptions& options() const { return m_options; }
+    const BehaviourRegistry& registry() const { return m_registry; }
+    // Saves the settings to their file (the configuration screen calls this).
+    bool saveSettings(std::string& problem);
+    // Present only with scripted services.
+    ScriptedClock* scriptedClock() { return m_scriptedClock; }
+    ScriptedRandom* scriptedRandom() { return m_scriptedRandom; }
+    RecordingUrlOpener* recordingUrlOpener() { return m_recordingUrls; }
+    FixedDeviceInfo* fixedDevice() { return m_fixedDevice; }
+
+    bool quitRequested() const { return m_quit; }
+    // Services provided from outside (HTTP, adverts, dialogs, assets); the
+    // runtime does not own them. Set before load().
+    void setService(Http* http) { m_services.http = http; }
+    void setService(RewardedAdService* ads) { m_services.ads = ads; }
+    void setService(SystemDialog* dialog) { m_services.dialog = dialog; }
+    void setService(AssetFiles* assets) { m_services.assets = assets; }
+
+    // Called after each scene load, before it starts (front-ends attach their
+    // own views here).
+    void onSceneLoaded(std::function<void(Scene&)> callback) { m_sceneLoaded = std::move(callback); }
+
+    // Applies the reading and window settings to the engine and the scene.
+    void applySettings();
+
+private:
+    class Control;
+    bool loadScene(std::vector<std::string>& errors);
+    void reloadScene();
+
+    RuntimeOptions m_options;
+    Registration m_registerGame;
+    Settings m_settings;
+    std::filesystem::path m_settingsFile;
+    BehaviourRegistry m_registry;
+    std::unique_ptr<Log> m_log;
+    std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<Random> m_random;
+    std::unique_ptr<ParamStore> m_params;
+    std::unique_ptr<SaveStore> m_save;
+    std::unique_ptr<SaveReadPages> m_readPages;
+    std::unique_ptr<ScenarioEngine> m_scenario;
+    std::unique_ptr<UrlOpener> m_urlOpener;
+    std::unique_ptr<DeviceInfo> m_device;
+    std::unique_ptr<TextResources> m_texts;
+    std::unique_ptr<Control> m_control;
+    std::unique_ptr<Scene> m_scene;
+    Services m_services;
+    ScriptedClock* m_scriptedClock = nullptr;
+    ScriptedRandom* m_scriptedRandom = nullptr;
+    RecordingUrlOpener* m_recordingUrls = nullptr;
+    FixedDeviceInfo* m_fixedDevice = nullptr;
+    std::function<void(Scene&)> m_sceneLoaded;
+    bool m_quit = false;
+    int m_pendingScene = -1;
+};
+
+} // namespace tovrin

@@ -1,0 +1,83 @@
+#pragma once
+// Shows the scenario engine's state in the scene and passes the player's taps
+// to it. It sits on /Canvas/ScenarioView, whose children it fills each frame:
+//
+//   Background                   Image: the background picture
+//   CharaLeft, CharaCenter, CharaRight   Images: the characters
+//   TapArea                      Button over the whole screen: tap()
+//   MessageWindow                shown while a page is; Name and Text below it
+//   BacklogButton                Button: opens Backlog
+//   Choices/Choice0, Choice1 ... Buttons with a child Text: choose(n). When a
+//                                choice has more options than buttons, copies
+//                                of Choice0 are added
+//   Backlog                      ScrollView of the pages read so far (inactive
+//                                until opened); its content holds an inactive
+//                                template Entry (children Name and Text) that
+//                                is copied per page, and CloseButton closes it
+//
+// The view binds its buttons itself, so the scene file gives them no onClick.
+// The engine activates the view's object when a scenario starts and
+// deactivates it when it ends (through its running-changed callback), so the
+// story screens never show or hide it. Missing children are logged once at
+// creation and then left out. The runtime, not this view, steps the engine.
+
+#include "platform/scene/Behaviour.h"
+
+#include <string>
+#include <vector>
+
+namespace tovrin {
+
+class BehaviourRegistry;
+class Button;
+class Image;
+class ScenarioEngine;
+class ScrollView;
+class Text;
+
+class ScenarioView : public Behaviour {
+public:
+    ~ScenarioView() override;
+
+    // Registers the type as "ScenarioView" for scene files.
+    static void registerType(BehaviourRegistry& registry);
+
+    void onCreate() override;
+    void onActivate() override;
+    void onFrame() override;
+    void onDeactivate() override;
+
+    // Handlers (also bound to the buttons in code).
+    void tapScreen();
+    void choose(int n);
+    void openBacklog();
+    void closeBacklog();
+    bool backlogOpen() const;
+
+private:
+    // Copies the engine's state into the scene objects.
+    void refresh();
+    void showPicture(SceneObject* object, Image* image, const std::string& picture);
+    void ensureChoiceButtons(std::size_t count);
+    void fillBacklog();
+    SceneObject* findChild(std::string_view path);
+
+    ScenarioEngine* m_engine = nullptr;
+    SceneObject* m_background = nullptr;
+    Image* m_backgroundImage = nullptr;
+    SceneObject* m_chara[3] = {};
+    Image* m_charaImage[3] = {};
+    SceneObject* m_messageWindow = nullptr;
+    SceneObject* m_nameObject = nullptr;
+    Text* m_name = nullptr;
+    Text* m_text = nullptr;
+    SceneObject* m_choices = nullptr;
+    std::vector<SceneObject*> m_choiceButtons;
+    SceneObject* m_backlog = nullptr;
+    ScrollView* m_backlogScroll = nullptr;
+    SceneObject* m_backlogEntry = nullptr;
+    std::vector<SceneObject*> m_backlogEntries;
+    std::vector<std::string> m_missing;
+};
+
+} // namespace tovrin
