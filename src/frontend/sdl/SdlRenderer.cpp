@@ -169,8 +169,11 @@ void SdlRenderer::drawText(const DrawItem& item)
             const TextTexture* t = m_text.texture(piece.text, px);
             if (!t)
                 continue;
+            TTF_Font* font = m_text.font(px);
+            int glyphAscent = font ? TTF_FontAscent(font) : px;
             SDL_Rect dst { static_cast<int>(std::lround(left + piece.x * scale)),
-                static_cast<int>(std::lround(top + piece.y * scale)), t->width, t->height };
+                static_cast<int>(std::lround(top + piece.baseline * scale)) - glyphAscent, t->width,
+                t->height };
             SDL_SetTextureColorMod(t->texture, piece.color.r, piece.color.g, piece.color.b);
             SDL_SetTextureAlphaMod(t->texture, piece.color.a);
             SDL_RenderCopy(m_renderer, t->texture, nullptr, &dst);

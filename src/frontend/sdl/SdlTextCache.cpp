@@ -65,17 +65,29 @@ int SdlTextCache::advance(char32_t c, int pixelSize)
     return advance;
 }
 
+namespace {
+// Japanese text reads better with more room between lines than the font's
+// own line skip (one em for IPA Gothic); the extra leading is split above
+// and below the glyphs.
+constexpr float kLineSpacing = 1.4f;
+} // namespace
+
 TextMetrics SdlTextCache::metrics(float scale)
 {
     TextMetrics m;
     m.advance = [this, scale](char32_t c, float size) { return advance(c, pixelSize(size, scale)) / scale; };
     m.lineHeight = [this, scale](float size) {
-        TTF_Font* f = font(pixelSize(size, scale));
-        return (f ? TTF_FontLineSkip(f) : pixelSize(size, scale)) / scale;
+        int px = pixelSize(size, scale);
+        TTF_Font* f = font(px);
+        int skip = f ? TTF_FontLineSkip(f) : px;
+        return std::max<float>(skip, px * kLineSpacing) / scale;
     };
     m.ascent = [this, scale](float size) {
-        TTF_Font* f = font(pixelSize(size, scale));
-        return (f ? TTF_FontAscent(f) : pixelSize(size, scale)) / scale;
+        int px = pixelSize(size, scale);
+        TTF_Font* f = font(px);
+        int skip = f ? TTF_FontLineSkip(f) : px;
+        float leading = std::max<float>(0, px * kLineSpacing - skip);
+        return ((f ? TTF_FontAscent(f) : px) + leading / 2) / scale;
     };
     return m;
 }

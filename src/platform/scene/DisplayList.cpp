@@ -31,14 +31,19 @@ std::uint8_t clampByte(float v)
     return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
 }
 
-Color apply(Color c, const Look& look)
+// Shapes and texts are greyed differently: a greyed shape loses its colour,
+// a greyed label only fades, so it stays readable on the grey.
+enum class Ink { Shape, Label };
+
+Color apply(Color c, const Look& look, Ink ink = Ink::Shape)
 {
     float r = c.r, g = c.g, b = c.b, a = c.a * look.opacity;
-    if (look.greyed) {
-        // Desaturated and pulled towards mid grey: plainly "not available".
+    if (look.greyed && ink == Ink::Shape) {
         float l = 0.3f * r + 0.59f * g + 0.11f * b;
-        r = g = b = l * 0.5f + 150 * 0.5f;
-        a *= 0.75f;
+        r = g = b = l * 0.6f + 150 * 0.4f;
+        a *= 0.8f;
+    } else if (look.greyed) {
+        a *= 0.7f;
     }
     if (look.pressed) {
         r *= 0.75f;
@@ -184,8 +189,8 @@ private:
             if (!text->text().empty() || owner) {
                 auto runs = text->runs();
                 for (auto& run : runs)
-                    run.color = apply(run.color, look);
-                auto& item = push(DrawKind::Text, object, rect, apply(text->color(), look));
+                    run.color = apply(run.color, look, Ink::Label);
+                auto& item = push(DrawKind::Text, object, rect, apply(text->color(), look, Ink::Label));
                 item.runs = std::move(runs);
                 item.hAlign = text->horizontalAlign();
                 item.vAlign = text->verticalAlign();

@@ -197,7 +197,7 @@ TextLayoutResult TextLayout::layout(const std::vector<TextRun>& runs, Vec2 boxSi
         line.height = lineHeight;
         line.top = result.height;
         for (auto& piece : line.pieces)
-            piece.y = line.top + lineAscent - metrics.ascent(piece.size);
+            piece.baseline = line.top + lineAscent;
         result.height += lineHeight;
         result.width = std::max(result.width, line.width);
         result.lines.push_back(std::move(line));
@@ -213,7 +213,7 @@ TextLayoutResult TextLayout::layout(const std::vector<TextRun>& runs, Vec2 boxSi
         line.top += dy;
         for (auto& piece : line.pieces) {
             piece.x += dx;
-            piece.y += dy;
+            piece.baseline += dy;
         }
     }
     return result;

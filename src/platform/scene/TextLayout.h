@@ -23,7 +23,8 @@ namespace tovrin {
 // How wide characters are, in layout units, at a font size.
 struct TextMetrics {
     std::function<float(char32_t codepoint, float size)> advance;
-    // Height of one line and the distance from its top to the baseline.
+    // Height of one line and the distance from its top to the baseline
+    // (leading included: the renderer places glyphs on the baseline).
     std::function<float(float size)> lineHeight;
     std::function<float(float size)> ascent;
 };
@@ -34,7 +35,7 @@ struct LaidOutPiece {
     float size = 0;
     Color color;
     float x = 0; // from the box's left edge
-    float y = 0; // top of the piece from the box's top edge (y down)
+    float baseline = 0; // from the box's top edge (y down); sizes on one line share it
     float width = 0;
     size_t plainOffset = 0; // byte offset of the piece in the text without markup
 };

@@ -60,7 +60,7 @@ TEST(DisplayList, GreysButtonsThatAreNotInteractableAndDarkensThePressedOne)
     EXPECT_EQ(locked.r, locked.g); // grey
     EXPECT_LT(locked.a, 255);
     Color lockedLabel = find(plain, "/Canvas/Home/LockedButton/Text", DrawKind::Text)->runs[0].color;
-    EXPECT_LT(lockedLabel.r, 255);
+    EXPECT_LT(lockedLabel.a, 255);
 
     auto pressed = DisplayList::build(*scene, { "/Canvas/Home/PlayButton" });
     Color down = find(pressed, "/Canvas/Home/PlayButton", DrawKind::Fill)->color;

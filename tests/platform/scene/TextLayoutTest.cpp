@@ -102,7 +102,8 @@ TEST(TextLayout, AlignsLinesAndSetsSizesOnOneBaseline)
     EXPECT_FLOAT_EQ(first.pieces[1].x, 45);
     EXPECT_FLOAT_EQ(first.height, 25);
     // Both sit on the baseline of the larger size.
-    EXPECT_FLOAT_EQ(first.pieces[0].y + 10, first.pieces[1].y + 20);
+    EXPECT_FLOAT_EQ(first.pieces[0].baseline, first.top + 20);
+    EXPECT_FLOAT_EQ(first.pieces[1].baseline, first.top + 20);
     EXPECT_FLOAT_EQ(result.height, 25 + 12.5f);
     EXPECT_FLOAT_EQ(first.top, (100 - 37.5f) / 2);
     EXPECT_FLOAT_EQ(result.lines[1].pieces[0].x, 45);
