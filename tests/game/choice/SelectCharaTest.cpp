@@ -126,21 +126,23 @@ TEST(SelectChara, TakingGodIndexTwoAlongStartsItsStoryOne)
     open(game);
     ASSERT_EQ(game.play("tap SelectChara/RightCharaButton\ntap SelectChara/RightCharaButton\n"
                         "tap SelectChara/Chara3/SetumeiButton\n"
-                        "expect text SelectChara/Chara3/Setumei/Text contains \"風の神様\"\n"
-                        "expect active SelectChara/Chara3/Setumei/CloseButton\n"
-                        "expect inactive SelectChara/Chara3/Setumei/YesButton\n"
-                        "tap SelectChara/Chara3/Setumei/CloseButton\n"
-                        "expect inactive SelectChara/Chara3/Setumei\n"
-                        "tap SelectChara/Chara3/StartButton\n"
-                        "expect text SelectChara/Chara3/Setumei/Text = \"この神を連れていきますか？\\n"
-                        "選択すると、この神との物語がはじめから再生されます。\"\n"
-                        "expect inactive SelectChara/Chara3/Setumei/CloseButton\n"
-                        "tap SelectChara/Chara3/Setumei/NoButton\n"
-                        "expect inactive SelectChara/Chara3/Setumei\n"
-                        "tap SelectChara/Chara3/StartButton\n"
-                        "tap SelectChara/Chara3/Setumei/YesButton\n"
-                        "expect active /Canvas/PlayGame\n"
-                        "expect inactive /Canvas/SelectChara"),
+                        "expect text SelectChara/Chara3/Setumei/Text = "
+                  + ScriptRunner::quote(params.GetString("CharaSentaku[3].AboutChara"))
+                  + "\n"
+                    "expect active SelectChara/Chara3/Setumei/CloseButton\n"
+                    "expect inactive SelectChara/Chara3/Setumei/YesButton\n"
+                    "tap SelectChara/Chara3/Setumei/CloseButton\n"
+                    "expect inactive SelectChara/Chara3/Setumei\n"
+                    "tap SelectChara/Chara3/StartButton\n"
+                    "expect text SelectChara/Chara3/Setumei/Text = \"この神を連れていきますか？\\n"
+                    "選択すると、この神との物語がはじめから再生されます。\"\n"
+                    "expect inactive SelectChara/Chara3/Setumei/CloseButton\n"
+                    "tap SelectChara/Chara3/Setumei/NoButton\n"
+                    "expect inactive SelectChara/Chara3/Setumei\n"
+                    "tap SelectChara/Chara3/StartButton\n"
+                    "tap SelectChara/Chara3/Setumei/YesButton\n"
+                    "expect active /Canvas/PlayGame\n"
+                    "expect inactive /Canvas/SelectChara"),
         "");
     EXPECT_EQ(params.GetInt("chara_id"), 3);
     EXPECT_EQ(params.GetInt("last_story_ld"), 1);

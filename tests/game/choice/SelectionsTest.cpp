@@ -249,15 +249,18 @@ TEST(Selections, AboutPopUpHasOnlyItsCloseButton)
     game.params().SetParam("selectHenFlag", true);
     open(game);
     const auto before = game.params().GetInt("chara_id");
+    const auto about = game.params().GetString("CharaSentaku[2].AboutChara");
     for (int round = 0; round < 3; ++round)
         ASSERT_EQ(game.play("tap Selections/HenSelections/RightSelectButton\n"
                             "expect active Selections/PopUp\n"
                             "expect inactive Selections/PopUp/OkButton\n"
                             "expect text Selections/PopUp/NoButton/Text = \"ふ～ん\"\n"
-                            "expect text Selections/PopUp/Text contains \"篝火と祭りの神様\"\n"
-                            "tap Selections/PopUp/NoButton\n"
-                            "expect inactive Selections/PopUp\n"
-                            "expect active Selections/HenSelections/SelectButton"),
+                            "expect text Selections/PopUp/Text = "
+                      + ScriptRunner::quote(about)
+                      + "\n"
+                        "tap Selections/PopUp/NoButton\n"
+                        "expect inactive Selections/PopUp\n"
+                        "expect active Selections/HenSelections/SelectButton"),
             "");
     EXPECT_EQ(game.params().GetInt("chara_id"), before);
     // Re-opening the pop-up replaces its close listener instead of adding one.

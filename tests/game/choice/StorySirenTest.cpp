@@ -1,5 +1,5 @@
-// The ending choice on the game's own screen and data (god 1: ヒサメ, endings
-// 雨上がりの空 and ふたりの傘), with a stand-in story player.
+// The ending choice on the game's own screen with the fixture data set (god 1's
+// endings are 終わりA and 終わりB) and a stand-in story player.
 
 #include "game/choice/StorySiren.h"
 
@@ -23,7 +23,7 @@ const char* kMessage = "/Canvas/StorySiren/Detail/SetumeiText";
 const char* kHappy = "/Canvas/StorySiren/Detail/Ending/Buttons/HappyButton";
 
 struct Siren {
-    TestGame game { test::dataDir(), gameScreens() };
+    TestGame game { test::fixturesDir() / "choice" / "data", gameScreens() };
     StorySiren* screen = nullptr;
 
     Siren(int loveGuage, int story = 8)
@@ -64,8 +64,8 @@ TEST(StorySiren, AffectionDecidesTheHappyEnding)
         EXPECT_EQ(siren.text(kMessage), c.message);
         EXPECT_EQ(siren.happyInteractable(), c.happy);
         EXPECT_EQ(siren.text("/Canvas/StorySiren/StorySirenTitle/Text"), "物語を選択してください");
-        EXPECT_EQ(siren.text("/Canvas/StorySiren/Detail/Ending/Buttons/NomalButton/Text"), "雨上がりの空");
-        EXPECT_EQ(siren.text("/Canvas/StorySiren/Detail/Ending/Buttons/HappyButton/Text"), "ふたりの傘");
+        EXPECT_EQ(siren.text("/Canvas/StorySiren/Detail/Ending/Buttons/NomalButton/Text"), "終わりA");
+        EXPECT_EQ(siren.text("/Canvas/StorySiren/Detail/Ending/Buttons/HappyButton/Text"), "終わりB");
         EXPECT_FALSE(siren.game.find("/Canvas/StorySiren/Detail/Ending/PopUp")->activeSelf());
     }
 }
@@ -78,7 +78,7 @@ TEST(StorySiren, YesStartsTheEndingThePopUpNames)
     };
     const Case cases[] = {
         { "tap Ending/Buttons/NomalButton\n"
-          "expect text Ending/PopUp/TitleText = \"ノーマル雨上がりの空\"\n"
+          "expect text Ending/PopUp/TitleText = \"ノーマル終わりA\"\n"
           "expect text Ending/PopUp/SetumeiText = "
           "\"通常のエンディングです。\\nさて今後ヒロインはどうなるのでしょうか？\"\n"
           "tap Ending/PopUp/YesButton\n",
@@ -88,7 +88,7 @@ TEST(StorySiren, YesStartsTheEndingThePopUpNames)
           "tap Ending/PopUp/NoButton\n"
           "expect inactive Ending/PopUp\n"
           "tap Ending/Buttons/HappyButton\n"
-          "expect text Ending/PopUp/TitleText = \"ハッピーふたりの傘\"\n"
+          "expect text Ending/PopUp/TitleText = \"ハッピー終わりB\"\n"
           "expect text Ending/PopUp/SetumeiText = \"ヒロインに幸せが訪れるエンディングです。\"\n"
           "tap Ending/PopUp/YesButton\n",
             10 },
@@ -125,7 +125,7 @@ TEST(StorySiren, OpenedAwayFromStoryEightShowsNoTitleAndLeavesTheButtons)
     EXPECT_FALSE(siren.game.find("/Canvas/StorySiren/Detail/Ending/PopUp")->activeSelf());
     // The buttons keep the set-up of the last showing at story 8.
     EXPECT_TRUE(siren.happyInteractable());
-    EXPECT_EQ(siren.text("/Canvas/StorySiren/Detail/Ending/Buttons/HappyButton/Text"), "ふたりの傘");
+    EXPECT_EQ(siren.text("/Canvas/StorySiren/Detail/Ending/Buttons/HappyButton/Text"), "終わりB");
 }
 
 TEST(StorySiren, FirstOpenedAwayFromStoryEightShowsNoTitle)
