@@ -2,6 +2,7 @@
 
 #include "platform/scenario/ParamDeclarations.h"
 #include "platform/scenario/ParamStore.h"
+#include "platform/scenario/SaveReadPages.h"
 #include "platform/scenario/SaveStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/SceneLoader.h"
@@ -79,8 +80,10 @@ Runtime::Runtime(RuntimeOptions options, Registration registerGame)
 
 Runtime::~Runtime()
 {
-    // The scene's behaviours hold hooks on the log and other services.
+    // The scene's behaviours hold hooks on the log and other services; the
+    // engine must stop using the save's read pages before the save closes.
     m_scene.reset();
+    m_scenario->setReadPages(nullptr);
 }
 
 bool Runtime::load(std::vector<std::string>& errors)
@@ -118,10 +121,9 @@ bool Runtime::load(std::vector<std::string>& errors)
             errors.push_back("save " + savePath.string() + ": " + opened.problem);
             return false;
         }
-        if (!opened.problem.empty())
-            m_log->warning("save: " + opened.problem);
         m_params->attachSave(m_save.get());
-        m_scenario->setReadPages(nullptr);
+        m_readPages = std::make_unique<SaveReadPages>(*m_save);
+        m_scenario->setReadPages(m_readPages.get());
     }
     applySettings();
     return loadScene(errors);
@@ -183,6 +185,8 @@ void Runtime::frame(double dt)
     m_scenario->update(dt);
     m_scene->frame(dt);
     m_params->commit();
+    if (m_readPages)
+        m_readPages->flush();
     if (m_pendingScene >= 0) {
         m_pendingScene = -1;
         reloadScene();

@@ -26,6 +26,7 @@ namespace tovrin {
 class Log;
 class ParamStore;
 class SaveStore;
+class SaveReadPages;
 class ScenarioEngine;
 class ScriptedClock;
 class ScriptedRandom;
@@ -112,6 +113,7 @@ private:
     std::unique_ptr<Random> m_random;
     std::unique_ptr<ParamStore> m_params;
     std::unique_ptr<SaveStore> m_save;
+    std::unique_ptr<SaveReadPages> m_readPages;
     std::unique_ptr<ScenarioEngine> m_scenario;
     std::unique_ptr<UrlOpener> m_urlOpener;
     std::unique_ptr<DeviceInfo> m_device;

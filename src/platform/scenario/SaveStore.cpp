@@ -187,7 +187,7 @@ bool SaveStore::exec(const char* sql, std::string& problem)
 
 void SaveStore::closeHandles()
 {
-    for (auto** statement : { &m_begin, &m_commit, &m_rollback, &m_upsert, &m_getMeta, &m_setMeta }) {
+    for (auto** statement : { &m_begin, &m_commit, &m_rollback, &m_upsert, &m_getMeta, &m_setMeta, &m_insertPage }) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -236,6 +236,7 @@ bool SaveStore::prepare(std::string& problem)
             "INSERT INTO params (name, type, value) VALUES (?1, ?2, ?3) "
             "ON CONFLICT (name) DO UPDATE SET type = excluded.type, value = excluded.value" },
         { &m_getMeta, "SELECT value FROM meta WHERE key = ?1" },
+        { &m_insertPage, "INSERT OR IGNORE INTO read_pages (id) VALUES (?1)" },
         { &m_setMeta,
             "INSERT INTO meta (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
             "excluded.value" },
@@ -380,6 +381,12 @@ SaveStore::FileState SaveStore::openFile(bool& created, std::string& problem)
             problem = "damaged: " + check;
             return FileState::Broken;
         }
+    }
+    // Pages read in the scenario player came after the first saves; a save
+    // without the table simply gets it.
+    if (!exec("CREATE TABLE IF NOT EXISTS read_pages (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID", problem)) {
+        problem = "cannot create the save's tables: " + problem;
+        return FileState::Unavailable;
     }
     if (!prepare(problem))
         return FileState::Broken;
@@ -528,6 +535,42 @@ bool SaveStore::write(std::span<const SavedParam> changes)
         m_failing = false;
     }
     return true;
+}
+
+std::vector<std::string> SaveStore::readPageIds() const
+{
+    std::vector<std::string> ids;
+    if (!m_db)
+        return ids;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT id FROM read_pages", -1, &statement, nullptr) != SQLITE_OK)
+        return ids;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    return ids;
+}
+
+bool SaveStore::addReadPages(std::span<const std::string> ids)
+{
+    if (!m_db || ids.empty())
+        return m_db != nullptr;
+    if (sqlite3_step(m_begin) != SQLITE_DONE) {
+        sqlite3_reset(m_begin);
+        return false;
+    }
+    sqlite3_reset(m_begin);
+    bool ok = true;
+    for (const auto& id : ids) {
+        sqlite3_bind_text(m_insertPage, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+        ok = ok && sqlite3_step(m_insertPage) == SQLITE_DONE;
+        sqlite3_reset(m_insertPage);
+    }
+    sqlite3_clear_bindings(m_insertPage);
+    sqlite3_stmt* end = ok ? m_commit : m_rollback;
+    ok = sqlite3_step(end) == SQLITE_DONE && ok;
+    sqlite3_reset(end);
+    return ok;
 }
 
 std::optional<std::string> SaveStore::meta(std::string_view key) const

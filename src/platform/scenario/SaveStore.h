@@ -83,6 +83,10 @@ public:
     bool write(std::span<const SavedParam> changes);
 
     // Facts about the save by key ("data_version", "created_at").
+    // The pages of the scenario player read so far (see ReadPages), and
+    // adding to them in one transaction.
+    std::vector<std::string> readPageIds() const;
+    bool addReadPages(std::span<const std::string> ids);
     std::optional<std::string> meta(std::string_view key) const;
     bool setMeta(std::string_view key, std::string_view value);
 
@@ -108,6 +112,7 @@ private:
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_getMeta = nullptr;
     sqlite3_stmt* m_setMeta = nullptr;
+    sqlite3_stmt* m_insertPage = nullptr;
     std::vector<SavedParam> m_values;
     Durability m_durability = Durability::Normal;
     bool m_failing = false; // the last write failed; logged once until one succeeds
