@@ -103,15 +103,19 @@ TEST_F(CreateAccountTest, ConfirmingTheFirstNameEndsTheFirstRunPath)
         "");
 }
 
-TEST_F(CreateAccountTest, ConfirmingAChangeMarksItForTheSupportScreen)
+TEST_F(CreateAccountTest, ConfirmingAChangeReturnsToTheSupportScreenWhichConfirmsIt)
 {
     game.params().SetParam("tutorialStoryFlag", false);
     game.params().SetParam("new", false);
     ASSERT_EQ(enter("はる"), "");
+    // The support screen shows the change as it opens and clears the flag again.
     EXPECT_EQ(game.play("tap CheckDialogBox/KetteiButton\n"
                         "expect param player_name = \"はる\"\n"
-                        "expect param player_name_change = true\n"
+                        "expect active /Canvas/Support\n"
+                        "expect text Content/Text = \"御名前をはるに変更しました！\"\n"
+                        "expect param player_name_change = false\n"
                         "expect param new = false\n"
+                        "expect param tutorialStoryFlag = false\n"
                         "expect inactive /Canvas/CreateAccount"),
         "");
 }
