@@ -366,7 +366,16 @@ std::string GameServer::start()
         return "cannot listen on " + d.settings.listenAddress + ":" + std::to_string(d.settings.port);
     }
     d.http->raiseBacklog(kListenBacklog);
-    d.listener = std::thread([&d] { d.http->listen_after_bind(); });
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    d.listener = std::thread([&d, ended] {
+        d.http->listen_after_bind();
+        *ended = true;
+    });
+    // cpp-httplib's stop() does nothing before its accept loop has begun, so a
+    // stop right after start would leave the loop running for ever.
+    while (!d.http->is_running() && !*ended) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     d.report("listening on " + d.settings.listenAddress + ":" + std::to_string(d.port) + " ("
         + d.store->name() + ", " + std::to_string(d.data->files().size()) + " data files)");
     return {};
