@@ -8,6 +8,8 @@
 #include "platform/scene/Text.h"
 #include "platform/services/Log.h"
 
+#include <algorithm>
+
 namespace tovrin::game {
 
 void Tutorial::registerType(BehaviourRegistry& registry)
@@ -19,6 +21,10 @@ void Tutorial::registerType(BehaviourRegistry& registry)
         .ref("headerMask", &Tutorial::m_headerMask)
         .ref("footerUnMask", &Tutorial::m_footerUnMask)
         .ref("footerMask", &Tutorial::m_footerMask)
+        .ref("storyButton", &Tutorial::m_storyButton)
+        .ref("loginTicket", &Tutorial::m_loginTicket)
+        .ref("advertButton", &Tutorial::m_advertButton)
+        .ref("headerTicket", &Tutorial::m_headerTicket)
         .handler("TapGamen", &Tutorial::TapGamen)
         .handler("TapSkip", &Tutorial::TapSkip);
 }
@@ -110,6 +116,29 @@ void Tutorial::setSize(SceneObject* target, float width, float height)
         target->setSize({ width, height });
 }
 
+void Tutorial::frame(SceneObject* cutOut, const std::vector<SceneObject*>& targets, FixedFrame fixed)
+{
+    bool any = false;
+    float left = 0, right = 0, bottom = 0, top = 0;
+    for (auto* target : targets) {
+        if (!target)
+            continue;
+        Rect r = target->worldRect();
+        left = any ? std::min(left, r.left()) : r.left();
+        right = any ? std::max(right, r.right()) : r.right();
+        bottom = any ? std::min(bottom, r.bottom()) : r.bottom();
+        top = any ? std::max(top, r.top()) : r.top();
+        any = true;
+    }
+    if (!any) {
+        setPsition(cutOut, fixed.x, fixed.y);
+        setSize(cutOut, fixed.width, fixed.height);
+        return;
+    }
+    setPsition(cutOut, (left + right) / 2, (bottom + top) / 2);
+    setSize(cutOut, right - left + 2 * kFrameMargin, top - bottom + 2 * kFrameMargin);
+}
+
 void Tutorial::Show()
 {
     if (m_title && !m_title->object().activeSelf())
@@ -148,8 +177,7 @@ void Tutorial::step(std::int32_t number)
     switch (number) {
     case 0:
         show(m_tutorialUnMask, true);
-        setPsition(m_tutorialUnMask, 111.6f, -486.6f);
-        setSize(m_tutorialUnMask, 675.8f, 153.5f);
+        frame(m_tutorialUnMask, m_storyButton, { 111.6f, -486.6f, 675.8f, 153.5f });
         show(m_skipButton, true);
         setLeftText("物語を進めるには\nこの「昔話へ」ボタン\nをタップしてください。");
         break;
@@ -166,8 +194,7 @@ void Tutorial::step(std::int32_t number)
         setLeftText("ログインチケットは\n毎朝５時以降の\nログイン（当日初回）時に\n最大５枚回復されます。");
         break;
     case 4:
-        setPsition(m_tutorialUnMask, 317.9f, -486.6f);
-        setSize(m_tutorialUnMask, 263.2f, 153.5f);
+        frame(m_tutorialUnMask, m_loginTicket, { 317.9f, -486.6f, 263.2f, 153.5f });
         setLeftText("ここにあなたが持っている\nログインチケットの枚数が\n表示されています。");
         break;
     case 5:
@@ -215,8 +242,7 @@ void Tutorial::step(std::int32_t number)
     case 15:
         show(m_characterRight, false);
         show(m_tutorialUnMask, true);
-        setPsition(m_tutorialUnMask, 267.7f, -261.4f);
-        setSize(m_tutorialUnMask, 364.5f, 102.8f);
+        frame(m_tutorialUnMask, m_advertButton, { 267.7f, -261.4f, 364.5f, 102.8f });
         setLeftText("このボタンを押して\n欲しいアイテムを\n選択すると～３０秒の広告が再生されます。");
         break;
     case 16:
@@ -230,8 +256,7 @@ void Tutorial::step(std::int32_t number)
         setLeftText("広告を見て\n取得したチケットは\nここに表示されます");
         show(m_tutorialUnMask, false);
         show(m_headerUnMask, true);
-        setPsition(m_headerUnMask, 235.0f, 617.6f);
-        setSize(m_headerUnMask, 320.6f, 50.4f);
+        frame(m_headerUnMask, m_headerTicket, { 235.0f, 617.6f, 320.6f, 50.4f });
         break;
     case 19:
     case 21:

@@ -6,14 +6,17 @@
 // The home screen opens it while "new" is true; the last step closes it and
 // writes "new" and "tutorialFlag" false.
 //
-// The cut-out positions of the steps are canvas coordinates in layout units
-// (hundredths of a world unit); they frame the story button, its login-ticket
-// count, the advert button and the header's stock-ticket count.
+// Four steps point at something with a cut-out: the story button, its
+// login-ticket count, the advert button and the header's stock-ticket count.
+// The scene names those objects ("storyButton", "loginTicket", "advertButton",
+// "headerTicket"), and the cut-out then frames them wherever the home screen
+// lays them out; without a name the step uses its fixed canvas position.
 
 #include "platform/scene/View.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tovrin {
 class BehaviourRegistry;
@@ -45,7 +48,17 @@ protected:
     void onActivate() override;
     void onFirstStart() override;
 
+    // Space left around the framed objects, in layout units.
+    static constexpr float kFrameMargin = 14;
+
 private:
+    // A cut-out's place when the scene names no object: centre and size in
+    // layout units (hundredths of a world unit).
+    struct FixedFrame {
+        float x, y, width, height;
+    };
+    // Moves `cutOut` over `targets`, or to `fixed` when there are none.
+    void frame(SceneObject* cutOut, const std::vector<SceneObject*>& targets, FixedFrame fixed);
     void step(std::int32_t number);
     void leftSpeaks();
     void rightSpeaks();
@@ -70,6 +83,10 @@ private:
     SceneObject* m_headerMask = nullptr;
     SceneObject* m_footerUnMask = nullptr;
     SceneObject* m_footerMask = nullptr;
+    std::vector<SceneObject*> m_storyButton;
+    std::vector<SceneObject*> m_loginTicket;
+    std::vector<SceneObject*> m_advertButton;
+    std::vector<SceneObject*> m_headerTicket;
     std::int32_t m_tap = 0;
 };
 

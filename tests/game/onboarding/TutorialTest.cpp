@@ -17,8 +17,11 @@ const std::string kClosing = "以上で説明は終了です\n楽しんでいた
 class TutorialTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(game.loaded()) << game.loadErrors(); }
+    // As the home screen does while "new" is set (opening the overlay opens
+    // the home screen, which closes the overlay again when "new" is false).
     void open()
     {
+        game.params().SetParam("new", true);
         tutorial()->Open();
         game.frames(1);
     }
@@ -83,60 +86,94 @@ TEST_F(TutorialTest, ALaterViewingSaysTheTicketsAreNotRefilled)
     EXPECT_EQ(leftText(), kLaterTickets);
 }
 
-struct CutOutCase {
-    int taps; // steps performed
-    bool tutorialCutOut;
-    Rect tutorialRect; // centre x, y and size, when on
-    bool headerCutOut;
-    Rect headerRect;
-};
-
 Rect centred(float x, float y, float w, float h)
 {
     return { x - w / 2, y - h / 2, w, h };
 }
 
-TEST_F(TutorialTest, TheCutOutsFollowTheSteps)
+bool inside(const Rect& inner, const Rect& outer)
 {
-    const Rect story = centred(111.6f, -486.6f, 675.8f, 153.5f);
-    const Rect tickets = centred(317.9f, -486.6f, 263.2f, 153.5f);
-    const Rect advert = centred(267.7f, -261.4f, 364.5f, 102.8f);
-    const Rect headerStock = centred(235.0f, 617.6f, 320.6f, 50.4f);
-    const CutOutCase cases[] = {
-        { 1, true, story, false, {} },
-        { 4, true, story, false, {} },
-        { 5, true, tickets, false, {} },
-        { 6, true, tickets, false, {} },
-        { 7, false, {}, false, {} },
-        { 15, false, {}, false, {} },
-        { 16, true, advert, false, {} },
-        { 18, true, advert, false, {} },
-        { 19, false, {}, true, headerStock },
-        { 20, false, {}, false, {} },
-        { 24, false, {}, false, {} },
+    return inner.left() >= outer.left() && inner.right() <= outer.right() && inner.bottom() >= outer.bottom()
+        && inner.top() <= outer.top();
+}
+
+// Which cut-out is on after a number of taps, and what it must frame.
+struct FramedCase {
+    int taps;
+    const char* cutOut; // under /Canvas/Tutorial; null: neither is on
+    std::vector<std::string> targets;
+};
+
+TEST_F(TutorialTest, TheCutOutsFrameWhatTheStepsTalkAbout)
+{
+    const FramedCase cases[] = {
+        { 1, "TutorialMask/TutorialUnMask", { "/Canvas/TitleView/StartGame" } },
+        { 4, "TutorialMask/TutorialUnMask", { "/Canvas/TitleView/StartGame" } },
+        { 5, "TutorialMask/TutorialUnMask",
+            { "/Canvas/TitleView/StartGame/IconImage", "/Canvas/TitleView/StartGame/IconImage/Text" } },
+        { 6, "TutorialMask/TutorialUnMask", { "/Canvas/TitleView/StartGame/IconImage" } },
+        { 7, nullptr, {} },
+        { 15, nullptr, {} },
+        { 16, "TutorialMask/TutorialUnMask", { "/Canvas/TitleView/AddButton" } },
+        { 18, "TutorialMask/TutorialUnMask", { "/Canvas/TitleView/AddButton" } },
+        { 19, "HeaderMask/HeaderUnMask",
+            { "/Canvas/Header/Counts/TiketIcon", "/Canvas/Header/Counts/TiketNum" } },
+        { 20, nullptr, {} },
+        { 24, nullptr, {} },
     };
     open();
+    ASSERT_TRUE(game.find("/Canvas/TitleView")->activeInHierarchy());
+    ASSERT_TRUE(game.find("/Canvas/Header")->activeInHierarchy());
     int done = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE("after " + std::to_string(c.taps) + " taps");
         taps(c.taps - done);
         done = c.taps;
-        ASSERT_EQ(on("TutorialMask/TutorialUnMask"), c.tutorialCutOut);
-        if (c.tutorialCutOut) {
-            Rect r = rect("TutorialMask/TutorialUnMask");
-            EXPECT_NEAR(r.x, c.tutorialRect.x, 0.01);
-            EXPECT_NEAR(r.y, c.tutorialRect.y, 0.01);
-            EXPECT_NEAR(r.width, c.tutorialRect.width, 0.01);
-            EXPECT_NEAR(r.height, c.tutorialRect.height, 0.01);
-        }
-        ASSERT_EQ(on("HeaderMask/HeaderUnMask"), c.headerCutOut);
-        if (c.headerCutOut) {
-            Rect r = rect("HeaderMask/HeaderUnMask");
-            EXPECT_NEAR(r.x, c.headerRect.x, 0.01);
-            EXPECT_NEAR(r.y, c.headerRect.y, 0.01);
-            EXPECT_NEAR(r.width, c.headerRect.width, 0.01);
-            EXPECT_NEAR(r.height, c.headerRect.height, 0.01);
-        }
+        for (const char* cutOut : { "TutorialMask/TutorialUnMask", "HeaderMask/HeaderUnMask" })
+            EXPECT_EQ(on(cutOut), c.cutOut && std::string(c.cutOut) == cutOut) << cutOut;
+        if (!c.cutOut)
+            continue;
+        Rect window = rect(c.cutOut);
+        for (auto& target : c.targets)
+            EXPECT_TRUE(inside(game.find(target)->worldRect(), window)) << target;
+        // Snug: no wider than the framed objects and a margin.
+        Rect first = game.find(c.targets.front())->worldRect();
+        EXPECT_LT(window.width * window.height, 4 * (first.width + 60) * (first.height + 60));
+        // The window lies in its own dimming layer.
+        std::string layer = std::string(c.cutOut).substr(0, std::string(c.cutOut).find('/'));
+        EXPECT_TRUE(inside(window, rect(layer))) << layer;
+    }
+}
+
+TEST(TutorialFixedFrames, WithoutObjectsToFrameTheStepsUseTheirCanvasPositions)
+{
+    TestGame game(dataDir(), fixturesDir() / "onboarding" / "tutorial-scene.json");
+    ASSERT_TRUE(game.loaded()) << game.loadErrors();
+    auto* tutorial = game.behaviour<Tutorial>("/Canvas/Tutorial");
+    tutorial->Open();
+    game.frames(1);
+    struct {
+        int taps;
+        const char* cutOut;
+        Rect expected;
+    } const cases[] = {
+        { 1, "/Canvas/Tutorial/TutorialMask/TutorialUnMask", centred(111.6f, -486.6f, 675.8f, 153.5f) },
+        { 5, "/Canvas/Tutorial/TutorialMask/TutorialUnMask", centred(317.9f, -486.6f, 263.2f, 153.5f) },
+        { 16, "/Canvas/Tutorial/TutorialMask/TutorialUnMask", centred(267.7f, -261.4f, 364.5f, 102.8f) },
+        { 19, "/Canvas/Tutorial/HeaderMask/HeaderUnMask", centred(235.0f, 617.6f, 320.6f, 50.4f) },
+    };
+    int done = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("after " + std::to_string(c.taps) + " taps");
+        for (; done < c.taps; ++done)
+            tutorial->TapGamen();
+        auto* cutOut = game.find(c.cutOut);
+        ASSERT_TRUE(cutOut->activeSelf());
+        Rect r = cutOut->worldRect();
+        EXPECT_NEAR(r.x, c.expected.x, 0.01);
+        EXPECT_NEAR(r.y, c.expected.y, 0.01);
+        EXPECT_NEAR(r.width, c.expected.width, 0.01);
+        EXPECT_NEAR(r.height, c.expected.height, 0.01);
     }
 }
 
@@ -176,9 +213,8 @@ TEST_F(TutorialTest, SkipAfterTwoTapsShowsTheClosingLineOverTheFirstCutOut)
     EXPECT_EQ(leftText(), kClosing);
     EXPECT_EQ(tutorial()->tap(), 24);
     ASSERT_TRUE(on("TutorialMask/TutorialUnMask"));
-    Rect r = rect("TutorialMask/TutorialUnMask");
-    EXPECT_NEAR(r.x + r.width / 2, 111.6, 0.01);
-    EXPECT_NEAR(r.width, 675.8, 0.01);
+    EXPECT_TRUE(
+        inside(game.find("/Canvas/TitleView/StartGame")->worldRect(), rect("TutorialMask/TutorialUnMask")));
     taps(1);
     EXPECT_EQ(game.play("expect inactive /Canvas/Tutorial\nexpect param new = false"), "");
 }
