@@ -169,6 +169,37 @@ stars() {
   echo "$s"
 }
 
+# open_path 'M x,y L x,y Q cx,cy x,y C ax,ay bx,by x,y ...': an open stroke.
+# This ImageMagick closes every stroked path with a straight line back to its
+# start, so the path is traced out and back along itself; the closing line
+# then has no length.
+open_path() {
+  echo "path '$(echo "$1" | awk '
+    { gsub(/,/, " "); n = split($0, t, /[ \t]+/) }
+    END {
+      seg = 0; i = 1
+      while (i <= n) {
+        if (t[i] == "") { i++; continue }
+        c = t[i]; i++
+        k = (c == "M" || c == "L") ? 1 : (c == "Q" ? 2 : 3)
+        seg++; cmd[seg] = c; np[seg] = k
+        for (j = 1; j <= k; j++) { px[seg, j] = t[i]; py[seg, j] = t[i + 1]; i += 2 }
+      }
+      out = ""
+      for (s = 1; s <= seg; s++) {
+        out = out cmd[s]
+        for (j = 1; j <= np[s]; j++) out = out " " px[s, j] "," py[s, j]
+        out = out " "
+      }
+      for (s = seg; s >= 2; s--) {
+        out = out (cmd[s] == "M" ? "L" : cmd[s])
+        for (j = np[s] - 1; j >= 1; j--) out = out " " px[s, j] "," py[s, j]
+        out = out " " px[s - 1, np[s - 1]] "," py[s - 1, np[s - 1]] " "
+      }
+      printf "%s", out
+    }')'"
+}
+
 # Paper: a faint warm grain over the whole picture, then save.
 finish_background() {
   local name=$1
@@ -321,7 +352,7 @@ bg_town() {
     local x=$((150 + i * 130)) yy=$((560 + (i - 3) * (i - 3) * -8 + 72))
     lan+="ellipse $x,$yy 26,34 0,360 "
   done
-  INK_OPTS="-stroke $INK -strokewidth 4 -fill none" ink "path 'M 0,560 Q 540,720 1080,560'"
+  INK_OPTS="-stroke $INK -strokewidth 4 -fill none" ink "$(open_path "M 0,560 Q 540,720 1080,560")"
   INK_OPTS=""
   glow "$GOLD" 0.9 22 "$lan"
   wash "$VERMILION" 0.95 "$lan" 2 4
@@ -379,7 +410,7 @@ bg_room() {
   wash "$WOOD" 0.95 "rectangle 0,1120 420,1215" 2 5
   wash "$CREAM" 0.97 "rectangle 140,300 290,930" 2 5
   wash "$INDIGO" 0.9 "rectangle 130,280 300,300 rectangle 130,930 300,950" 2 3
-  INK_OPTS="-stroke $INK -strokewidth 6 -fill none" ink "path 'M 170,860 C 200,760 190,640 250,560 M 210,700 C 240,680 260,660 270,630'"
+  INK_OPTS="-stroke $INK -strokewidth 6 -fill none" ink "$(open_path "M 170,860 C 200,760 190,640 250,560") $(open_path "M 210,700 C 240,680 260,660 270,630")"
   INK_OPTS="-fill $VERMILION -stroke none" ink "$(cluster 9 225 640 50 90 8 12)"
   INK_OPTS=""
   # vase on the alcove floor
@@ -432,8 +463,8 @@ bg_night() {
   glow "$GOLD" 0.8 20 "rectangle 884,1397 916,1442"
   RANDOM=64
   wash "$INDIGO" 0.9 "path 'M 1100,1960 C 1080,1700 1040,1500 1000,1300 L 1040,1300 C 1080,1500 1100,1700 1100,1700 Z'" 2 4
-  wash "$SAKURA_DEEP" 0.55 "$(cluster 20 980 1220 200 140 30 70)" 6 8
-  wash "$SAKURA" 0.5 "$(cluster 14 1000 1180 180 120 25 55)" 6 8
+  wash "$SAKURA_DEEP" 0.55 "$(cluster 20 1060 1220 200 140 30 70)" 6 8
+  wash "$SAKURA" 0.5 "$(cluster 14 1070 1180 180 120 25 55)" 6 8
   # fireflies
   RANDOM=62
   glow "$GOLD" 1 6 "$(stars 30 0 1200 1080 1900)"
@@ -446,7 +477,7 @@ bg_night() {
 # paper lanterns on a cord; Y0 is the cord's height at the edges, SAG its drop in the middle
 lantern_string() {
   local y0=$1 sag=$2 n=$3 i s="" x y
-  INK_OPTS="-stroke $INK -strokewidth 3 -fill none" ink "path 'M -10,$y0 Q 540,$((y0 + 2 * sag)) 1090,$y0'"
+  INK_OPTS="-stroke $INK -strokewidth 3 -fill none" ink "$(open_path "M -10,$y0 Q 540,$((y0 + 2 * sag)) 1090,$y0")"
   INK_OPTS=""
   for ((i = 0; i < n; i++)); do
     x=$((60 + i * 960 / (n - 1)))
@@ -493,6 +524,13 @@ bg_festival() {
     if ((side == 0)); then x0=-20 x1=330; else x0=750 x1=1100; fi
     wash "$WOOD" 0.95 "rectangle $x0,1300 $x1,1700" 3 8
     wash "$GOLD" 0.55 "rectangle $((x0 + 30)),1420 $((x1 - 30)),1640" 3 12
+    glow "$GOLD" 0.5 30 "rectangle $((x0 + 30)),1345 $((x1 - 30)),1460"
+    # wares on the counter: masks, sweets and goldfish bags
+    RANDOM=$((73 + side))
+    wash "$CREAM" 0.95 "$(cluster 5 $(((x0 + x1) / 2)) 1480 110 30 24 30)" 2 5
+    wash "$SAKURA" 0.95 "$(cluster 5 $(((x0 + x1) / 2)) 1560 120 30 18 26)" 2 5
+    wash "$VERMILION" 0.9 "$(cluster 4 $(((x0 + x1) / 2)) 1600 120 20 12 16)" 2 4
+    wash "$WOOD_DEEP" 0.9 "rectangle $((x0 + 20)),1620 $((x1 - 20)),1660" 2 4
     local stripes="" k2
     for ((k2 = 0; k2 < 6; k2 += 2)); do
       local sx=$((x0 + k2 * (x1 - x0) / 6))
@@ -581,7 +619,7 @@ figure() {
     INK_OPTS="-stroke $ROBE_DEEP -strokewidth 3 -fill none" ink "line 290,700 265,1070 line 350,700 350,1075 line 410,700 435,1070"
     INK_OPTS=""
   else
-    INK_OPTS="-stroke $ROBE_DEEP -strokewidth 3 -fill none" ink "path 'M 350,700 C 345,850 355,950 350,1075' line 300,760 280,1068 line 400,760 420,1068"
+    INK_OPTS="-stroke $ROBE_DEEP -strokewidth 3 -fill none" ink "$(open_path "M 350,700 C 345,850 355,950 350,1075") line 300,760 280,1068 line 400,760 420,1068"
     INK_OPTS=""
   fi
   # feet
@@ -615,13 +653,14 @@ figure() {
   wash "$SKIN" 1 "path 'M 258,230 C 258,150 300,128 350,128 C 400,128 442,150 442,230 C 442,300 400,352 350,360 C 300,352 258,300 258,230 Z'" 2 10
   # face
   INK_OPTS="-fill $SAKURA -stroke none" ink "ellipse 296,300 20,9 0,360 ellipse 404,300 20,9 0,360"
-  INK_OPTS="-fill $EYE -stroke none" ink "ellipse 314,276 15,21 0,360 ellipse 386,276 15,21 0,360"
-  INK_OPTS="-fill $INK -stroke none" ink "ellipse 315,280 8,12 0,360 ellipse 385,280 8,12 0,360"
-  INK_OPTS="-fill white -stroke none" ink "circle 309,268 315,268 circle 380,268 386,268 circle 320,288 322,288 circle 391,288 393,288"
-  INK_OPTS="-stroke $INK -strokewidth 5 -fill none" ink "path 'M 292,260 Q 313,244 336,254' path 'M 408,260 Q 387,244 364,254'"
-  INK_OPTS="-stroke $INK -strokewidth 2 -fill none" ink "path 'M 302,298 Q 314,302 326,298' path 'M 398,298 Q 386,302 374,298'"
-  INK_OPTS="-stroke $HAIR_DEEP -strokewidth 3 -fill none" ink "path 'M 292,228 Q 312,220 330,226' path 'M 408,228 Q 388,220 370,226'"
-  INK_OPTS="-stroke #C0605A -strokewidth 3 -fill none" ink "path 'M 340,322 Q 350,328 360,322'"
+  INK_OPTS="-fill #FFFDF8 -stroke none" ink "ellipse 314,274 20,19 0,360 ellipse 386,274 20,19 0,360"
+  INK_OPTS="-fill $EYE -stroke none" ink "ellipse 316,278 14,18 0,360 ellipse 384,278 14,18 0,360"
+  INK_OPTS="-fill $INK -stroke none" ink "ellipse 316,281 7,10 0,360 ellipse 384,281 7,10 0,360"
+  INK_OPTS="-fill white -stroke none" ink "circle 310,270 316,270 circle 378,270 384,270 circle 321,288 323,288 circle 389,288 391,288"
+  INK_OPTS="-stroke $INK -strokewidth 6 -fill none" ink "stroke-linecap round $(open_path "M 284,262 L 293,269 Q 296,254 314,253 Q 332,254 338,266") $(open_path "M 416,262 L 407,269 Q 404,254 386,253 Q 368,254 362,266")"
+  INK_OPTS="-stroke $INK -strokewidth 2 -fill none" ink "$(open_path "M 302,296 Q 314,299 326,296") $(open_path "M 398,296 Q 386,299 374,296")"
+  INK_OPTS="-stroke $HAIR_DEEP -strokewidth 3 -fill none" ink "$(open_path "M 296,226 Q 313,219 330,223") $(open_path "M 404,226 Q 387,219 370,223")"
+  INK_OPTS="-stroke #C0605A -strokewidth 3 -fill none" ink "$(open_path "M 340,322 Q 350,328 360,322")"
   INK_OPTS=""
   wash "$HAIR" 0.98 "$HAIR_FRONT" 2 8
   wash "$HAIR_DEEP" 0.35 "$HAIR_FRONT" 2 4
@@ -649,7 +688,7 @@ god1() {
     wash "$CREAM" 0.97 "polygon 266,130 250,50 310,112 polygon 434,130 450,50 390,112" 2 4
     # ears of rice tucked in the hair
     wash "$GOLD" 0.95 "$(for k in 0 1 2 3 4; do echo -n "ellipse $((418 + k * 9)),$((150 - k * 14)) 7,11 0,360 "; done)" 1 3
-    INK_OPTS="-stroke $LEAF_DEEP -strokewidth 3 -fill none" ink "path 'M 400,190 Q 430,140 455,85'"
+    INK_OPTS="-stroke $LEAF_DEEP -strokewidth 3 -fill none" ink "$(open_path "M 400,190 Q 430,140 455,85")"
     INK_OPTS=""
   }
   sleeve_mark() {
@@ -675,7 +714,7 @@ god2() {
   HAIR_FRONT="path 'M 246,250 C 236,130 300,96 350,96 C 400,96 464,130 454,250 L 446,292 L 426,214 L 410,250 L 392,180 L 368,244 L 344,170 L 326,242 L 300,186 L 290,250 L 274,214 L 254,292 Z'"
   behind() {
     # the thunder drums on a ring behind the shoulders, and a wind-blown scarf
-    INK_OPTS="-stroke $GOLD -strokewidth 14 -fill none" ink "path 'M 50,430 A 300,250 0 0,1 650,430'"
+    INK_OPTS="-stroke $GOLD -strokewidth 14 -fill none" ink "$(open_path "$(awk 'BEGIN { printf "M 50,430"; for (a = 186; a <= 360; a += 6) printf " L %d,%d", 350 + 300 * cos(a * 3.14159 / 180), 430 + 250 * sin(a * 3.14159 / 180) }')")"
     INK_OPTS=""
     local rim="" face="" hub="" a x y
     for a in 190 225 270 315 350; do
@@ -691,7 +730,7 @@ god2() {
     INK_OPTS=""
   }
   sleeve_mark() {
-    INK_OPTS="-stroke $GOLD -strokewidth 6 -fill none" ink "polyline 150,700 190,740 165,760 215,805 polyline 550,700 510,740 535,760 485,805"
+    INK_OPTS="-stroke $GOLD -strokewidth 6 -fill none" ink "$(open_path "M 150,700 L 190,740 L 165,760 L 215,805") $(open_path "M 550,700 L 510,740 L 535,760 L 485,805") "
     INK_OPTS=""
   }
   topping() {
@@ -767,17 +806,18 @@ guide() {
   wash "$CREAM" 1 "ellipse 240,655 50,28 0,360 ellipse 360,655 50,28 0,360" 2 6
   wash '#FFFBF2' 1 "polygon 130,210 120,40 250,140 polygon 470,210 480,40 350,140" 2 6
   wash "$VERMILION" 0.9 "polygon 150,180 140,80 225,148 polygon 450,180 460,80 375,148" 2 4
-  wash '#FFFBF2' 1 "ellipse 300,280 190,155 0,360" 3 12
+  # head with fluffy cheeks that narrow to the chin
+  wash '#FFFBF2' 1 "path 'M 300,125 C 420,125 490,190 490,270 L 530,330 L 470,335 C 440,400 370,430 300,432 C 230,430 160,400 130,335 L 70,330 L 110,270 C 110,190 180,125 300,125 Z'" 3 12
   # the red cord and its bell
   wash "$VERMILION" 1 "path 'M 160,390 Q 300,450 440,390 L 440,412 Q 300,472 160,412 Z'" 1 3
   wash "$GOLD" 1 "circle 300,462 300,430" 1 4
   INK_OPTS="-stroke $GOLD_DEEP -strokewidth 3 -fill none" ink "line 270,462 330,462 line 300,466 300,490"
   # face: painted marks, big eyes, a small mouth
-  INK_OPTS="-stroke $VERMILION -strokewidth 7 -fill none" ink "path 'M 200,210 Q 225,190 250,205' path 'M 400,210 Q 375,190 350,205'"
+  INK_OPTS="-stroke $VERMILION -strokewidth 7 -fill none" ink "$(open_path "M 200,210 Q 225,190 250,205") $(open_path "M 400,210 Q 375,190 350,205")"
   INK_OPTS="-fill $INK -stroke none" ink "ellipse 230,290 24,30 0,360 ellipse 370,290 24,30 0,360"
   INK_OPTS="-fill white -stroke none" ink "circle 222,278 230,278 circle 362,278 370,278 circle 238,302 241,302 circle 378,302 381,302"
   INK_OPTS="-fill $SAKURA -stroke none" ink "ellipse 185,335 26,12 0,360 ellipse 415,335 26,12 0,360"
-  INK_OPTS="-stroke $INK -strokewidth 4 -fill none" ink "path 'M 280,335 Q 290,348 300,335 Q 310,348 320,335'"
+  INK_OPTS="-stroke $INK -strokewidth 4 -fill none" ink "$(open_path "M 280,335 Q 290,348 300,335 Q 310,348 320,335")"
   INK_OPTS="-fill $INK -stroke none" ink "ellipse 300,322 8,5 0,360"
   INK_OPTS=""
   finish_figure guide
@@ -853,11 +893,11 @@ icon_food() {
   wash '#F6A98E' 1 "path 'M 256,130 C 120,80 50,220 80,320 C 110,420 200,470 256,470 C 312,470 402,420 432,320 C 462,220 392,80 256,130 Z'" 3 12
   wash "$SAKURA_DEEP" 0.7 "path 'M 256,150 C 330,110 420,170 420,280 C 420,380 350,450 270,462 C 340,400 360,260 256,150 Z'" 3 14
   wash "$CREAM" 0.5 "ellipse 170,260 40,70 0,360" 3 10
-  INK_OPTS="-stroke $VERMILION_DEEP -strokewidth 7 -fill none" ink "path 'M 256,140 C 220,240 230,360 262,460'"
-  INK_OPTS="-stroke $WOOD_DEEP -strokewidth 12 -fill none" ink "path 'M 256,140 Q 250,100 270,70'"
+  INK_OPTS="-stroke $VERMILION_DEEP -strokewidth 7 -fill none" ink "$(open_path "M 256,140 C 220,240 230,360 262,460")"
+  INK_OPTS="-stroke $WOOD_DEEP -strokewidth 12 -fill none" ink "$(open_path "M 256,140 Q 250,100 270,70")"
   INK_OPTS=""
   wash "$LEAF" 1 "path 'M 262,110 C 300,40 400,40 430,80 C 380,130 310,140 262,110 Z' path 'M 250,112 C 200,60 130,70 100,110 C 150,150 210,145 250,112 Z'" 2 8
-  INK_OPTS="-stroke $LEAF_DEEP -strokewidth 5 -fill none" ink "path 'M 270,108 Q 350,80 420,82' path 'M 244,112 Q 180,100 112,110'"
+  INK_OPTS="-stroke $LEAF_DEEP -strokewidth 5 -fill none" ink "$(open_path "M 270,108 Q 350,80 420,82") $(open_path "M 244,112 Q 180,100 112,110")"
   INK_OPTS=""
   finish_icon icon_food
 }
@@ -890,7 +930,7 @@ icon_tamagushi() {
   start_canvas 512 512 xc:none
   SOLID=1
   # a sakaki branch with a paper streamer tied on
-  INK_OPTS="-stroke $WOOD_DEEP -strokewidth 16 -fill none" ink "stroke-linecap round path 'M 120,450 C 200,350 290,250 400,120'"
+  INK_OPTS="-stroke $WOOD_DEEP -strokewidth 16 -fill none" ink "stroke-linecap round $(open_path "M 120,450 C 200,350 290,250 400,120")"
   INK_OPTS=""
   local l="" k x y
   for k in 0 1 2 3 4; do
@@ -906,6 +946,8 @@ icon_tamagushi() {
   INK_OPTS="-stroke $STONE_DEEP -strokewidth 4 -fill none" ink "line 164,436 184,436 line 186,470 206,470"
   INK_OPTS=""
   wash "$VERMILION" 1 "ellipse 168,396 34,16 0,360" 1 4
+  # pull the branch in from the corner so the outline fits
+  convert "$CANVAS" -resize 86% -background none -gravity center -extent 512x512 "$CANVAS"
   finish_icon icon_tamagushi
 }
 
@@ -941,8 +983,8 @@ tab_route() {
   start_canvas 512 512 xc:none
   SOLID=1
   # a path that forks, with a heart at one end and a star at the other
-  INK_OPTS="-stroke $INDIGO -strokewidth 46 -fill none" ink "stroke-linecap round path 'M 256,470 L 256,320 C 256,250 150,230 130,150' path 'M 256,320 C 256,250 362,230 382,150'"
-  INK_OPTS="-stroke $CREAM -strokewidth 10 -fill none" ink "stroke-dasharray 24 20 path 'M 256,470 L 256,320 C 256,250 150,230 130,150' path 'M 256,320 C 256,250 362,230 382,150'"
+  INK_OPTS="-stroke $INDIGO -strokewidth 46 -fill none" ink "stroke-linecap round $(open_path "M 256,470 L 256,320 C 256,250 150,230 130,150") $(open_path "M 256,320 C 256,250 362,230 382,150")"
+  INK_OPTS="-stroke $CREAM -strokewidth 8 -fill none" ink "$(open_path "M 256,470 L 256,320 C 256,250 150,230 130,150") $(open_path "M 256,320 C 256,250 362,230 382,150")"
   INK_OPTS=""
   wash "$VERMILION" 1 "path 'M 120,130 C 60,90 50,50 78,34 C 100,22 118,36 120,54 C 122,36 140,22 162,34 C 190,50 180,90 120,130 Z'" 2 6
   wash "$GOLD" 1 "$(sparkle 392 80 66)" 2 6
