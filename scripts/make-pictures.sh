@@ -242,6 +242,8 @@ finish_figure() {
 torii() {
   local cx=$1 by=$2 s=$3 col=${4:-$VERMILION}
   local p="push graphic-context translate $cx,$by scale $s,$s"
+  # lacquered wood: opaque even on a scene, so nothing behind shows through
+  local SOLID=1
   # pillars
   wash "$col" 0.97 "$p polygon -175,0 -140,0 -148,-640 -167,-640 polygon 140,0 175,0 167,-640 148,-640 pop graphic-context" 3
   # nuki (lower beam) and gakuzuka (centre post)
