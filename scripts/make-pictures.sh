@@ -77,7 +77,7 @@ prepare_noise() {
     -filter Gaussian -resize "${w}x${h}!" -blur 0x2 -auto-level "$TMP/disp_$key.miff"
 }
 
-# start_canvas W H BACKGROUND (any ImageMagick image spec, e.g. xc:none or gradient:a-b)
+# start_canvas W H BACKGROUND (any ImageMagick image source, e.g. xc:none or gradient:a-b)
 start_canvas() {
   W=$1
   H=$2
