@@ -77,7 +77,7 @@ prepare_noise() {
     -filter Gaussian -resize "${w}x${h}!" -blur 0x2 -auto-level "$TMP/disp_$key.miff"
 }
 
-# start_canvas W H BACKGROUND (any ImageMagick image spec, e.g. xc:none or gradient:a-b)
+# start_canvas W H BACKGROUND (any ImageMagick image source, e.g. xc:none or gradient:a-b)
 start_canvas() {
   W=$1
   H=$2
@@ -133,8 +133,19 @@ glow() {
     -compose screen -composite "$CANVAS"
 }
 
+# The scatter helpers below run in $(...) subshells, where bash reseeds RANDOM;
+# each one therefore seeds it from PATTERN_SEED and its own arguments, so the
+# same call gives the same shapes on every run.
+PATTERN_SEED=0
+seed_pattern() {
+  local sum
+  sum=$(printf '%s ' "$PATTERN_SEED" "$@" | cksum)
+  RANDOM=$((${sum%% *} % 32768))
+}
+
 # cluster N CX CY RX RY RMIN RMAX: circles scattered in an ellipse (blossom, leaves)
 cluster() {
+  seed_pattern "$@"
   local n=$1 cx=$2 cy=$3 ex=$4 ey=$5 rmin=$6 rmax=$7 s="" i x y r
   for ((i = 0; i < n; i++)); do
     x=$((cx + (RANDOM % (2 * ex + 1)) - ex))
@@ -147,6 +158,7 @@ cluster() {
 
 # petals N X0 Y0 X1 Y1 SIZE: small tilted ellipses (falling sakura petals)
 petals() {
+  seed_pattern "$@"
   local n=$1 x0=$2 y0=$3 x1=$4 y1=$5 sz=$6 s="" i x y a
   for ((i = 0; i < n; i++)); do
     x=$((x0 + RANDOM % (x1 - x0 + 1)))
@@ -159,6 +171,7 @@ petals() {
 
 # stars N X0 Y0 X1 Y1: tiny dots for a night sky
 stars() {
+  seed_pattern "$@"
   local n=$1 x0=$2 y0=$3 x1=$4 y1=$5 s="" i x y r
   for ((i = 0; i < n; i++)); do
     x=$((x0 + RANDOM % (x1 - x0 + 1)))
@@ -203,9 +216,10 @@ open_path() {
 # Paper: a faint warm grain over the whole picture, then save.
 finish_background() {
   local name=$1
-  convert "$CANVAS" \( "$TMP/tex_${W}x${H}.miff" +level 38%,62% \) \
+  # one thread: ImageMagick's colour reduction differs from run to run when threaded
+  MAGICK_THREAD_LIMIT=1 convert "$CANVAS" \( "$TMP/tex_${W}x${H}.miff" +level 38%,62% \) \
     -compose softlight -composite -alpha off +dither -colors 128 -depth 8 \
-    -define png:compression-level=9 \
+    -define png:compression-level=9 -define png:exclude-chunk=date,time \
     "$OUT/$name.png"
   echo "  $name.png"
 }
@@ -217,7 +231,7 @@ finish_figure() {
     \( +clone -alpha extract -threshold 12% -morphology dilate disk:3 -blur 0x1 -write mpr:o +delete \
     -size "${W}x${H}" xc:"$outline" mpr:o -alpha off -compose copyopacity -composite \
     -channel A -evaluate multiply 0.85 +channel \) \
-    -compose dst_over -composite -depth 8 -define png:compression-level=9 "$OUT/$name.png"
+    -compose dst_over -composite -depth 8 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/$name.png"
   echo "  $name.png"
 }
 
@@ -228,6 +242,8 @@ finish_figure() {
 torii() {
   local cx=$1 by=$2 s=$3 col=${4:-$VERMILION}
   local p="push graphic-context translate $cx,$by scale $s,$s"
+  # lacquered wood: opaque even on a scene, so nothing behind shows through
+  local SOLID=1
   # pillars
   wash "$col" 0.97 "$p polygon -175,0 -140,0 -148,-640 -167,-640 polygon 140,0 175,0 167,-640 148,-640 pop graphic-context" 3
   # nuki (lower beam) and gakuzuka (centre post)
@@ -237,6 +253,16 @@ torii() {
   wash "$INK" 0.92 "$p path 'M -318,-676 Q 0,-640 318,-676 L 300,-648 Q 0,-620 -300,-648 Z' pop graphic-context" 3
   # kamebara: stone bases
   wash "$INK" 0.7 "$p rectangle -182,-40 -133,0 rectangle 133,-40 182,0 pop graphic-context" 2
+}
+
+# shide X Y SIZE: a folded paper streamer hanging from X,Y, stepping down in
+# three folds; SIZE is the width of one fold
+shide() {
+  local x=$1 y=$2 w=$3 h=$(($3 * 14 / 10))
+  echo "polygon $x,$y $((x + w)),$y $((x + w)),$((y + h)) $((x + w * 3 / 2)),$((y + h)) \
+    $((x + w * 3 / 2)),$((y + 2 * h)) $((x + 2 * w)),$((y + 2 * h)) $((x + 2 * w)),$((y + 3 * h)) \
+    $((x + w)),$((y + 3 * h)) $((x + w)),$((y + 2 * h)) $((x + w / 2)),$((y + 2 * h)) \
+    $((x + w / 2)),$((y + h)) $x,$((y + h)) "
 }
 
 # lantern CX BASE_Y SCALE: a stone toro
@@ -252,7 +278,7 @@ lantern() {
 # sakura_tree TRUNK_X BASE_Y SCALE: trunk and blossom cloud
 sakura_tree() {
   local tx=$1 by=$2 s=$3 seed=$4
-  RANDOM=$seed
+  RANDOM=$seed PATTERN_SEED=$seed
   local p="push graphic-context translate $tx,$by scale $s,$s"
   wash "$WOOD_DEEP" 0.9 "$p path 'M -30,0 C -20,-200 -40,-380 -10,-520 L 20,-520 C 0,-380 30,-200 40,0 Z' \
     path 'M -10,-380 C -80,-450 -160,-480 -240,-520 L -230,-540 C -150,-500 -70,-480 0,-420 Z' \
@@ -283,7 +309,7 @@ bg_shrine() {
   lantern 830 1390 0.8
   sakura_tree 60 1350 1.3 5
   sakura_tree 1040 1300 1.2 9
-  RANDOM=21
+  RANDOM=21 PATTERN_SEED=21
   wash "$SAKURA" 0.8 "$(petals 45 0 200 1080 1900 11)" 2 3
   finish_background bg_shrine
 }
@@ -356,24 +382,25 @@ bg_town() {
   INK_OPTS=""
   glow "$GOLD" 0.9 22 "$lan"
   wash "$VERMILION" 0.95 "$lan" 2 4
-  RANDOM=31
+  RANDOM=31 PATTERN_SEED=31
   wash "$SAKURA" 0.75 "$(petals 30 0 300 1080 1900 10)" 2 3
   finish_background bg_town
 }
 
 bg_forest() {
   start_canvas 1080 1920 "gradient:#E5EBD2-#B9CFA8"
-  RANDOM=41
+  RANDOM=41 PATTERN_SEED=41
   local i x w far="" mid="" near=""
   for ((i = 0; i < 12; i++)); do
     x=$((RANDOM % 1080))
     w=$((10 + RANDOM % 10))
-    far+="polygon $((x - w)),1500 $((x + w)),1500 $((x + w / 2)),-10 $((x - w / 2)),-10 "
+    far+="polygon $((x - w)),1370 $((x + w)),1370 $((x + w / 2)),-10 $((x - w / 2)),-10 "
   done
   for ((i = 0; i < 7; i++)); do
     x=$((RANDOM % 1080))
     w=$((26 + RANDOM % 14))
-    mid+="polygon $((x - w)),1650 $((x + w)),1650 $((x + w * 2 / 3)),-10 $((x - w * 2 / 3)),-10 "
+    local base=$((1400 + RANDOM % 120))
+    mid+="polygon $((x - w)),$base $((x + w)),$base $((x + w * 2 / 3)),-10 $((x - w * 2 / 3)),-10 "
   done
   wash "$LEAF" 0.35 "$(cluster 30 540 250 600 300 80 180)" 10 16
   wash "$WOOD" 0.35 "$far" 3 8
@@ -387,7 +414,7 @@ bg_forest() {
   wash "$WOOD_DEEP" 0.92 "$near" 4 12
   wash "$WOOD" 0.45 "polygon 60,1960 150,1960 140,-10 90,-10" 4 12
   wash "$CREAM" 0.95 "path 'M 0,1010 Q 120,1060 240,1000 L 240,1030 Q 120,1090 0,1040 Z'" 2 5
-  INK_OPTS="-fill $CREAM -stroke none" ink "polygon 60,1060 80,1060 70,1100 85,1100 72,1150 60,1150 polygon 150,1068 170,1064 162,1104 178,1104 166,1156 152,1156"
+  INK_OPTS="-fill $CREAM -stroke none" ink "$(shide 50 1056 20) $(shide 150 1062 20)"
   INK_OPTS=""
   wash "$LEAF_DEEP" 0.75 "polygon 900,1960 1100,1960 1100,-10 980,-10 960,1500" 4 12
   wash "$LEAF_DEEP" 0.55 "$(cluster 18 540 -40 700 140 100 220)" 10 16
@@ -395,7 +422,7 @@ bg_forest() {
   wash "$LEAF_DEEP" 0.6 "$(cluster 14 320 1500 120 40 20 45) $(cluster 14 860 1560 140 50 20 50)" 6 8
   # shafts of light
   glow "$CREAM" 0.35 30 "polygon 380,0 520,0 900,1600 640,1600 polygon 640,0 700,0 1060,1300 940,1300"
-  RANDOM=43
+  RANDOM=43 PATTERN_SEED=43
   glow "$GOLD" 0.9 4 "$(stars 24 100 600 1000 1500)"
   finish_background bg_forest
 }
@@ -420,9 +447,9 @@ bg_room() {
   INK_OPTS="-stroke $WOOD -strokewidth 4 -fill none" ink "$(for x in 620 780 940; do echo -n "line $x,185 $x,1215 "; done; for y in 330 480 630 780 930 1080; do echo -n "line 460,$y 1080,$y "; done)"
   INK_OPTS=""
   wash "#C9DCD9" 1 "circle 770,600 770,350" 2 6
-  wash "$SAKURA" 0.7 "$(RANDOM=51; cluster 16 860 480 120 120 25 55)" 6 8
+  wash "$SAKURA" 0.7 "$(RANDOM=51 PATTERN_SEED=51; cluster 16 860 480 120 120 25 55)" 6 8
   wash "$WOOD_DEEP" 0.9 "path 'M 1000,380 C 900,440 820,500 700,520 L 700,535 C 830,520 910,470 1010,400 Z'" 2 4
-  wash "$SAKURA_DEEP" 0.5 "$(RANDOM=52; cluster 10 790 520 110 60 15 30)" 6 8
+  wash "$SAKURA_DEEP" 0.5 "$(RANDOM=52 PATTERN_SEED=52; cluster 10 790 520 110 60 15 30)" 6 8
   INK_OPTS="-stroke $WOOD_DEEP -strokewidth 18 -fill none" ink "circle 770,600 770,350"
   INK_OPTS=""
   # tatami floor in perspective
@@ -444,7 +471,7 @@ bg_room() {
 bg_night() {
   start_canvas 1080 1920 "gradient:$INDIGO_DEEP-$INDIGO_SOFT"
   glow "$SAKURA_PALE" 0.18 20 "ellipse 540,1300 900,300 0,360"
-  RANDOM=61
+  RANDOM=61 PATTERN_SEED=61
   glow "$CREAM" 0.9 1 "$(stars 140 0 0 1080 1150)"
   glow "$CREAM" 0.6 60 "circle 760,420 760,170"
   wash "$CREAM" 0.98 "circle 760,420 760,280" 3 12
@@ -461,15 +488,15 @@ bg_night() {
   wash "$INDIGO_DEEP" 0.8 "$p path 'M -318,-676 Q 0,-640 318,-676 L 300,-648 Q 0,-620 -300,-648 Z' pop graphic-context" 3
   STONE="$INDIGO_SOFT" lantern 900 1640 0.9
   glow "$GOLD" 0.8 20 "rectangle 884,1397 916,1442"
-  RANDOM=64
+  RANDOM=64 PATTERN_SEED=64
   wash "$INDIGO" 0.9 "path 'M 1100,1960 C 1080,1700 1040,1500 1000,1300 L 1040,1300 C 1080,1500 1100,1700 1100,1700 Z'" 2 4
   wash "$SAKURA_DEEP" 0.55 "$(cluster 20 1060 1220 200 140 30 70)" 6 8
   wash "$SAKURA" 0.5 "$(cluster 14 1070 1180 180 120 25 55)" 6 8
   # fireflies
-  RANDOM=62
+  RANDOM=62 PATTERN_SEED=62
   glow "$GOLD" 1 6 "$(stars 30 0 1200 1080 1900)"
-  glow "$GOLD" 1 1 "$(RANDOM=62; stars 30 0 1200 1080 1900)"
-  RANDOM=63
+  glow "$GOLD" 1 1 "$(RANDOM=62 PATTERN_SEED=62; stars 30 0 1200 1080 1900)"
+  RANDOM=63 PATTERN_SEED=63
   wash "$SAKURA" 0.45 "$(petals 20 0 200 1080 1900 9)" 2 3
   finish_background bg_night
 }
@@ -491,7 +518,7 @@ lantern_string() {
 
 bg_festival() {
   start_canvas 1080 1920 "gradient:$INDIGO_DEEP-#6B4A78"
-  RANDOM=71
+  RANDOM=71 PATTERN_SEED=71
   glow "$CREAM" 0.7 1 "$(stars 60 0 0 1080 700)"
   # fireworks: rings of sparks
   local f cx cy r k s
@@ -526,7 +553,7 @@ bg_festival() {
     wash "$GOLD" 0.55 "rectangle $((x0 + 30)),1420 $((x1 - 30)),1640" 3 12
     glow "$GOLD" 0.5 30 "rectangle $((x0 + 30)),1345 $((x1 - 30)),1460"
     # wares on the counter: masks, sweets and goldfish bags
-    RANDOM=$((73 + side))
+    RANDOM=$((73 + side)) PATTERN_SEED=$((73 + side))
     wash "$CREAM" 0.95 "$(cluster 5 $(((x0 + x1) / 2)) 1480 110 30 24 30)" 2 5
     wash "$SAKURA" 0.95 "$(cluster 5 $(((x0 + x1) / 2)) 1560 120 30 18 26)" 2 5
     wash "$VERMILION" 0.9 "$(cluster 4 $(((x0 + x1) / 2)) 1600 120 20 12 16)" 2 4
@@ -542,7 +569,7 @@ bg_festival() {
   done
   lantern_string 420 220 8
   lantern_string 800 160 7
-  RANDOM=72
+  RANDOM=72 PATTERN_SEED=72
   wash "$SAKURA" 0.55 "$(petals 24 0 300 1080 1900 9)" 2 3
   finish_background bg_festival
 }
@@ -552,7 +579,11 @@ bg_home() {
   glow "$CREAM" 0.9 60 "circle 540,820 540,430"
   wash "$CREAM" 0.5 "circle 540,820 540,480" 10 30
   # far shrine hall behind the yard
-  wash "$INDIGO_SOFT" 0.2 "path 'M -20,1130 C 260,1060 420,1100 600,1070 C 800,1040 940,1080 1100,1060 L 1100,1300 L -20,1300 Z'" 8 16
+  # distant blossom beyond the yard
+  RANDOM=80 PATTERN_SEED=80
+  wash "$SAKURA" 0.35 "$(cluster 30 540 1250 600 90 50 110)" 10 16
+  wash "$SAKURA_PALE" 0.45 "$(cluster 20 540 1300 600 70 40 90)" 10 16
+  wash "$CREAM_DEEP" 0.9 "rectangle -20,1330 1100,1400" 4 10
   # veranda: wooden floor boards and two vermilion posts
   wash "$WOOD" 0.9 "polygon -20,1380 1100,1380 1100,1960 -20,1960" 3 14
   INK_OPTS="-stroke $WOOD_DEEP -strokewidth 3 -fill none" ink "line -20,1470 1100,1470 line -20,1580 1100,1580 line -20,1720 1100,1720 line -20,1880 1100,1880"
@@ -562,14 +593,14 @@ bg_home() {
   wash "$INK" 0.85 "rectangle -20,-20 1100,60" 2 4
   # a sacred rope hanging along the top with paper streamers
   wash "$CREAM_DEEP" 0.97 "path 'M -20,80 Q 540,250 1100,80 L 1100,130 Q 540,300 -20,130 Z'" 3 8
-  INK_OPTS="-fill $CREAM -stroke $STONE_DEEP -strokewidth 1" ink "polygon 300,190 330,194 318,240 342,244 326,300 308,298 polygon 760,194 790,190 782,242 806,240 796,300 778,300"
+  INK_OPTS="-fill #FFFDF6 -stroke $STONE_DEEP -strokewidth 2" ink "$(shide 290 196 26) $(shide 750 196 26)"
   INK_OPTS=""
   # sakura branches in the upper corners
   wash "$WOOD_DEEP" 0.85 "path 'M 70,320 C 200,360 300,420 380,520 L 368,530 C 280,440 190,390 70,345 Z' path 'M 1010,420 C 880,450 790,500 720,600 L 734,608 C 800,520 890,475 1010,445 Z'" 2 4
-  RANDOM=81
+  RANDOM=81 PATTERN_SEED=81
   wash "$SAKURA" 0.6 "$(cluster 14 250 420 170 90 25 55) $(cluster 14 860 500 170 90 25 55)" 6 8
   wash "$SAKURA_PALE" 0.6 "$(cluster 10 220 400 150 70 20 45) $(cluster 10 880 480 150 70 20 45)" 6 8
-  RANDOM=82
+  RANDOM=82 PATTERN_SEED=82
   wash "$SAKURA" 0.75 "$(petals 28 80 200 1000 1900 10)" 2 3
   finish_background bg_home
 }
@@ -578,19 +609,19 @@ bg_title() {
   start_canvas 1080 1920 "gradient:$INDIGO-#F0B7A8"
   # lower sky glows warm toward the horizon
   wash "$GOLD" 0.25 "rectangle -20,1000 1100,1500" 10 40
-  RANDOM=91
+  RANDOM=91 PATTERN_SEED=91
   glow "$CREAM" 0.8 1 "$(stars 60 0 0 1080 600)"
   glow "$CREAM" 0.55 70 "circle 540,1020 540,760"
   wash "$CREAM" 0.92 "circle 540,1020 540,820" 4 14
   wash "$INDIGO_SOFT" 0.45 "path 'M -20,1300 C 200,1200 380,1260 540,1190 C 720,1130 900,1240 1100,1180 L 1100,1960 L -20,1960 Z'" 6 14
   wash "$INDIGO" 0.8 "path 'M -20,1480 C 260,1400 520,1470 760,1420 C 900,1390 1000,1430 1100,1410 L 1100,1960 L -20,1960 Z'" 6 14
   torii 540 1760 1.45
-  RANDOM=92
+  RANDOM=92 PATTERN_SEED=92
   wash "$WOOD_DEEP" 0.9 "path 'M -20,120 C 150,160 300,260 420,360 L 408,372 C 290,280 140,190 -20,150 Z' path 'M 1100,200 C 940,220 820,300 700,380 L 710,394 C 830,320 950,240 1100,230 Z'" 2 4
   wash "$SAKURA" 0.9 "$(cluster 22 170 220 220 130 30 70) $(cluster 22 920 280 220 130 30 70)" 6 8
   wash "$SAKURA_PALE" 0.8 "$(cluster 14 130 180 180 100 25 55) $(cluster 14 960 240 180 100 25 55)" 6 8
   wash "$SAKURA_DEEP" 0.5 "$(cluster 10 200 260 200 100 20 45) $(cluster 10 900 320 200 100 20 45)" 6 8
-  RANDOM=93
+  RANDOM=93 PATTERN_SEED=93
   wash "$SAKURA" 0.85 "$(petals 60 0 100 1080 1900 12)" 2 3
   finish_background bg_title
 }
@@ -833,18 +864,19 @@ CHARACTERS="god1 god2 god3 god4 heroine guide"
 # finish_icon NAME [GLOW]: outline, reduce, save; GLOW (a draw string) is a
 # soft gold light put behind the outlined icon.
 finish_icon() {
-  local name=$1
+  local name=$1 glow_under=()
   if [ -n "${2:-}" ]; then
     convert -size "${W}x${H}" xc:black -fill white -draw "$2" -blur 0x28 -evaluate multiply 0.9 -write mpr:g +delete \
       -size "${W}x${H}" xc:"$GOLD" mpr:g -alpha off -compose copyopacity -composite "$TMP/glow_$name.miff"
+    glow_under=("$TMP/glow_$name.miff" -compose dst_over -composite)
   fi
   convert "$CANVAS" \
     \( +clone -alpha extract -threshold 12% -morphology dilate disk:9 -blur 0x2 -write mpr:o +delete \
     -size "${W}x${H}" xc:"$INK" mpr:o -alpha off -compose copyopacity -composite \
     -channel A -evaluate multiply 0.9 +channel \) \
     -compose dst_over -composite \
-    $([ -n "${2:-}" ] && echo "$TMP/glow_$name.miff -compose dst_over -composite") \
-    -filter Lanczos -resize 128x128 -depth 8 -define png:compression-level=9 "$OUT/$name.png"
+    "${glow_under[@]}" \
+    -filter Lanczos -resize 128x128 -depth 8 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/$name.png"
   echo "  $name.png"
 }
 
@@ -1015,7 +1047,7 @@ button() {
     -alpha off -compose copyopacity -composite \) -geometry +4+4 -compose over -composite \
     -fill none -stroke "$CREAM" -strokewidth 3 -draw "roundrectangle 12,12 387,105 32,32" \
     -stroke none -fill '#FFFFFF38' -draw "roundrectangle 20,16 379,46 16,16" \
-    -depth 8 -define png:compression-level=9 "$OUT/button.png"
+    -depth 8 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/button.png"
   echo "  button.png"
 }
 
@@ -1029,7 +1061,7 @@ panel() {
     -stroke none -fill "$SAKURA" \
     -draw "circle 40,40 48,40 circle 759,40 767,40 circle 40,559 48,559 circle 759,559 767,559" \
     -fill "$GOLD" -draw "circle 40,40 43,40 circle 759,40 762,40 circle 40,559 43,559 circle 759,559 762,559" \
-    -depth 8 -define png:compression-level=9 "$OUT/panel.png"
+    -depth 8 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/panel.png"
   echo "  panel.png"
 }
 
@@ -1051,11 +1083,11 @@ logo() {
   # watercolour mottling inside the letters, then sakura petals around
   convert "$CANVAS" \( "$TMP/tex_800x400.miff" +level 80%,100% \) -compose multiply -composite \
     \( "$CANVAS" -alpha extract \) -alpha off -compose copyopacity -composite "$CANVAS"
-  RANDOM=7
+  RANDOM=7 PATTERN_SEED=7
   wash "$SAKURA" 1 "push graphic-context translate 140,150 rotate 30 ellipse 0,0 16,10 0,360 pop graphic-context \
     push graphic-context translate 680,130 rotate -20 ellipse 0,0 18,11 0,360 pop graphic-context \
     push graphic-context translate 720,330 rotate 60 ellipse 0,0 12,8 0,360 pop graphic-context" 1 3
-  convert "$CANVAS" -depth 8 -define png:compression-level=9 "$OUT/logo.png"
+  convert "$CANVAS" -depth 8 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/logo.png"
   echo "  logo.png"
 }
 
@@ -1076,7 +1108,7 @@ advert_1() {
   convert "$OUT/bg_title.png" \( "$OUT/logo.png" -resize 900x \) -gravity north -geometry +0+300 -composite "$f"
   caption "$f" "神さまと、恋をする。" 780 88
   caption "$f" "A romance at the shrine" 900 48
-  convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 "$OUT/advert_1.png"
+  MAGICK_THREAD_LIMIT=1 convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/advert_1.png"
   echo "  advert_1.png"
 }
 
@@ -1087,7 +1119,7 @@ advert_2() {
     \( "$OUT/god2.png" -resize 120% \) -gravity southeast -geometry -90+80 -composite "$f"
   caption "$f" "どの神さまと結ばれる？" 130 84
   caption "$f" "Choose the god you walk with" 250 46
-  convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 "$OUT/advert_2.png"
+  MAGICK_THREAD_LIMIT=1 convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/advert_2.png"
   echo "  advert_2.png"
 }
 
@@ -1095,12 +1127,12 @@ advert_3() {
   local f="$TMP/advert_3.miff"
   convert "$OUT/bg_shrine.png" \
     \( "$OUT/heroine.png" -resize 115% \) -gravity south -geometry +0+40 -composite \
-    \( "$OUT/guide.png" -resize 60% \) -gravity southwest -geometry +20+60 -composite \
+    \( "$OUT/guide.png" -resize 55% \) -gravity southwest -geometry +10+420 -composite \
     \( "$OUT/logo.png" -resize 820x \) -gravity north -geometry +0+140 -composite \
     \( "$OUT/button.png" -resize 180% \) -gravity south -geometry +0+160 -composite "$f"
   convert "$f" -font "$CAPTION_FONT" -pointsize 64 -gravity south -fill "$CREAM" -annotate +0+198 "いますぐプレイ" "$f"
   caption "$f" "毎日もらえるチケットで物語を読もう" 560 52
-  convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 "$OUT/advert_3.png"
+  MAGICK_THREAD_LIMIT=1 convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/advert_3.png"
   echo "  advert_3.png"
 }
 
