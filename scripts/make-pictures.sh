@@ -77,7 +77,7 @@ prepare_noise() {
     -filter Gaussian -resize "${w}x${h}!" -blur 0x2 -auto-level "$TMP/disp_$key.miff"
 }
 
-# start_canvas W H BACKGROUND (any ImageMagick image spec, e.g. xc:none or gradient:a-b)
+# start_canvas W H BACKGROUND (any ImageMagick image source, e.g. xc:none or gradient:a-b)
 start_canvas() {
   W=$1
   H=$2
@@ -242,6 +242,8 @@ finish_figure() {
 torii() {
   local cx=$1 by=$2 s=$3 col=${4:-$VERMILION}
   local p="push graphic-context translate $cx,$by scale $s,$s"
+  # lacquered wood: opaque even on a scene, so nothing behind shows through
+  local SOLID=1
   # pillars
   wash "$col" 0.97 "$p polygon -175,0 -140,0 -148,-640 -167,-640 polygon 140,0 175,0 167,-640 148,-640 pop graphic-context" 3
   # nuki (lower beam) and gakuzuka (centre post)
