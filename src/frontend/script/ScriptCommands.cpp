@@ -2,21 +2,20 @@
 // expectations on parameters and on what the scene shows.
 
 #include "frontend/script/ScriptRunner.h"
-
 #include "platform/scenario/ParamStore.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/InputField.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
+#include "platform/scene/View.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/services/UrlOpener.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace tovrin {
 
@@ -24,7 +23,10 @@ namespace {
 
 using Result = std::optional<std::string>;
 
-Result usage(const ScriptLine& line, const std::string& form) { return "usage: " + form; }
+Result usage(const ScriptLine& line, const std::string& form)
+{
+    return "usage: " + form;
+}
 
 bool parseInt(const std::string& text, long long& out)
 {
@@ -72,7 +74,8 @@ bool sameValue(const ParamValue& found, const ParamValue& expected)
         return false;
     auto left = nlohmann::json::parse(*a, nullptr, false);
     auto right = nlohmann::json::parse(*b, nullptr, false);
-    return !left.is_discarded() && !right.is_discarded() && (left.is_object() || left.is_array()) && left == right;
+    return !left.is_discarded() && !right.is_discarded() && (left.is_object() || left.is_array())
+        && left == right;
 }
 
 bool interactable(const SceneObject& object)
@@ -194,11 +197,11 @@ Result expectText(ScriptRunner& runner, const ScriptLine& line)
             return "expected a text at " + match.object->path() + ", found an object without text";
         const std::string& found = text->text();
         bool holds = contains ? (found.find(expected) != std::string::npos
-                                    || text->plainText().find(expected) != std::string::npos)
+                         || text->plainText().find(expected) != std::string::npos)
                               : found == expected;
         if (!holds)
-            return "expected text " + std::string(contains ? "containing " : "") + ScriptRunner::quote(expected)
-                + ", found " + ScriptRunner::quote(found);
+            return "expected text " + std::string(contains ? "containing " : "")
+                + ScriptRunner::quote(expected) + ", found " + ScriptRunner::quote(found);
         return std::nullopt;
     });
 }
@@ -259,7 +262,8 @@ Result expectUrl(ScriptRunner& runner, const ScriptLine& line)
     return runner.poll([&]() -> Result {
         if (urls->lastUrl() != line.tokens[2].text)
             return "expected url " + ScriptRunner::quote(line.tokens[2].text) + ", found "
-                + (urls->lastUrl().empty() ? std::string("none opened") : ScriptRunner::quote(urls->lastUrl()));
+                + (urls->lastUrl().empty() ? std::string("none opened")
+                                           : ScriptRunner::quote(urls->lastUrl()));
         return std::nullopt;
     });
 }
@@ -328,6 +332,26 @@ Result dump(ScriptRunner& runner, const ScriptLine& line)
     return std::nullopt;
 }
 
+// Opens a screen as another screen would hand over to it: Open() on its View,
+// or activates the object. Runs at the start of the next frame, like a tap.
+Result open(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 2)
+        return usage(line, "open PATH");
+    auto match = runner.object(line.tokens[1].text);
+    if (!match.object)
+        return "expected an object to open, found " + match.error;
+    auto* object = match.object;
+    runner.runtime().scene().post([object] {
+        if (auto* view = object->component<View>())
+            view->Open();
+        else
+            object->SetActive(true);
+    });
+    runner.runFrames(1);
+    return std::nullopt;
+}
+
 Result screenshot(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 2)
@@ -350,6 +374,7 @@ void registerCoreCommands(ScriptRunner& runner)
     runner.addCommand("timeout", "timeout SECONDS", timeout);
     runner.addCommand("random next", "random next N", randomNext);
     runner.addCommand("dump", "dump [PATH]", dump);
+    runner.addCommand("open", "open PATH", open);
     runner.addCommand("screenshot", "screenshot NAME", screenshot);
     runner.addCommand("expect param", "expect param NAME = VALUE", expectParam);
     runner.addCommand("expect text", "expect text PATH = \"text\"", expectText);
@@ -357,7 +382,8 @@ void registerCoreCommands(ScriptRunner& runner)
     runner.addCommand("expect url", "expect url \"address\"", expectUrl);
     runner.addCommand("expect log", "expect log contains \"text\"", expectLog);
     for (const char* state : { "active", "inactive", "interactable", "not-interactable" })
-        runner.addCommand(std::string("expect ") + state, std::string("expect ") + state + " PATH", expectState);
+        runner.addCommand(
+            std::string("expect ") + state, std::string("expect ") + state + " PATH", expectState);
 }
 
 } // namespace tovrin
