@@ -2,6 +2,7 @@
 // expectations on parameters and on what the scene shows.
 
 #include "frontend/script/ScriptRunner.h"
+
 #include "platform/scenario/ParamStore.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/InputField.h"
@@ -13,9 +14,10 @@
 #include "platform/services/Random.h"
 #include "platform/services/UrlOpener.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 namespace tovrin {
 
@@ -23,10 +25,7 @@ namespace {
 
 using Result = std::optional<std::string>;
 
-Result usage(const ScriptLine& line, const std::string& form)
-{
-    return "usage: " + form;
-}
+Result usage(const ScriptLine& line, const std::string& form) { return "usage: " + form; }
 
 bool parseInt(const std::string& text, long long& out)
 {
@@ -74,8 +73,7 @@ bool sameValue(const ParamValue& found, const ParamValue& expected)
         return false;
     auto left = nlohmann::json::parse(*a, nullptr, false);
     auto right = nlohmann::json::parse(*b, nullptr, false);
-    return !left.is_discarded() && !right.is_discarded() && (left.is_object() || left.is_array())
-        && left == right;
+    return !left.is_discarded() && !right.is_discarded() && (left.is_object() || left.is_array()) && left == right;
 }
 
 bool interactable(const SceneObject& object)
@@ -197,11 +195,11 @@ Result expectText(ScriptRunner& runner, const ScriptLine& line)
             return "expected a text at " + match.object->path() + ", found an object without text";
         const std::string& found = text->text();
         bool holds = contains ? (found.find(expected) != std::string::npos
-                         || text->plainText().find(expected) != std::string::npos)
+                                    || text->plainText().find(expected) != std::string::npos)
                               : found == expected;
         if (!holds)
-            return "expected text " + std::string(contains ? "containing " : "")
-                + ScriptRunner::quote(expected) + ", found " + ScriptRunner::quote(found);
+            return "expected text " + std::string(contains ? "containing " : "") + ScriptRunner::quote(expected)
+                + ", found " + ScriptRunner::quote(found);
         return std::nullopt;
     });
 }
@@ -262,8 +260,7 @@ Result expectUrl(ScriptRunner& runner, const ScriptLine& line)
     return runner.poll([&]() -> Result {
         if (urls->lastUrl() != line.tokens[2].text)
             return "expected url " + ScriptRunner::quote(line.tokens[2].text) + ", found "
-                + (urls->lastUrl().empty() ? std::string("none opened")
-                                           : ScriptRunner::quote(urls->lastUrl()));
+                + (urls->lastUrl().empty() ? std::string("none opened") : ScriptRunner::quote(urls->lastUrl()));
         return std::nullopt;
     });
 }
@@ -382,8 +379,7 @@ void registerCoreCommands(ScriptRunner& runner)
     runner.addCommand("expect url", "expect url \"address\"", expectUrl);
     runner.addCommand("expect log", "expect log contains \"text\"", expectLog);
     for (const char* state : { "active", "inactive", "interactable", "not-interactable" })
-        runner.addCommand(
-            std::string("expect ") + state, std::string("expect ") + state + " PATH", expectState);
+        runner.addCommand(std::string("expect ") + state, std::string("expect ") + state + " PATH", expectState);
 }
 
 } // namespace tovrin
