@@ -10,7 +10,7 @@ packages=(
   libcpp-httplib-dev libssl-dev libcli11-dev libtomlplusplus-dev
   libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth tmux imagemagick wrk
+  xvfb xauth tmux imagemagick wrk hyperfine
 )
 
 missing=()

@@ -205,7 +205,7 @@ finish_background() {
   local name=$1
   convert "$CANVAS" \( "$TMP/tex_${W}x${H}.miff" +level 38%,62% \) \
     -compose softlight -composite -alpha off +dither -colors 128 -depth 8 \
-    -define png:compression-level=9 \
+    -define png:compression-level=9 -define png:exclude-chunk=date,time \
     "$OUT/$name.png"
   echo "  $name.png"
 }
@@ -217,7 +217,7 @@ finish_figure() {
     \( +clone -alpha extract -threshold 12% -morphology dilate disk:3 -blur 0x1 -write mpr:o +delete \
     -size "${W}x${H}" xc:"$outline" mpr:o -alpha off -compose copyopacity -composite \
     -channel A -evaluate multiply 0.85 +channel \) \
-    -compose dst_over -composite -depth 8 -define png:compression-level=9 "$OUT/$name.png"
+    -compose dst_over -composite -depth 8 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/$name.png"
   echo "  $name.png"
 }
 
@@ -237,6 +237,16 @@ torii() {
   wash "$INK" 0.92 "$p path 'M -318,-676 Q 0,-640 318,-676 L 300,-648 Q 0,-620 -300,-648 Z' pop graphic-context" 3
   # kamebara: stone bases
   wash "$INK" 0.7 "$p rectangle -182,-40 -133,0 rectangle 133,-40 182,0 pop graphic-context" 2
+}
+
+# shide X Y SIZE: a folded paper streamer hanging from X,Y, stepping down in
+# three folds; SIZE is the width of one fold
+shide() {
+  local x=$1 y=$2 w=$3 h=$(($3 * 14 / 10))
+  echo "polygon $x,$y $((x + w)),$y $((x + w)),$((y + h)) $((x + w * 3 / 2)),$((y + h)) \
+    $((x + w * 3 / 2)),$((y + 2 * h)) $((x + 2 * w)),$((y + 2 * h)) $((x + 2 * w)),$((y + 3 * h)) \
+    $((x + w)),$((y + 3 * h)) $((x + w)),$((y + 2 * h)) $((x + w / 2)),$((y + 2 * h)) \
+    $((x + w / 2)),$((y + h)) $x,$((y + h)) "
 }
 
 # lantern CX BASE_Y SCALE: a stone toro
@@ -368,12 +378,13 @@ bg_forest() {
   for ((i = 0; i < 12; i++)); do
     x=$((RANDOM % 1080))
     w=$((10 + RANDOM % 10))
-    far+="polygon $((x - w)),1500 $((x + w)),1500 $((x + w / 2)),-10 $((x - w / 2)),-10 "
+    far+="polygon $((x - w)),1370 $((x + w)),1370 $((x + w / 2)),-10 $((x - w / 2)),-10 "
   done
   for ((i = 0; i < 7; i++)); do
     x=$((RANDOM % 1080))
     w=$((26 + RANDOM % 14))
-    mid+="polygon $((x - w)),1650 $((x + w)),1650 $((x + w * 2 / 3)),-10 $((x - w * 2 / 3)),-10 "
+    local base=$((1400 + RANDOM % 120))
+    mid+="polygon $((x - w)),$base $((x + w)),$base $((x + w * 2 / 3)),-10 $((x - w * 2 / 3)),-10 "
   done
   wash "$LEAF" 0.35 "$(cluster 30 540 250 600 300 80 180)" 10 16
   wash "$WOOD" 0.35 "$far" 3 8
@@ -387,7 +398,7 @@ bg_forest() {
   wash "$WOOD_DEEP" 0.92 "$near" 4 12
   wash "$WOOD" 0.45 "polygon 60,1960 150,1960 140,-10 90,-10" 4 12
   wash "$CREAM" 0.95 "path 'M 0,1010 Q 120,1060 240,1000 L 240,1030 Q 120,1090 0,1040 Z'" 2 5
-  INK_OPTS="-fill $CREAM -stroke none" ink "polygon 60,1060 80,1060 70,1100 85,1100 72,1150 60,1150 polygon 150,1068 170,1064 162,1104 178,1104 166,1156 152,1156"
+  INK_OPTS="-fill $CREAM -stroke none" ink "$(shide 50 1056 20) $(shide 150 1062 20)"
   INK_OPTS=""
   wash "$LEAF_DEEP" 0.75 "polygon 900,1960 1100,1960 1100,-10 980,-10 960,1500" 4 12
   wash "$LEAF_DEEP" 0.55 "$(cluster 18 540 -40 700 140 100 220)" 10 16
@@ -552,7 +563,11 @@ bg_home() {
   glow "$CREAM" 0.9 60 "circle 540,820 540,430"
   wash "$CREAM" 0.5 "circle 540,820 540,480" 10 30
   # far shrine hall behind the yard
-  wash "$INDIGO_SOFT" 0.2 "path 'M -20,1130 C 260,1060 420,1100 600,1070 C 800,1040 940,1080 1100,1060 L 1100,1300 L -20,1300 Z'" 8 16
+  # distant blossom beyond the yard
+  RANDOM=80
+  wash "$SAKURA" 0.35 "$(cluster 30 540 1250 600 90 50 110)" 10 16
+  wash "$SAKURA_PALE" 0.45 "$(cluster 20 540 1300 600 70 40 90)" 10 16
+  wash "$CREAM_DEEP" 0.9 "rectangle -20,1330 1100,1400" 4 10
   # veranda: wooden floor boards and two vermilion posts
   wash "$WOOD" 0.9 "polygon -20,1380 1100,1380 1100,1960 -20,1960" 3 14
   INK_OPTS="-stroke $WOOD_DEEP -strokewidth 3 -fill none" ink "line -20,1470 1100,1470 line -20,1580 1100,1580 line -20,1720 1100,1720 line -20,1880 1100,1880"
@@ -562,7 +577,7 @@ bg_home() {
   wash "$INK" 0.85 "rectangle -20,-20 1100,60" 2 4
   # a sacred rope hanging along the top with paper streamers
   wash "$CREAM_DEEP" 0.97 "path 'M -20,80 Q 540,250 1100,80 L 1100,130 Q 540,300 -20,130 Z'" 3 8
-  INK_OPTS="-fill $CREAM -stroke $STONE_DEEP -strokewidth 1" ink "polygon 300,190 330,194 318,240 342,244 326,300 308,298 polygon 760,194 790,190 782,242 806,240 796,300 778,300"
+  INK_OPTS="-fill #FFFDF6 -stroke $STONE_DEEP -strokewidth 2" ink "$(shide 290 196 26) $(shide 750 196 26)"
   INK_OPTS=""
   # sakura branches in the upper corners
   wash "$WOOD_DEEP" 0.85 "path 'M 70,320 C 200,360 300,420 380,520 L 368,530 C 280,440 190,390 70,345 Z' path 'M 1010,420 C 880,450 790,500 720,600 L 734,608 C 800,520 890,475 1010,445 Z'" 2 4
@@ -833,18 +848,19 @@ CHARACTERS="god1 god2 god3 god4 heroine guide"
 # finish_icon NAME [GLOW]: outline, reduce, save; GLOW (a draw string) is a
 # soft gold light put behind the outlined icon.
 finish_icon() {
-  local name=$1
+  local name=$1 glow_under=()
   if [ -n "${2:-}" ]; then
     convert -size "${W}x${H}" xc:black -fill white -draw "$2" -blur 0x28 -evaluate multiply 0.9 -write mpr:g +delete \
       -size "${W}x${H}" xc:"$GOLD" mpr:g -alpha off -compose copyopacity -composite "$TMP/glow_$name.miff"
+    glow_under=("$TMP/glow_$name.miff" -compose dst_over -composite)
   fi
   convert "$CANVAS" \
     \( +clone -alpha extract -threshold 12% -morphology dilate disk:9 -blur 0x2 -write mpr:o +delete \
     -size "${W}x${H}" xc:"$INK" mpr:o -alpha off -compose copyopacity -composite \
     -channel A -evaluate multiply 0.9 +channel \) \
     -compose dst_over -composite \
-    $([ -n "${2:-}" ] && echo "$TMP/glow_$name.miff -compose dst_over -composite") \
-    -filter Lanczos -resize 128x128 -depth 8 -define png:compression-level=9 "$OUT/$name.png"
+    "${glow_under[@]}" \
+    -filter Lanczos -resize 128x128 -depth 8 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/$name.png"
   echo "  $name.png"
 }
 
@@ -1015,7 +1031,7 @@ button() {
     -alpha off -compose copyopacity -composite \) -geometry +4+4 -compose over -composite \
     -fill none -stroke "$CREAM" -strokewidth 3 -draw "roundrectangle 12,12 387,105 32,32" \
     -stroke none -fill '#FFFFFF38' -draw "roundrectangle 20,16 379,46 16,16" \
-    -depth 8 -define png:compression-level=9 "$OUT/button.png"
+    -depth 8 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/button.png"
   echo "  button.png"
 }
 
@@ -1029,7 +1045,7 @@ panel() {
     -stroke none -fill "$SAKURA" \
     -draw "circle 40,40 48,40 circle 759,40 767,40 circle 40,559 48,559 circle 759,559 767,559" \
     -fill "$GOLD" -draw "circle 40,40 43,40 circle 759,40 762,40 circle 40,559 43,559 circle 759,559 762,559" \
-    -depth 8 -define png:compression-level=9 "$OUT/panel.png"
+    -depth 8 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/panel.png"
   echo "  panel.png"
 }
 
@@ -1055,7 +1071,7 @@ logo() {
   wash "$SAKURA" 1 "push graphic-context translate 140,150 rotate 30 ellipse 0,0 16,10 0,360 pop graphic-context \
     push graphic-context translate 680,130 rotate -20 ellipse 0,0 18,11 0,360 pop graphic-context \
     push graphic-context translate 720,330 rotate 60 ellipse 0,0 12,8 0,360 pop graphic-context" 1 3
-  convert "$CANVAS" -depth 8 -define png:compression-level=9 "$OUT/logo.png"
+  convert "$CANVAS" -depth 8 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/logo.png"
   echo "  logo.png"
 }
 
@@ -1076,7 +1092,7 @@ advert_1() {
   convert "$OUT/bg_title.png" \( "$OUT/logo.png" -resize 900x \) -gravity north -geometry +0+300 -composite "$f"
   caption "$f" "神さまと、恋をする。" 780 88
   caption "$f" "A romance at the shrine" 900 48
-  convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 "$OUT/advert_1.png"
+  convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/advert_1.png"
   echo "  advert_1.png"
 }
 
@@ -1087,7 +1103,7 @@ advert_2() {
     \( "$OUT/god2.png" -resize 120% \) -gravity southeast -geometry -90+80 -composite "$f"
   caption "$f" "どの神さまと結ばれる？" 130 84
   caption "$f" "Choose the god you walk with" 250 46
-  convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 "$OUT/advert_2.png"
+  convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/advert_2.png"
   echo "  advert_2.png"
 }
 
@@ -1100,7 +1116,7 @@ advert_3() {
     \( "$OUT/button.png" -resize 180% \) -gravity south -geometry +0+160 -composite "$f"
   convert "$f" -font "$CAPTION_FONT" -pointsize 64 -gravity south -fill "$CREAM" -annotate +0+198 "いますぐプレイ" "$f"
   caption "$f" "毎日もらえるチケットで物語を読もう" 560 52
-  convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 "$OUT/advert_3.png"
+  convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/advert_3.png"
   echo "  advert_3.png"
 }
 

@@ -1,17 +1,19 @@
 // `tovrin`: play the game, run a play script, or check a data set.
 
 #include "frontend/script/ScriptRunner.h"
+#include "frontend/sdl/ScreenshotTaker.h"
 #include "frontend/sdl/SdlFrontend.h"
 #include "frontend/text/TextFrontend.h"
 #include "game/GameBehaviours.h"
+#include "game/choice/ChoiceSceneCheck.h"
 #include "platform/Runtime.h"
 #include "platform/services/Log.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -36,6 +38,7 @@ struct PlayOptions {
     std::string screenshotDir;
     bool text = false;
     bool window = false;
+    SdlFrontendOptions windowOptions;
 };
 
 // A folder for a play script's throw-away save, removed when the run ends.
@@ -87,6 +90,11 @@ int play(const PlayOptions& o)
     }
     if (scripted) {
         ScriptRunner runner(runtime, std::cout);
+        std::optional<ScreenshotTaker> screenshots;
+        if (!o.screenshotDir.empty()) {
+            screenshots.emplace(runtime, o.screenshotDir);
+            runner.setScreenshotHook([&](const std::string& name) { return screenshots->take(name); });
+        }
         int status = runner.runFile(o.script);
         if (status != 0) {
             auto& recorded = runtime.log().recorded();
@@ -100,7 +108,7 @@ int play(const PlayOptions& o)
     }
     bool useWindow = o.window || (!o.text && displayAvailable());
     if (useWindow)
-        return runSdlFrontend(runtime);
+        return runSdlFrontend(runtime, o.windowOptions);
     return runTextFrontend(runtime, std::cin, std::cout);
 }
 
@@ -114,7 +122,9 @@ int lint(const std::string& data)
     options.settingsPath = fs::path();
     Runtime runtime(options, game::registerGameBehaviours);
     std::vector<std::string> errors;
-    runtime.load(errors);
+    if (runtime.load(errors))
+        for (auto& p : game::ChoiceSceneCheck::problems(runtime.scene(), runtime.params()))
+            errors.push_back(p);
     for (auto& e : errors)
         std::cout << e << "\n";
     if (!errors.empty())
@@ -132,18 +142,27 @@ int main(int argc, char** argv)
 
     PlayOptions playOptions;
     auto* playCommand = app.add_subcommand("play", "Play the game (the default), or run a play script");
-    playCommand->add_option("--script", playOptions.script, "Run a play script headless and check its expectations")
+    playCommand
+        ->add_option("--script", playOptions.script, "Run a play script headless and check its expectations")
         ->check(CLI::ExistingFile);
     playCommand->add_option("--data", playOptions.data, "The data set folder (default: data/)");
-    playCommand->add_option("--save", playOptions.save, "The save file (default: the user's data folder; "
-                                                        "a temporary file for play scripts)");
-    playCommand->add_option("--settings", playOptions.settings, "The settings file (default: ~/.config/tovrin/settings.toml)");
-    playCommand->add_option("--screenshot-dir", playOptions.screenshotDir, "Where `screenshot NAME` saves its PNGs");
+    playCommand->add_option("--save", playOptions.save,
+        "The save file (default: the user's data folder; "
+        "a temporary file for play scripts)");
+    playCommand->add_option(
+        "--settings", playOptions.settings, "The settings file (default: ~/.config/tovrin/settings.toml)");
+    playCommand->add_option(
+        "--screenshot-dir", playOptions.screenshotDir, "Where `screenshot NAME` saves its PNGs");
     auto* textFlag = playCommand->add_flag("--text", playOptions.text, "Play in the terminal");
     playCommand->add_flag("--window", playOptions.window, "Play in a window")->excludes(textFlag);
+    playCommand->add_flag("--quit-after-first-frame", playOptions.windowOptions.quitAfterFirstFrame,
+        "Close the window once its first frame is shown (start-up measurements)");
+    playCommand->add_option("--quit-after", playOptions.windowOptions.quitAfterSeconds,
+        "Close the window after this many seconds (idle measurements)");
 
     std::string lintData;
-    auto* lintCommand = app.add_subcommand("lint", "Check a data set: parameters, tables, scenarios and the scene");
+    auto* lintCommand
+        = app.add_subcommand("lint", "Check a data set: parameters, tables, scenarios and the scene");
     lintCommand->add_option("--data", lintData, "The data set folder (default: data/)");
 
     CLI11_PARSE(app, argc, argv);

@@ -1,5 +1,7 @@
 #include "frontend/sdl/SdlFrontend.h"
 
+#include "frontend/sdl/SdlWindow.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,10 +14,15 @@ bool displayAvailable()
     return (x && *x) || (wayland && *wayland);
 }
 
-int runSdlFrontend(Runtime& runtime)
+int runSdlFrontend(Runtime& runtime, const SdlFrontendOptions& options)
 {
-    std::fprintf(stderr, "tovrin: the window front-end is not built yet\n");
-    return 1;
+    SdlWindow window(runtime, options);
+    std::string problem;
+    if (!window.open(problem)) {
+        std::fprintf(stderr, "tovrin: cannot open the window: %s\n", problem.c_str());
+        return 1;
+    }
+    return window.run();
 }
 
 } // namespace tovrin

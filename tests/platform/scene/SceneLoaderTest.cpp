@@ -1,5 +1,6 @@
-#include "platform/scene/Button.h"
 #include "platform/scene/SceneLoader.h"
+
+#include "platform/scene/Button.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
 
@@ -79,7 +80,8 @@ TEST(SceneLoader, ReportsEveryProblemWithFileObjectPathAndWhatWasExpected)
         const char* scene;
         const char* expected;
     } cases[] = {
-        { R"js({"name":"Canvas","behaviours":[{"type":"Panell"}]})js", "test.json: /Canvas: unknown behaviour \"Panell\"" },
+        { R"js({"name":"Canvas","behaviours":[{"type":"Panell"}]})js",
+            "test.json: /Canvas: unknown behaviour \"Panell\"" },
         { R"js({"name":"Canvas","behaviours":[{"type":"Panel","refs":{"title":"Missing"}}]})js",
             "test.json: /Canvas: Panel.title: no object at path \"Missing\"" },
         { R"js({"name":"Canvas","children":[{"name":"T"}],"behaviours":[{"type":"Panel","refs":{"label":"T"}}]})js",
@@ -88,7 +90,8 @@ TEST(SceneLoader, ReportsEveryProblemWithFileObjectPathAndWhatWasExpected)
             "unknown handler Panel.OnTapp" },
         { R"js({"name":"Canvas","behaviours":[{"type":"Panel"}],"button":{"onClick":["/Canvas#Panel.OnToggle"]}})js",
             "handler takes a boolean, the event gives nothing" },
-        { R"js({"name":"Canvas","behaviours":[{"type":"Panel","fields":{"delay":"x"}}]})js", "Panel.delay: expected an integer" },
+        { R"js({"name":"Canvas","behaviours":[{"type":"Panel","fields":{"delay":"x"}}]})js",
+            "Panel.delay: expected an integer" },
         { R"js({"name":"Canvas","colour":"#fff"})js", "unknown key \"colour\"" },
         { R"js({"name":"Canvas","children":[{"include":"nowhere.json"}]})js", "cannot read included file" },
         { R"js({"name":"Canvas",)js", "test.json: not valid JSON" },

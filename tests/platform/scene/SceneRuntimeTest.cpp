@@ -4,7 +4,6 @@
 #include "platform/scene/View.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -17,8 +16,7 @@ public:
     explicit Recorder(std::vector<std::string>& journal, std::string tag = "r")
         : m_journal(journal)
         , m_tag(std::move(tag))
-    {
-    }
+    { }
     void onCreate() override { m_journal.push_back(m_tag + ".create"); }
     void onActivate() override { m_journal.push_back(m_tag + ".activate"); }
     void onFirstStart() override { m_journal.push_back(m_tag + ".start"); }
@@ -54,7 +52,8 @@ struct Fixture {
     std::vector<std::string> journal;
     SceneObject& add(std::string name, bool active = true, SceneObject* parent = nullptr)
     {
-        auto& object = (parent ? *parent : scene.root()).addChild(std::make_unique<SceneObject>(std::move(name)));
+        auto& object
+            = (parent ? *parent : scene.root()).addChild(std::make_unique<SceneObject>(std::move(name)));
         object.SetActive(active);
         return object;
     }
@@ -69,7 +68,8 @@ TEST(SceneRuntime, HooksRunInOrderActivationThenFirstStartThenFrame)
     EXPECT_EQ(f.journal, (std::vector<std::string> { "a.create", "a.activate" }));
     f.scene.frame(0.016);
     f.scene.frame(0.016);
-    EXPECT_EQ(f.journal, (std::vector<std::string> { "a.create", "a.activate", "a.start", "a.frame", "a.frame" }));
+    EXPECT_EQ(
+        f.journal, (std::vector<std::string> { "a.create", "a.activate", "a.start", "a.frame", "a.frame" }));
 }
 
 TEST(SceneRuntime, FirstStartWaitsUntilTheObjectIsFirstActive)
@@ -86,8 +86,9 @@ TEST(SceneRuntime, FirstStartWaitsUntilTheObjectIsFirstActive)
     f.scene.frame(0.016); // inactive: no first start yet
     object.SetActive(true);
     f.scene.frame(0.016);
-    EXPECT_EQ(f.journal, (std::vector<std::string> { "a.create", "a.activate", "a.deactivate", "a.activate",
-                             "a.start", "a.frame" }));
+    EXPECT_EQ(f.journal,
+        (std::vector<std::string> {
+            "a.create", "a.activate", "a.deactivate", "a.activate", "a.start", "a.frame" }));
 }
 
 TEST(SceneRuntime, RoutineRunsToItsFirstWaitInsideStartAndStopsForGoodOnDeactivation)

@@ -1,0 +1,46 @@
+#pragma once
+// The data set's pictures (images/<name>.png) as textures, each loaded once.
+// A picture is kept at the size it is drawn at most (the canvas scale), so a
+// small window does not hold full-size backgrounds. A missing or broken
+// picture is reported once through `report` and drawn as its colour.
+
+#include <SDL.h>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+namespace tovrin {
+
+struct PictureTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0; // of the picture as authored (one pixel per layout unit)
+    int height = 0;
+};
+
+class SdlPictures {
+public:
+    SdlPictures(
+        SDL_Renderer* renderer, std::filesystem::path folder, std::function<void(const std::string&)> report);
+    ~SdlPictures();
+    SdlPictures(const SdlPictures&) = delete;
+    SdlPictures& operator=(const SdlPictures&) = delete;
+
+    // The picture, loaded for drawing at `scale` pixels per layout unit; null
+    // when it cannot be loaded.
+    const PictureTexture* get(const std::string& name, float scale);
+    size_t loadedCount() const { return m_pictures.size(); }
+
+private:
+    struct Entry {
+        PictureTexture picture;
+        float scale = 0;
+        bool failed = false;
+    };
+    SDL_Renderer* m_renderer;
+    std::filesystem::path m_folder;
+    std::function<void(const std::string&)> m_report;
+    std::unordered_map<std::string, Entry> m_pictures;
+};
+
+} // namespace tovrin

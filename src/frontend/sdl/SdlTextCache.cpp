@@ -1,0 +1,134 @@
+#include "frontend/sdl/SdlTextCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace tovrin {
+
+namespace {
+constexpr size_t kKeepTextures = 600;
+constexpr std::uint64_t kUnusedFrames = 120;
+} // namespace
+
+SdlTextCache::SdlTextCache(SDL_Renderer* renderer, std::string fontPath)
+    : m_renderer(renderer)
+    , m_fontPath(std::move(fontPath))
+{
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        m_error = std::string("cannot start the font library: ") + TTF_GetError();
+        return;
+    }
+    if (TTF_Font* probe = font(32)) {
+        m_ok = probe != nullptr;
+    } else {
+        m_error = "cannot open the font " + m_fontPath + ": " + TTF_GetError();
+    }
+}
+
+SdlTextCache::~SdlTextCache()
+{
+    for (auto& [key, entry] : m_textures)
+        SDL_DestroyTexture(entry.texture.texture);
+    for (auto& [size, font] : m_fonts)
+        TTF_CloseFont(font);
+}
+
+int SdlTextCache::pixelSize(float size, float scale)
+{
+    return std::max(1, static_cast<int>(std::lround(size * scale)));
+}
+
+TTF_Font* SdlTextCache::font(int pixelSize)
+{
+    auto it = m_fonts.find(pixelSize);
+    if (it != m_fonts.end())
+        return it->second;
+    TTF_Font* font = TTF_OpenFont(m_fontPath.c_str(), pixelSize);
+    if (font)
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    m_fonts[pixelSize] = font;
+    return font;
+}
+
+int SdlTextCache::advance(char32_t c, int pixelSize)
+{
+    std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 32) | c;
+    auto it = m_advances.find(key);
+    if (it != m_advances.end())
+        return it->second;
+    int advance = 0;
+    TTF_Font* f = font(pixelSize);
+    if (f && TTF_GlyphMetrics32(f, c, nullptr, nullptr, nullptr, nullptr, &advance) != 0)
+        advance = pixelSize / 2;
+    m_advances[key] = advance;
+    return advance;
+}
+
+namespace {
+// Japanese text reads better with more room between lines than the font's
+// own line skip (one em for IPA Gothic); the extra leading is split above
+// and below the glyphs.
+constexpr float kLineSpacing = 1.4f;
+} // namespace
+
+TextMetrics SdlTextCache::metrics(float scale)
+{
+    TextMetrics m;
+    m.advance = [this, scale](char32_t c, float size) { return advance(c, pixelSize(size, scale)) / scale; };
+    m.lineHeight = [this, scale](float size) {
+        int px = pixelSize(size, scale);
+        TTF_Font* f = font(px);
+        int skip = f ? TTF_FontLineSkip(f) : px;
+        return std::max<float>(skip, px * kLineSpacing) / scale;
+    };
+    m.ascent = [this, scale](float size) {
+        int px = pixelSize(size, scale);
+        TTF_Font* f = font(px);
+        int skip = f ? TTF_FontLineSkip(f) : px;
+        float leading = std::max<float>(0, px * kLineSpacing - skip);
+        return ((f ? TTF_FontAscent(f) : px) + leading / 2) / scale;
+    };
+    return m;
+}
+
+const TextTexture* SdlTextCache::texture(const std::string& text, int pixelSize)
+{
+    std::string key = std::to_string(pixelSize) + '\x1f' + text;
+    auto it = m_textures.find(key);
+    if (it != m_textures.end()) {
+        it->second.lastUsed = m_frame;
+        return &it->second.texture;
+    }
+    TTF_Font* f = font(pixelSize);
+    if (!f || text.empty())
+        return nullptr;
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color { 255, 255, 255, 255 });
+    if (!surface)
+        return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+    Entry entry { { texture, surface->w, surface->h }, m_frame };
+    SDL_FreeSurface(surface);
+    if (!texture)
+        return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    auto [inserted, ok] = m_textures.emplace(std::move(key), entry);
+    return &inserted->second.texture;
+}
+
+void SdlTextCache::endFrame()
+{
+    ++m_frame;
+    if (m_textures.size() <= kKeepTextures)
+        return;
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (m_frame - it->second.lastUsed > kUnusedFrames || m_textures.size() > 4 * kKeepTextures) {
+            SDL_DestroyTexture(it->second.texture.texture);
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace tovrin

@@ -1,0 +1,64 @@
+#pragma once
+// The fonts and rendered texts of the window front-end: one font per pixel
+// size, glyph advances, and a texture per piece of text (content and pixel
+// size; rendered white and tinted when drawn, so colours share a texture).
+// Textures not used for a while are dropped, so memory stays bounded while
+// screens change. Used by SdlRenderer only.
+
+#include "platform/scene/TextLayout.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace tovrin {
+
+struct TextTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+class SdlTextCache {
+public:
+    SdlTextCache(SDL_Renderer* renderer, std::string fontPath);
+    ~SdlTextCache();
+    SdlTextCache(const SdlTextCache&) = delete;
+    SdlTextCache& operator=(const SdlTextCache&) = delete;
+
+    // Whether the font file could be opened (checked at construction).
+    bool ok() const { return m_ok; }
+    const std::string& error() const { return m_error; }
+
+    // Metrics in layout units for a canvas drawn at `scale` pixels per unit.
+    TextMetrics metrics(float scale);
+    // The texture of `text` at `pixelSize`, rendered now if not cached.
+    const TextTexture* texture(const std::string& text, int pixelSize);
+    TTF_Font* font(int pixelSize);
+
+    // Ends a frame: drops textures unused for many frames once the cache is large.
+    void endFrame();
+    size_t textureCount() const { return m_textures.size(); }
+
+    static int pixelSize(float size, float scale);
+
+private:
+    struct Entry {
+        TextTexture texture;
+        std::uint64_t lastUsed = 0;
+    };
+    int advance(char32_t c, int pixelSize);
+
+    SDL_Renderer* m_renderer;
+    std::string m_fontPath;
+    bool m_ok = false;
+    std::string m_error;
+    std::unordered_map<int, TTF_Font*> m_fonts;
+    std::unordered_map<std::uint64_t, int> m_advances;
+    std::unordered_map<std::string, Entry> m_textures;
+    std::uint64_t m_frame = 0;
+};
+
+} // namespace tovrin

@@ -1,0 +1,419 @@
+#include "frontend/sdl/SdlWindow.h"
+
+#include "frontend/sdl/FontLocator.h"
+#include "platform/Runtime.h"
+#include "platform/scenario/ScenarioEngine.h"
+#include "platform/scene/Button.h"
+#include "platform/scene/HitTest.h"
+#include "platform/scene/InputField.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/ScrollView.h"
+#include "platform/scene/Slider.h"
+#include "platform/scene/TextLayout.h"
+#include "platform/services/Log.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace tovrin {
+
+namespace {
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr int kIdleWaitMs = 100;
+// How far the pointer moves before a press becomes a drag, in layout units.
+constexpr float kDragThreshold = 24;
+constexpr float kWheelStep = 120;
+
+using SteadyClock = std::chrono::steady_clock;
+
+void removeLastCodepoint(std::string& text)
+{
+    if (text.empty())
+        return;
+    size_t end = text.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.erase(end);
+}
+} // namespace
+
+SdlWindow::SdlWindow(Runtime& runtime, SdlFrontendOptions options)
+    : m_runtime(runtime)
+    , m_options(options)
+{ }
+
+SdlWindow::~SdlWindow()
+{
+    m_renderer.reset();
+    if (m_sdl)
+        SDL_DestroyRenderer(m_sdl);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    if (m_sdlStarted) {
+        TTF_Quit();
+        SDL_Quit();
+    }
+}
+
+Scene& SdlWindow::scene()
+{
+    return m_runtime.scene();
+}
+
+bool SdlWindow::open(std::string& problem)
+{
+    auto font = FontLocator::find(m_runtime.settings().fontPath, problem);
+    if (!font)
+        return false;
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        problem = SDL_GetError();
+        return false;
+    }
+    m_sdlStarted = true;
+    if (TTF_Init() != 0) {
+        problem = TTF_GetError();
+        return false;
+    }
+    const auto& settings = m_runtime.settings();
+    double scale = std::clamp(settings.windowScale, 0.1, 4.0);
+    int width = static_cast<int>(std::lround(kCanvasWidth * scale));
+    int height = static_cast<int>(std::lround(kCanvasHeight * scale));
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0 && height > mode.h * 0.95) {
+        // A window taller than the screen: keep the canvas's shape, fit the height.
+        height = static_cast<int>(mode.h * 0.9);
+        width = static_cast<int>(height * kCanvasWidth / kCanvasHeight);
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    m_window
+        = SDL_CreateWindow("Tovrin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!m_window) {
+        problem = SDL_GetError();
+        return false;
+    }
+    m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!m_sdl)
+        m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_sdl) {
+        problem = SDL_GetError();
+        return false;
+    }
+    SdlRendererOptions options;
+    options.fontPath = *font;
+    options.pictureFolder = m_runtime.options().dataDir / "images";
+    options.report = [this](const std::string& message) { m_runtime.log().warning("window: " + message); };
+    m_renderer = std::make_unique<SdlRenderer>(m_sdl, options);
+    if (!m_renderer->ok()) {
+        problem = m_renderer->error();
+        return false;
+    }
+    // Text input runs only while a field has the focus (SDL starts it by default).
+    SDL_StopTextInput();
+    resized();
+    return true;
+}
+
+void SdlWindow::resized()
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_sdl, &w, &h);
+    m_renderer->setTargetSize(w, h);
+    m_renderer->invalidate();
+}
+
+Vec2 SdlWindow::canvasPoint(int windowX, int windowY) const
+{
+    // The renderer's output may be larger than the window (high-density screens).
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(m_window, &ww, &wh);
+    SDL_GetRendererOutputSize(m_sdl, &ow, &oh);
+    float x = windowX * static_cast<float>(ow) / std::max(1, ww);
+    float y = windowY * static_cast<float>(oh) / std::max(1, wh);
+    return m_renderer->transform().toCanvas(x, y);
+}
+
+int SdlWindow::run()
+{
+    auto start = SteadyClock::now();
+    auto last = start;
+    bool busy = true;
+    while (!m_quit) {
+        auto now = SteadyClock::now();
+        double sinceFrame = std::chrono::duration<double>(now - last).count();
+        int waitMs = busy ? std::max(0, static_cast<int>((kFrameSeconds - sinceFrame) * 1000)) : kIdleWaitMs;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, waitMs)) {
+            handle(event);
+            while (SDL_PollEvent(&event))
+                handle(event);
+        }
+        if (m_quit)
+            break;
+        now = SteadyClock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        bool due = dt >= (busy ? kFrameSeconds - 0.002 : kIdleWaitMs / 1000.0 - 0.002);
+        if (due || scene().hasPendingInput()) {
+            const Scene* before = &scene();
+            std::uint64_t version = scene().visualVersion();
+            m_runtime.frame(std::min(dt, 0.25));
+            last = now;
+            busy = &scene() != before || scene().visualVersion() != version || scene().transitionsRunning()
+                || scene().hasPendingInput() || m_down;
+        }
+        if (m_runtime.quitRequested())
+            break;
+        if (&scene() != m_drawnScene) {
+            m_drawnScene = &scene();
+            m_renderer->invalidate();
+        }
+        updateTextInput();
+        if (m_renderer->drawIfChanged(scene(), m_display)) {
+            SDL_RenderPresent(m_sdl);
+            if (m_options.quitAfterFirstFrame)
+                break;
+        }
+        if (m_options.quitAfterSeconds > 0
+            && std::chrono::duration<double>(SteadyClock::now() - start).count()
+                >= m_options.quitAfterSeconds)
+            break;
+    }
+    return 0;
+}
+
+void SdlWindow::handle(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        m_quit = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED
+            || event.window.event == SDL_WINDOWEVENT_RESIZED)
+            resized();
+        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            m_renderer->invalidate();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            pointerDown(canvasPoint(event.button.x, event.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        m_mouse = canvasPoint(event.motion.x, event.motion.y);
+        if (m_down)
+            pointerMove(m_mouse);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && m_down)
+            pointerUp(canvasPoint(event.button.x, event.button.y));
+        break;
+    case SDL_MOUSEWHEEL:
+        wheel(event.wheel.preciseY != 0 ? event.wheel.preciseY : static_cast<float>(event.wheel.y));
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        key(event.key);
+        break;
+    case SDL_TEXTINPUT: {
+        std::string text = event.text.text;
+        scene().post([this, text] {
+            if (auto* field = HitTest::focusedField(scene())) {
+                field->setComposition("");
+                field->setText(field->text() + text);
+            }
+        });
+        break;
+    }
+    case SDL_TEXTEDITING: {
+        std::string text = event.edit.text;
+        scene().post([this, text] {
+            if (auto* field = HitTest::focusedField(scene()))
+                field->setComposition(text);
+        });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SdlWindow::pointerDown(Vec2 point)
+{
+    HitResult hit = HitTest::at(scene(), point);
+    m_down = true;
+    m_dragging = false;
+    m_downPoint = m_lastPoint = point;
+    m_downTarget = hit.target ? hit.target->path() : std::string();
+    m_downOnScroll = hit.scroll != nullptr;
+    m_downOnSlider = hit.slider != nullptr;
+    m_display.pressedPath = (hit.button || hit.toggle) ? m_downTarget : std::string();
+    m_renderer->invalidate();
+    if (m_downOnSlider)
+        pointerMove(point);
+}
+
+void SdlWindow::pointerMove(Vec2 point)
+{
+    float dx = point.x - m_downPoint.x, dy = point.y - m_downPoint.y;
+    if (m_downOnSlider) {
+        Vec2 at = m_downPoint;
+        scene().post([this, at, point] {
+            HitResult hit = HitTest::at(scene(), at);
+            if (!hit.slider)
+                return;
+            Rect r = hit.target->worldRect();
+            float t = r.width > 0 ? std::clamp((point.x - r.left()) / r.width, 0.0f, 1.0f) : 0;
+            hit.slider->setValue(
+                hit.slider->minValue() + t * (hit.slider->maxValue() - hit.slider->minValue()));
+        });
+        return;
+    }
+    if (!m_dragging && m_downOnScroll && std::hypot(dx, dy) > kDragThreshold) {
+        // The press becomes a drag of the list: no tap when it ends.
+        m_dragging = true;
+        m_display.pressedPath.clear();
+        m_renderer->invalidate();
+    }
+    if (m_dragging) {
+        float move = point.y - m_lastPoint.y;
+        Vec2 at = m_downPoint;
+        scene().post([this, at, move] {
+            if (auto* scroll = HitTest::at(scene(), at).scroll)
+                scroll->scrollBy(move);
+        });
+    } else if (!m_display.pressedPath.empty() || !m_downTarget.empty()) {
+        // Drawn pressed only while the pointer stays on what it pressed.
+        HitResult hit = HitTest::at(scene(), point);
+        bool over = hit.target && hit.target->path() == m_downTarget;
+        std::string pressed = over && (hit.button || hit.toggle) ? m_downTarget : std::string();
+        if (pressed != m_display.pressedPath) {
+            m_display.pressedPath = pressed;
+            m_renderer->invalidate();
+        }
+    }
+    m_lastPoint = point;
+}
+
+void SdlWindow::pointerUp(Vec2 point)
+{
+    m_down = false;
+    if (!m_display.pressedPath.empty()) {
+        m_display.pressedPath.clear();
+        m_renderer->invalidate();
+    }
+    if (m_dragging || m_downOnSlider)
+        return;
+    HitResult hit = HitTest::at(scene(), point);
+    std::string target = hit.target ? hit.target->path() : std::string();
+    if (target != m_downTarget)
+        return;
+    scene().post([this, point] { HitTest::tap(scene(), point); });
+}
+
+void SdlWindow::wheel(float lines)
+{
+    Vec2 at = m_mouse;
+    scene().post([this, at, lines] {
+        if (auto* scroll = HitTest::at(scene(), at).scroll)
+            scroll->scrollBy(-lines * kWheelStep);
+    });
+}
+
+void SdlWindow::key(const SDL_KeyboardEvent& event)
+{
+    const bool down = event.type == SDL_KEYDOWN;
+    const SDL_Keycode code = event.keysym.sym;
+    ScenarioEngine& scenario = m_runtime.scenario();
+    if (code == SDLK_LCTRL || code == SDLK_RCTRL) {
+        if (down && !event.repeat && !m_ctrlSkipping && !scenario.IsScenarioEnded()) {
+            m_ctrlSkipping = true;
+            m_skipBefore = scenario.skipMode();
+            scene().post([&scenario] { scenario.SetSkipMode(true); });
+        } else if (!down && m_ctrlSkipping) {
+            m_ctrlSkipping = false;
+            bool before = m_skipBefore;
+            scene().post([&scenario, before] { scenario.SetSkipMode(before); });
+        }
+        return;
+    }
+    if (!down)
+        return;
+    if (code == SDLK_F11) {
+        bool full = !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetWindowFullscreen(m_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        m_runtime.settings().fullscreen = full;
+        resized();
+        return;
+    }
+    const bool editing = HitTest::focusedField(scene()) != nullptr;
+    if (editing) {
+        if (code == SDLK_RETURN || code == SDLK_KP_ENTER || code == SDLK_ESCAPE) {
+            scene().post([this] {
+                if (auto* field = HitTest::focusedField(scene()))
+                    field->endEdit();
+            });
+        } else if (code == SDLK_BACKSPACE) {
+            scene().post([this] {
+                auto* field = HitTest::focusedField(scene());
+                if (field && field->composition().empty()) {
+                    std::string text = field->text();
+                    removeLastCodepoint(text);
+                    field->setText(text);
+                }
+            });
+        }
+        return;
+    }
+    if (event.repeat && code != SDLK_RETURN && code != SDLK_SPACE)
+        return;
+    if (code == SDLK_RETURN || code == SDLK_KP_ENTER || code == SDLK_SPACE) {
+        scene().post([&scenario] {
+            if (!scenario.IsScenarioEnded())
+                scenario.tap();
+        });
+    } else if (code == SDLK_ESCAPE) {
+        scene().post([this] {
+            if (auto* button
+                = HitTest::topmostButtonNamed(scene(), { "CloseButton", "NoButton", "BackButton" }))
+                button->click();
+        });
+    }
+}
+
+void SdlWindow::updateTextInput()
+{
+    // Focus and field positions change only with the visual version.
+    if (&scene() == m_textInputScene && scene().visualVersion() == m_textInputVersion)
+        return;
+    m_textInputScene = &scene();
+    m_textInputVersion = scene().visualVersion();
+    InputField* field = HitTest::focusedField(scene());
+    if (!field) {
+        if (m_textInput) {
+            SDL_StopTextInput();
+            m_textInput = false;
+        }
+        return;
+    }
+    Rect rect = field->object().worldRect();
+    if (!m_textInput) {
+        SDL_StartTextInput();
+        m_textInput = true;
+    }
+    if (!(rect == m_textInputRect)) {
+        // The input method's candidate window opens below the field.
+        m_textInputRect = rect;
+        PixelRect p = m_renderer->transform().toPixels(rect);
+        int ww = 1, wh = 1, ow = 1, oh = 1;
+        SDL_GetWindowSize(m_window, &ww, &wh);
+        SDL_GetRendererOutputSize(m_sdl, &ow, &oh);
+        SDL_Rect r { p.x * ww / std::max(1, ow), p.y * wh / std::max(1, oh), p.w * ww / std::max(1, ow),
+            p.h * wh / std::max(1, oh) };
+        SDL_SetTextInputRect(&r);
+    }
+}
+
+} // namespace tovrin

@@ -1,0 +1,86 @@
+#pragma once
+// The game's window: the canvas scaled into it with letterboxing, drawn by
+// SdlRenderer only when something visible changed, and the player's input
+// turned into scene events. Created by runSdlFrontend.
+//
+// Input: a mouse button or a finger (SDL turns touches into mouse events)
+// presses what HitTest finds and taps it when released over the same thing;
+// dragging moves a scroll view or a slider, the wheel scrolls. Enter or Space
+// advances a running scenario, holding Ctrl skips, Escape taps the topmost
+// CloseButton / NoButton / BackButton, F11 toggles full screen. A focused input
+// field takes text from the input method: the composition is shown in the
+// field while it is typed, the candidate window is placed at the field, and
+// committed text is added to the field's text.
+//
+// Pacing: while things move (texts appearing, fades, input) frames run at
+// 60 per second; on a still screen the loop sleeps in SDL_WaitEventTimeout and
+// runs a frame every 100 ms, so timers go on and an idle screen costs no drawing.
+
+#include "frontend/sdl/SdlFrontend.h"
+#include "frontend/sdl/SdlRenderer.h"
+#include "platform/scene/DisplayList.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tovrin {
+
+class Runtime;
+class Scene;
+
+class SdlWindow {
+public:
+    SdlWindow(Runtime& runtime, SdlFrontendOptions options);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    bool open(std::string& problem);
+    // Runs until the window closes or the game quits; the exit code.
+    int run();
+
+private:
+    void handle(const SDL_Event& event);
+    void pointerDown(Vec2 point);
+    void pointerMove(Vec2 point);
+    void pointerUp(Vec2 point);
+    void key(const SDL_KeyboardEvent& event);
+    void wheel(float lines);
+    void updateTextInput();
+    void resized();
+    Vec2 canvasPoint(int windowX, int windowY) const;
+    Scene& scene();
+
+    Runtime& m_runtime;
+    SdlFrontendOptions m_options;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_sdl = nullptr;
+    std::unique_ptr<SdlRenderer> m_renderer;
+    bool m_sdlStarted = false;
+    bool m_quit = false;
+
+    // The pointer.
+    bool m_down = false;
+    bool m_dragging = false;
+    Vec2 m_downPoint;
+    Vec2 m_lastPoint;
+    Vec2 m_mouse;
+    std::string m_downTarget;
+    bool m_downOnScroll = false;
+    bool m_downOnSlider = false;
+    DisplayOptions m_display;
+
+    // Keys and text input.
+    bool m_ctrlSkipping = false;
+    bool m_skipBefore = false;
+    bool m_textInput = false;
+    Rect m_textInputRect;
+    const Scene* m_textInputScene = nullptr;
+    std::uint64_t m_textInputVersion = 0;
+
+    const Scene* m_drawnScene = nullptr;
+};
+
+} // namespace tovrin

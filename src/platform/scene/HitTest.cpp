@@ -1,0 +1,169 @@
+#include "platform/scene/HitTest.h"
+
+#include "platform/scene/Button.h"
+#include "platform/scene/DimLayer.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/InputField.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/ScrollView.h"
+#include "platform/scene/Slider.h"
+#include "platform/scene/Text.h"
+#include "platform/scene/Toggle.h"
+
+#include <algorithm>
+
+namespace tovrin {
+
+namespace {
+
+// The nearest ancestor-or-self that takes taps, and whether it can now.
+struct Owner {
+    SceneObject* object = nullptr;
+    bool interactable = false;
+};
+
+struct Walk {
+    Vec2 point;
+    HitResult result;
+    bool stopped = false;
+
+    // Visits in reverse drawing order: children last to first, then the
+    // object itself, so the first thing found is the topmost.
+    void visit(SceneObject& object, Owner owner, ScrollView* scroll, bool insideClip)
+    {
+        if (stopped || !object.activeSelf() || object.pendingDestroy())
+            return;
+        Rect rect = object.worldRect();
+        bool here = rect.contains(point);
+
+        auto* button = object.component<Button>();
+        auto* toggle = object.component<Toggle>();
+        auto* field = object.component<InputField>();
+        auto* slider = object.component<Slider>();
+        if (button || toggle || field || (slider && slider->interactable())) {
+            bool interactable = button ? button->interactable()
+                : toggle               ? toggle->interactable()
+                : field                ? field->interactable()
+                                       : true;
+            owner = { &object, interactable };
+        }
+        auto* ownScroll = object.component<ScrollView>();
+        bool childrenInside = insideClip && (!ownScroll || here);
+        ScrollView* childScroll = ownScroll ? ownScroll : scroll;
+
+        for (size_t i = object.childCount(); i-- > 0;) {
+            visit(*object.child(i), owner, childScroll, childrenInside);
+            if (stopped)
+                return;
+        }
+        if (!insideClip || !here)
+            return;
+
+        if (auto* dim = object.component<DimLayer>()) {
+            bool inCutOut = false;
+            for (auto& cut : dim->cutOutRects())
+                if (cut.contains(point))
+                    inCutOut = true;
+            if (!(inCutOut && dim->passThroughCutOuts())) {
+                stop(object, nullptr, scroll);
+                return;
+            }
+        }
+        bool takes = owner.object == &object;
+        bool blocks = false;
+        if (auto* image = object.component<Image>())
+            blocks = image->blocksTaps();
+        if (object.component<Text>() && owner.object)
+            blocks = true; // a button's label is part of the button
+        if (ownScroll)
+            blocks = true;
+        if (takes || (blocks && owner.object)) {
+            stop(object, owner.interactable ? owner.object : nullptr, ownScroll ? ownScroll : scroll);
+            return;
+        }
+        if (blocks)
+            stop(object, nullptr, ownScroll ? ownScroll : scroll);
+    }
+
+    void stop(SceneObject& by, SceneObject* target, ScrollView* scroll)
+    {
+        stopped = true;
+        result.stoppedBy = &by;
+        result.scroll = scroll;
+        if (!target)
+            return;
+        result.target = target;
+        result.button = target->component<Button>();
+        result.toggle = target->component<Toggle>();
+        result.field = target->component<InputField>();
+        result.slider = target->component<Slider>();
+    }
+};
+
+void findNamed(SceneObject& object, std::initializer_list<std::string_view> names, Button*& found)
+{
+    if (!object.activeSelf() || object.pendingDestroy())
+        return;
+    if (auto* button = object.component<Button>())
+        if (button->interactable() && std::find(names.begin(), names.end(), object.name()) != names.end())
+            found = button;
+    for (auto& child : object.children())
+        findNamed(*child, names, found);
+}
+
+InputField* findFocused(SceneObject& object)
+{
+    if (!object.activeSelf() || object.pendingDestroy())
+        return nullptr;
+    if (auto* field = object.component<InputField>(); field && field->focused())
+        return field;
+    for (auto& child : object.children())
+        if (auto* found = findFocused(*child))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+HitResult HitTest::at(const Scene& scene, Vec2 point)
+{
+    Walk walk;
+    walk.point = point;
+    auto& root = const_cast<SceneObject&>(scene.root());
+    for (size_t i = root.childCount(); i-- > 0 && !walk.stopped;)
+        walk.visit(*root.child(i), {}, nullptr, true);
+    return walk.result;
+}
+
+HitResult HitTest::tap(Scene& scene, Vec2 point)
+{
+    HitResult hit = at(scene, point);
+    InputField* focused = focusedField(scene);
+    if (focused && focused != hit.field)
+        focused->endEdit();
+    if (hit.button)
+        hit.button->click();
+    else if (hit.toggle)
+        hit.toggle->click();
+    else if (hit.field && !hit.field->focused())
+        hit.field->setFocused(true);
+    return hit;
+}
+
+Button* HitTest::topmostButtonNamed(const Scene& scene, std::initializer_list<std::string_view> names)
+{
+    Button* found = nullptr;
+    for (auto& top : scene.root().children())
+        findNamed(*top, names, found);
+    return found;
+}
+
+InputField* HitTest::focusedField(const Scene& scene)
+{
+    for (auto& top : scene.root().children())
+        if (auto* found = findFocused(*top))
+            return found;
+    return nullptr;
+}
+
+} // namespace tovrin

@@ -1,0 +1,114 @@
+#include "platform/scene/HitTest.h"
+
+#include "FrontendFixture.h"
+#include "platform/scene/Button.h"
+#include "platform/scene/DimLayer.h"
+#include "platform/scene/InputField.h"
+#include "platform/scene/ScrollView.h"
+
+#include <gtest/gtest.h>
+
+namespace tovrin {
+namespace {
+
+std::string targetPath(const HitResult& hit)
+{
+    return hit.target ? hit.target->path() : "(none)";
+}
+
+TEST(HitTest, LandsOnTheTopmostInteractableButtonAndNotBehindAPopUp)
+{
+    auto scene = loadFrontendFixture("popup.json");
+    struct Case {
+        const char* what;
+        Vec2 point;
+        const char* target;
+    };
+    const Case cases[] = {
+        { "a button outside the pop-up", { 0, 500 }, "/Canvas/Home/PlayButton" },
+        { "its label is part of it", { 100, 520 }, "/Canvas/Home/PlayButton" },
+        { "a button behind the pop-up's panel", { 0, 0 }, "(none)" },
+        { "the pop-up's own button", { 0, -150 }, "/Canvas/PopUp/Panel/CloseButton" },
+        { "a button that is not interactable", { 0, -500 }, "(none)" },
+        { "the later of two overlapping buttons", { -250, -750 }, "/Canvas/Home/Over" },
+        { "the earlier one where only it is", { -420, -750 }, "/Canvas/Home/Under" },
+        { "empty space", { 400, 300 }, "(none)" },
+        { "a list item inside the viewport", { 300, -690 }, "/Canvas/Home/List/Content/Item0" },
+        { "a list item clipped by the viewport", { 300, -930 }, "(none)" },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(targetPath(HitTest::at(*scene, c.point)), c.target) << c.what;
+
+    // Behind the panel it is the panel that stops the tap.
+    EXPECT_EQ(HitTest::at(*scene, { 0, 0 }).stoppedBy->path(), "/Canvas/PopUp/Panel");
+    // Once the pop-up is gone the button behind it takes taps.
+    scene->findPath("/Canvas/PopUp")->SetActive(false);
+    EXPECT_EQ(targetPath(HitTest::at(*scene, { 0, 0 })), "/Canvas/Home/QuizButton");
+}
+
+TEST(HitTest, ADimLayerLetsTapsThroughOnlyInsideItsCutOuts)
+{
+    auto scene = loadFrontendFixture("popup.json");
+    scene->findPath("/Canvas/PopUp")->SetActive(false);
+    auto* tutorial = scene->findPath("/Canvas/Tutorial");
+    tutorial->SetActive(true);
+    auto* dim = tutorial->component<DimLayer>();
+
+    EXPECT_EQ(targetPath(HitTest::at(*scene, { 0, 500 })), "/Canvas/Home/PlayButton");
+    EXPECT_EQ(targetPath(HitTest::at(*scene, { 0, 0 })), "(none)");
+    EXPECT_EQ(HitTest::at(*scene, { 0, 0 }).stoppedBy, tutorial);
+
+    dim->setPassThroughCutOuts(false);
+    EXPECT_EQ(targetPath(HitTest::at(*scene, { 0, 500 })), "(none)");
+}
+
+TEST(HitTest, TapClicksFocusesAndEndsEditing)
+{
+    auto scene = loadFrontendFixture("popup.json");
+    int closes = 0;
+    scene->findPath("/Canvas/PopUp/Panel/CloseButton")->component<Button>()->onClick.AddListener([&] {
+        ++closes;
+    });
+    int quizzes = 0;
+    scene->findPath("/Canvas/Home/QuizButton")->component<Button>()->onClick.AddListener([&] { ++quizzes; });
+
+    HitTest::tap(*scene, { 0, -150 });
+    HitTest::tap(*scene, { 0, 0 });
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(quizzes, 0);
+
+    auto& fieldObject = scene->findPath("/Canvas/Home")->addChild(std::make_unique<SceneObject>("Name"));
+    fieldObject.setLocalPosition({ 0, 300 });
+    fieldObject.setSize({ 600, 100 });
+    auto& field = fieldObject.addComponent<InputField>();
+    std::string ended;
+    field.onEndEdit.AddListener([&](std::string text) { ended = "ended:" + text; });
+    HitTest::tap(*scene, { 0, 300 });
+    EXPECT_TRUE(field.focused());
+    EXPECT_EQ(HitTest::focusedField(*scene), &field);
+    field.setText("ヒサメ");
+    HitTest::tap(*scene, { 0, 500 });
+    EXPECT_FALSE(field.focused());
+    EXPECT_EQ(ended, "ended:ヒサメ");
+}
+
+TEST(HitTest, FindsTheTopmostCloseButtonAndTheScrollViewToDrag)
+{
+    auto scene = loadFrontendFixture("popup.json");
+    auto* close = HitTest::topmostButtonNamed(*scene, { "CloseButton", "NoButton", "BackButton" });
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->object().path(), "/Canvas/PopUp/Panel/CloseButton");
+    scene->findPath("/Canvas/PopUp")->SetActive(false);
+    EXPECT_EQ(HitTest::topmostButtonNamed(*scene, { "CloseButton" }), nullptr);
+
+    auto* list = scene->findPath("/Canvas/Home/List")->component<ScrollView>();
+    EXPECT_EQ(HitTest::at(*scene, { 300, -690 }).scroll, list);
+    EXPECT_EQ(HitTest::at(*scene, { 300, -800 }).scroll, list);
+    EXPECT_EQ(HitTest::at(*scene, { 0, 500 }).scroll, nullptr);
+    // Scrolled up by one item, the second item sits where the first was.
+    list->setOffset(120);
+    EXPECT_EQ(targetPath(HitTest::at(*scene, { 300, -690 })), "/Canvas/Home/List/Content/Item1");
+}
+
+} // namespace
+} // namespace tovrin
