@@ -9,9 +9,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <dirent.h>
 #include <fstream>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace tovrin {
@@ -24,6 +27,41 @@ class ListeningServer : public httplib::Server {
 public:
     void raiseBacklog(int backlog) { ::listen(svr_sock_, backlog); }
 };
+
+// cpp-httplib waits out the keep-alive time-out of every idle connection when
+// it stops, and keeps no list of them. Ending the read side of each accepted
+// connection (a socket of this process whose local port is the server's) lets
+// its worker see the end at once; an answer being written still goes out.
+void endIdleConnections(int port)
+{
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds) {
+        return;
+    }
+    while (dirent* entry = ::readdir(fds)) {
+        int fd = std::atoi(entry->d_name);
+        struct stat info { };
+        if (fd <= 2 || fd == ::dirfd(fds) || ::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode)) {
+            continue;
+        }
+        sockaddr_storage local {}, peer {};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0
+            || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) {
+            continue;
+        }
+        int localPort = -1;
+        if (local.ss_family == AF_INET) {
+            localPort = ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+        } else if (local.ss_family == AF_INET6) {
+            localPort = ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port);
+        }
+        if (localPort == port) {
+            ::shutdown(fd, SHUT_RD);
+        }
+    }
+    ::closedir(fds);
+}
 
 constexpr int kListenBacklog = 1024;
 constexpr const char* kTextType = "text/plain; charset=utf-8";
@@ -328,7 +366,16 @@ std::string GameServer::start()
         return "cannot listen on " + d.settings.listenAddress + ":" + std::to_string(d.settings.port);
     }
     d.http->raiseBacklog(kListenBacklog);
-    d.listener = std::thread([&d] { d.http->listen_after_bind(); });
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    d.listener = std::thread([&d, ended] {
+        d.http->listen_after_bind();
+        *ended = true;
+    });
+    // cpp-httplib's stop() does nothing before its accept loop has begun, so a
+    // stop right after start would leave the loop running for ever.
+    while (!d.http->is_running() && !*ended) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     d.report("listening on " + d.settings.listenAddress + ":" + std::to_string(d.port) + " ("
         + d.store->name() + ", " + std::to_string(d.data->files().size()) + " data files)");
     return {};
@@ -341,9 +388,20 @@ void GameServer::stop()
         return;
     }
     d.http->stop();
+    // Connections accepted just before the stop may still reach a worker; repeat
+    // until the pool has ended.
+    std::atomic<bool> joined { false };
+    std::thread closer([&] {
+        while (!joined) {
+            endIdleConnections(d.port);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
     if (d.listener.joinable()) {
         d.listener.join();
     }
+    joined = true;
+    closer.join();
     d.batcher->stop();
     d.http.reset();
 }

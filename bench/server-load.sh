@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Load test of tovrin-server on loopback: the server pinned to two cores, wrk to
+# two others, 64 connections, first version checks, then log uploads. Prints the
+# rate, the latency percentiles, and checks that every accepted log was stored
+# (the server's accepted count, wrk's count of 200 answers, the rows in SQLite).
+#   bench/server-load.sh [BUILD_DIR] [SECONDS]
+# Environment: SERVER_CPUS (default 0,1), WRK_CPUS (2,3), CONNECTIONS (64),
+# WORKERS (server worker threads, default 64), BATCH_DELAY_MS (20).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+seconds=${2:-10}
+server_cpus=${SERVER_CPUS:-0,1}
+wrk_cpus=${WRK_CPUS:-2,3}
+connections=${CONNECTIONS:-64}
+workers=${WORKERS:-64}
+batch_delay=${BATCH_DELAY_MS:-20}
+bin="$build/tovrin-server"
+[ -x "$bin" ] || { echo "server-load: $bin not built (make build)" >&2; exit 1; }
+command -v wrk >/dev/null || { echo "server-load: wrk is not installed (scripts/install-deps.sh)" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/tovrin-bench.XXXXXX)
+server_pid=""
+cleanup() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+cat >"$work/server.toml" <<TOML
+[server]
+port = $port
+worker_threads = $workers
+keep_alive_max_requests = 100000000
+[versions]
+minimum_app_version = "2"
+data_version = "1"
+[limits]
+rate_limit_per_second = 0
+log_queue_capacity = 10000000
+[storage]
+sqlite_path = "logs.sqlite"
+batch_delay_ms = $batch_delay
+TOML
+
+taskset -c "$server_cpus" "$bin" serve --config "$work/server.toml" 2>"$work/server.err" &
+server_pid=$!
+for _ in $(seq 100); do
+  curl -sf "http://127.0.0.1:$port/healthz" >/dev/null 2>&1 && break
+  sleep 0.05
+done
+
+metric() { curl -s "http://127.0.0.1:$port/metrics" | awk -v m="$1" '$1 == m { print $2 }'; }
+
+run() { # name script
+  echo "== $1: $connections connections, ${seconds}s, server on CPUs $server_cpus, wrk on CPUs $wrk_cpus"
+  taskset -c "$wrk_cpus" wrk -t2 -c"$connections" -d"${seconds}s" --latency -s "bench/$2" \
+    "http://127.0.0.1:$port" >"$work/$1.out"
+  grep -E 'Requests/sec|^ +(50|90|99)%' "$work/$1.out" | sed 's/^ */   /'
+  grep '^RESULT' "$work/$1.out" | sed 's/^RESULT/   wrk:/'
+}
+
+run version-check server-version.lua
+run log-upload server-log.lua
+
+answered_ok=$(grep '^RESULT' "$work/log-upload.out" | sed -E 's/.*requests=([0-9]+) non2xx=([0-9]+).*/\1 \2/' |
+  awk '{ print $1 - $2 }')
+accepted=$(metric tovrin_logs_accepted_total)
+refused=$(metric tovrin_logs_refused_total)
+# SIGTERM: the server stops accepting and writes every queued log before it exits.
+kill -TERM "$server_pid"
+wait "$server_pid" || true
+server_pid=""
+stored=$(sqlite3 "$work/logs.sqlite" 'SELECT count(*) FROM logs')
+echo "== logs: wrk saw $answered_ok answered 200, the server accepted $accepted (refused $refused), stored $stored"
+if [ "$stored" != "$accepted" ]; then
+  echo "LOST: $((accepted - stored)) accepted logs are not in the store" >&2
+  exit 1
+fi
+echo "   nothing lost: stored == accepted (wrk stops with up to $connections requests in flight, so its count may be lower)"

@@ -1,0 +1,199 @@
+#include "game/choice/SelectChara.h"
+
+#include "game/choice/ScreenParts.h"
+#include "platform/scenario/ParamStore.h"
+#include "platform/scenario/ScenarioEngine.h"
+#include "platform/scene/BehaviourRegistry.h"
+#include "platform/scene/Button.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/services/Log.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tovrin::game {
+
+namespace {
+
+constexpr const char* kScreen = "SelectChara";
+
+std::string charaField(std::int32_t id, const char* field)
+{
+    return "CharaSentaku[" + std::to_string(id) + "]." + field;
+}
+
+void addClick(SceneObject* object, std::function<void()> listener)
+{
+    if (auto* b = ScreenParts::button(object))
+        b->onClick.AddListener(std::move(listener));
+}
+
+} // namespace
+
+void SelectChara::registerType(BehaviourRegistry& registry)
+{
+    registry.define<SelectChara>("SelectChara")
+        .ref("charaObject", &SelectChara::charaObject)
+        .ref("playGame", &SelectChara::playGame)
+        .ref("home", &SelectChara::home)
+        .handler("PushLeft", &SelectChara::PushLeft)
+        .handler("PushRight", &SelectChara::PushRight)
+        .handler("OnTapBack", &SelectChara::OnTapBack);
+}
+
+ScenarioEngine& SelectChara::Engine()
+{
+    if (!engine)
+        engine = services().scenario;
+    return *engine;
+}
+
+void SelectChara::onActivate()
+{
+    Log* log = services().log;
+    leftButton = ScreenParts::child(&object(), "LeftCharaButton", log, kScreen);
+    rightButton = ScreenParts::child(&object(), "RightCharaButton", log, kScreen);
+    selectChara = 0;
+    selectCharaLength = static_cast<std::int32_t>(charaObject.size()) - 1;
+    firstShow();
+}
+
+void SelectChara::firstShow()
+{
+    for (auto* god : charaObject)
+        ScreenParts::setActive(god, false);
+    ScreenParts::setActive(leftButton, false);
+    ScreenParts::setActive(rightButton, false);
+    show(selectChara);
+}
+
+void SelectChara::wire(SceneObject& god)
+{
+    if (!m_wired.insert(&god).second)
+        return;
+    // The handlers act on the god shown at the time of the tap, which is the
+    // only god object that is active.
+    addClick(charaSelectButton, [this] { showSelect(); });
+    addClick(charaSetumeiButton, [this] { showAboutChara(); });
+    addClick(setumeiTojiruButton, [this] { closePopUp(); });
+    addClick(selectYesButton, [this] { startGame(); });
+    addClick(selectNoButton, [this] { closePopUp(); });
+}
+
+void SelectChara::show(std::int32_t i)
+{
+    if (charaObject.empty()) {
+        if (auto* log = services().log)
+            log->error(std::string(kScreen) + ": no god objects (reference charaObject)");
+        return;
+    }
+    i = std::clamp(i, 0, selectCharaLength);
+    selectChara = i;
+    SceneObject* god = charaObject[static_cast<size_t>(i)];
+    if (!god)
+        return;
+    ScreenParts::setActive(god, true);
+
+    // Missing children are logged the first time the god is shown.
+    Log* log = m_wired.count(god) ? nullptr : services().log;
+    charaSelectButton = ScreenParts::child(god, "StartButton", log, kScreen);
+    charaSetumeiButton = ScreenParts::child(god, "SetumeiButton", log, kScreen);
+    setumei = ScreenParts::child(god, "Setumei", log, kScreen);
+    setumeiTojiruButton = ScreenParts::child(setumei, "CloseButton", log, kScreen);
+    selectYesButton = ScreenParts::child(setumei, "YesButton", log, kScreen);
+    selectNoButton = ScreenParts::child(setumei, "NoButton", log, kScreen);
+    setumeiText = ScreenParts::child(setumei, "Text", log, kScreen);
+    wire(*god);
+
+    auto& params = Engine().params();
+    const std::int32_t id = i + 1;
+    const bool unlocked = params.GetBool(charaField(id, "Kaihou"));
+    const bool chosen = params.GetBool(charaField(id, "SentakuSumi"));
+
+    ScreenParts::setActive(charaSelectButton, true);
+    ScreenParts::setActive(charaSetumeiButton, true);
+    ScreenParts::setActive(setumei, false);
+    SceneObject* label = ScreenParts::child(charaSelectButton, "Text", log, kScreen);
+    ScreenParts::setActive(label, true);
+    if (!unlocked) {
+        ScreenParts::setInteractable(charaSelectButton, false);
+        ScreenParts::setText(label, "未開放");
+    } else if (chosen) {
+        ScreenParts::setInteractable(charaSelectButton, false);
+        ScreenParts::setText(label, "選択中");
+    } else {
+        ScreenParts::setInteractable(charaSelectButton, true);
+        ScreenParts::setText(label, "連れていく");
+    }
+    showButton(i);
+}
+
+void SelectChara::showButton(std::int32_t i)
+{
+    ScreenParts::setActive(leftButton, i >= 1 && selectCharaLength != 0);
+    ScreenParts::setActive(rightButton, selectCharaLength - i >= 1 && selectCharaLength != 0);
+}
+
+void SelectChara::PushLeft()
+{
+    if (selectChara < 1 || charaObject.empty())
+        return; // the arrow is hidden at the first god
+    ScreenParts::setActive(charaObject[static_cast<size_t>(selectChara)], false);
+    selectChara -= 1;
+    show(selectChara);
+}
+
+void SelectChara::PushRight()
+{
+    if (selectChara >= selectCharaLength || charaObject.empty())
+        return; // the arrow is hidden at the last god
+    ScreenParts::setActive(charaObject[static_cast<size_t>(selectChara)], false);
+    selectChara += 1;
+    show(selectChara);
+}
+
+void SelectChara::showAboutChara()
+{
+    ScreenParts::setText(setumeiText, Engine().params().GetString(charaField(selectChara + 1, "AboutChara")));
+    ScreenParts::setActive(setumei, true);
+    ScreenParts::setActive(setumeiTojiruButton, true);
+    ScreenParts::setActive(selectYesButton, false);
+    ScreenParts::setActive(selectNoButton, false);
+}
+
+void SelectChara::showSelect()
+{
+    ScreenParts::setText(
+        setumeiText, "この神を連れていきますか？\n選択すると、この神との物語がはじめから再生されます。");
+    ScreenParts::setActive(setumei, true);
+    ScreenParts::setActive(setumeiTojiruButton, false);
+    ScreenParts::setActive(selectYesButton, true);
+    ScreenParts::setActive(selectNoButton, true);
+}
+
+void SelectChara::closePopUp()
+{
+    ScreenParts::setActive(setumei, false);
+}
+
+void SelectChara::OnTapBack()
+{
+    Close();
+    if (home)
+        home->Open();
+}
+
+void SelectChara::startGame()
+{
+    auto& params = Engine().params();
+    params.SetParam("chara_id", selectChara + 1);
+    params.SetParam("last_story_ld", 1);
+    params.SetParam("chapter_id", 0);
+    params.SetParam("selectFlag", false);
+    if (!playGame && services().log)
+        services().log->error(std::string(kScreen) + ": no story player object (reference playGame)");
+    ScreenParts::setActive(playGame, true);
+    ScreenParts::setActive(&object(), false);
+}
+
+} // namespace tovrin::game

@@ -1,0 +1,410 @@
+#include "game/choice/Selections.h"
+
+#include "game/choice/ScreenParts.h"
+#include "platform/scenario/ParamStore.h"
+#include "platform/scenario/ScenarioEngine.h"
+#include "platform/scene/BehaviourRegistry.h"
+#include "platform/scene/Button.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/services/Log.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace tovrin::game {
+
+namespace {
+
+constexpr const char* kScreen = "Selections";
+
+std::string partField(std::int32_t n, const char* field)
+{
+    return "PartSentaku[" + std::to_string(n) + "]." + field;
+}
+
+std::string charaField(std::int32_t id, const char* field)
+{
+    return "CharaSentaku[" + std::to_string(id) + "]." + field;
+}
+
+} // namespace
+
+void Selections::registerType(BehaviourRegistry& registry)
+{
+    registry.define<Selections>("Selections")
+        .ref("playGame", &Selections::playGame)
+        .handler("pushSelsctButton", &Selections::pushSelsctButton)
+        .handler("closePopUp", &Selections::closePopUp);
+}
+
+ScenarioEngine& Selections::Engine()
+{
+    if (!engine)
+        engine = services().scenario;
+    return *engine;
+}
+
+void Selections::onFirstStart()
+{
+    Log* log = services().log;
+    auto find = [&](SceneObject* parent, const char* name) {
+        return ScreenParts::child(parent, name, log, kScreen);
+    };
+    auto children = [&](SceneObject* parent) {
+        return parent ? scene()->GetChildren(*parent) : std::vector<SceneObject*> {};
+    };
+
+    HenSelections = find(&object(), "HenSelections");
+    SetumeiText = find(HenSelections, "SetumeiText");
+    TitleTexts = find(HenSelections, "TitleTexts");
+    TitleTextsList = children(TitleTexts);
+    KakeruText = find(HenSelections, "KakeruText");
+    LeftChara = find(HenSelections, "LeftChara");
+    LeftCahraNameText = find(LeftChara, "CahraNameText");
+    LeftCahraNameTextList = children(LeftCahraNameText);
+    LeftCharaImg = find(LeftChara, "CharaImg");
+    LeftCharaImgList = children(LeftCharaImg);
+    RightChara = find(HenSelections, "RightChara");
+    RightCahraNameText = find(RightChara, "CahraNameText");
+    RightCahraNameTextList = children(RightCahraNameText);
+    RightCharaImg = find(RightChara, "CharaImg");
+    RightCharaImgList = children(RightCharaImg);
+    LeftButton = find(HenSelections, "LeftButton");
+    RightButton = find(HenSelections, "RightButton");
+    SelectButton = find(HenSelections, "SelectButton");
+    SelectButtonText = find(SelectButton, "Text");
+    LeftSelectButton = find(HenSelections, "LeftSelectButton");
+    LeftSelectButtonText = find(LeftSelectButton, "Text");
+    RightSelectButton = find(HenSelections, "RightSelectButton");
+    RightSelectButtonText = find(RightSelectButton, "Text");
+    PopUp = find(&object(), "PopUp");
+    PopUpText = find(PopUp, "Text");
+    OkButton = find(PopUp, "OkButton");
+    NoButton = find(PopUp, "NoButton");
+    NoButtonText = find(NoButton, "Text");
+
+    // Page n shows entry n of every list, so only the pages that every list
+    // has an entry for can be shown.
+    m_pageCount = static_cast<std::int32_t>(TitleTextsList.size());
+    const std::pair<SceneObject*, const std::vector<SceneObject*>*> lists[] = {
+        { LeftCahraNameText, &LeftCahraNameTextList },
+        { LeftCharaImg, &LeftCharaImgList },
+        { RightCahraNameText, &RightCahraNameTextList },
+        { RightCharaImg, &RightCharaImgList },
+    };
+    for (auto& [container, list] : lists) {
+        auto count = static_cast<std::int32_t>(list->size());
+        if (container && count < static_cast<std::int32_t>(TitleTextsList.size()) && log)
+            log->error(std::string(kScreen) + ": " + container->path() + " has " + std::to_string(count)
+                + " entries for " + std::to_string(TitleTextsList.size()) + " part titles; only "
+                + std::to_string(count) + " pages can be shown");
+        m_pageCount = std::min(m_pageCount, count);
+    }
+    if (m_pageCount == 0 && log)
+        log->error(std::string(kScreen) + ": no pages to show (" + object().path()
+            + "/HenSelections/TitleTexts and the name and picture containers need one child per part)");
+
+    if (auto* b = ScreenParts::button(LeftButton))
+        b->onClick.AddListener([this] {
+            AllActiveFalse();
+            selectedNum -= 1;
+            show(selectedNum);
+        });
+    if (auto* b = ScreenParts::button(RightButton))
+        b->onClick.AddListener([this] {
+            AllActiveFalse();
+            selectedNum += 1;
+            show(selectedNum);
+        });
+
+    ready = true;
+    prepareDisplay();
+}
+
+void Selections::onActivate()
+{
+    if (!ready)
+        return; // the first start prepares the first display
+    m_activatedSinceOpen = true;
+    prepareDisplay();
+}
+
+void Selections::onDeactivate()
+{
+    m_activatedSinceOpen = false;
+}
+
+void Selections::onOpen()
+{
+    // Open() on a screen whose close is still fading out cancels the close but
+    // activates nothing, so the activation hook did not run: the story player
+    // hands straight back here when a part choice leaves "selectCharaFlag" set.
+    if (ready && !m_activatedSinceOpen)
+        prepareDisplay();
+    m_activatedSinceOpen = false;
+}
+
+void Selections::prepareDisplay()
+{
+    auto& params = Engine().params();
+    fromFooter = false;
+    selectLength = m_pageCount - 1;
+    AllActiveFalse();
+    selectHenFlag = params.GetBool("selectHenFlag");
+    selectCharaFlag = params.GetBool("selectCharaFlag");
+    if (!selectHenFlag && !selectCharaFlag)
+        fromFooter = true;
+    selectedNum = 0;
+    if (selectCharaFlag)
+        selectedNum = nearestPage(params.GetInt("selectHen"), "selectHen");
+    show(selectedNum);
+}
+
+std::int32_t Selections::nearestPage(std::int32_t page, const char* what)
+{
+    if (m_pageCount == 0 || (page >= 0 && page <= selectLength))
+        return page;
+    std::int32_t nearest = std::clamp(page, 0, selectLength);
+    if (auto* log = services().log)
+        log->error(std::string(kScreen) + ": " + what + " " + std::to_string(page) + " is not a page (0 to "
+            + std::to_string(selectLength) + "); page " + std::to_string(nearest) + " is shown");
+    return nearest;
+}
+
+void Selections::itemActiveFalse(SceneObject* item)
+{
+    ScreenParts::setActive(item, false);
+}
+
+void Selections::itemListActiveFalse(const std::vector<SceneObject*>& itemList)
+{
+    for (auto* item : itemList)
+        itemActiveFalse(item);
+}
+
+void Selections::AllActiveFalse()
+{
+    itemActiveFalse(SetumeiText);
+    itemActiveFalse(TitleTexts);
+    itemListActiveFalse(TitleTextsList);
+    itemActiveFalse(KakeruText);
+    itemActiveFalse(LeftChara);
+    itemActiveFalse(LeftCahraNameText);
+    itemListActiveFalse(LeftCahraNameTextList);
+    itemActiveFalse(LeftCharaImg);
+    itemListActiveFalse(LeftCharaImgList);
+    itemActiveFalse(RightChara);
+    itemActiveFalse(RightCahraNameText);
+    itemListActiveFalse(RightCahraNameTextList);
+    itemActiveFalse(RightCharaImg);
+    itemListActiveFalse(RightCharaImgList);
+    itemActiveFalse(LeftButton);
+    itemActiveFalse(RightButton);
+    itemActiveFalse(SelectButton);
+    itemActiveFalse(LeftSelectButton);
+    itemActiveFalse(RightSelectButton);
+    closePopUp();
+}
+
+void Selections::show(std::int32_t selected)
+{
+    isStartStory = false;
+    if (selectHenFlag)
+        ScreenParts::setText(SetumeiText,
+            "共通ルート選択\n物語を進めるとこの二人のどちらかを\n選択するイベントが発生します。");
+    else if (selectCharaFlag)
+        ScreenParts::setText(SetumeiText, "個別ルート選択\n物語を進めるお相手を\n選択してください。");
+    else
+        ScreenParts::setText(
+            SetumeiText, "神様の事を知ることができます。\nここから共通ルートを\n開始することもできます。");
+    ScreenParts::setActive(SetumeiText, true);
+    if (m_pageCount == 0)
+        return; // logged at the first start; only the explanation can be shown
+
+    selectedNum = nearestPage(selected, "page");
+    auto entry
+        = [this](const std::vector<SceneObject*>& list) { return list[static_cast<size_t>(selectedNum)]; };
+    ScreenParts::setActive(TitleTexts, true);
+    ScreenParts::setActive(entry(TitleTextsList), true);
+    ScreenParts::setActive(KakeruText, true);
+    ScreenParts::setActive(LeftChara, true);
+    ScreenParts::setActive(LeftCahraNameText, true);
+    ScreenParts::setActive(entry(LeftCahraNameTextList), true);
+    ScreenParts::setActive(LeftCharaImg, true);
+    ScreenParts::setActive(entry(LeftCharaImgList), true);
+    ScreenParts::setActive(RightChara, true);
+    ScreenParts::setActive(RightCahraNameText, true);
+    ScreenParts::setActive(entry(RightCahraNameTextList), true);
+    ScreenParts::setActive(RightCharaImg, true);
+    ScreenParts::setActive(entry(RightCharaImgList), true);
+    showSelsctButton();
+}
+
+void Selections::showSelsctButton()
+{
+    auto& params = Engine().params();
+    const std::int32_t n = selectedNum;
+    if (selectHenFlag || fromFooter) {
+        const bool unlocked = params.GetBool(partField(n, "Kaihou"));
+        const bool chosen = params.GetBool(partField(n, "SentakuSumi"));
+        ScreenParts::setActive(SelectButton, true);
+        ScreenParts::rewire(SelectButton, [this] { pushSelsctButton(); });
+        if (unlocked) {
+            ScreenParts::setInteractable(SelectButton, true);
+            ScreenParts::setText(
+                SelectButtonText, chosen ? "選択中の物語を\nはじめから\nやり直す" : "彼らの物語へ進む");
+        } else {
+            ScreenParts::setInteractable(SelectButton, false);
+            ScreenParts::setText(SelectButtonText, "未開放");
+        }
+        ShowButton();
+        for (auto [button, label, idField] :
+            { std::tuple { LeftSelectButton, LeftSelectButtonText, "CharaIdLeft" },
+                std::tuple { RightSelectButton, RightSelectButtonText, "CharaIdRight" } }) {
+            ScreenParts::setActive(button, true);
+            ScreenParts::setInteractable(button, true);
+            const std::int32_t id = params.GetInt(partField(n, idField));
+            ScreenParts::rewire(button,
+                [this, id] { ShowPopUpForAbout(Engine().params().GetString(charaField(id, "AboutChara"))); });
+            ScreenParts::setText(label, "この神について");
+        }
+        return;
+    }
+    if (!selectCharaFlag)
+        return;
+    setUpGodButton(LeftSelectButton, LeftSelectButtonText, "CharaIdLeft");
+    setUpGodButton(RightSelectButton, RightSelectButtonText, "CharaIdRight");
+}
+
+void Selections::setUpGodButton(SceneObject* button, SceneObject* label, const char* idField)
+{
+    auto& params = Engine().params();
+    ScreenParts::setActive(button, true);
+    const std::int32_t id = params.GetInt(partField(selectedNum, idField));
+    if (params.GetBool(charaField(id, "Kaihou"))) {
+        ScreenParts::setInteractable(button, true);
+        ScreenParts::rewire(button, [this, id] {
+            ShowPopUp(Engine().params().GetString(charaField(id, "AboutChara")),
+                [this, id] { PushCharaOKButton(id); });
+        });
+        ScreenParts::setText(label, "この神を選択");
+    } else {
+        ScreenParts::setInteractable(button, false);
+        ScreenParts::setText(label, "ごめんね\n実装を待ってね");
+    }
+}
+
+void Selections::ShowButton()
+{
+    itemActiveFalse(LeftButton);
+    itemActiveFalse(RightButton);
+    if (selectLength != 0 && selectedNum >= 1)
+        ScreenParts::setActive(LeftButton, true);
+    if (selectLength != 0 && selectLength - selectedNum >= 1)
+        ScreenParts::setActive(RightButton, true);
+}
+
+void Selections::ShowPopUp(std::string text, std::function<void()> OkButtonAction)
+{
+    ScreenParts::setActive(PopUp, true);
+    ScreenParts::setActive(PopUpText, true);
+    ScreenParts::setText(PopUpText, std::move(text));
+    ScreenParts::setActive(OkButton, true);
+    ScreenParts::rewire(OkButton, [this, action = std::move(OkButtonAction)] {
+        // A second tap during the closing fade must not choose again.
+        if (isClosing())
+            return;
+        action();
+        StartRoutine(StartStory());
+    });
+    ScreenParts::setActive(NoButton, true);
+    ScreenParts::setText(NoButtonText, "もどる");
+    // Replaced rather than added, so the button does not gather one more
+    // listener with every pop-up.
+    ScreenParts::rewire(NoButton, [this] { closePopUp(); });
+}
+
+void Selections::ShowPopUpForAbout(std::string text)
+{
+    ScreenParts::setActive(PopUp, true);
+    ScreenParts::setActive(PopUpText, true);
+    ScreenParts::setText(PopUpText, std::move(text));
+    itemActiveFalse(OkButton);
+    ScreenParts::setActive(NoButton, true);
+    ScreenParts::setText(NoButtonText, "ふ～ん");
+    ScreenParts::rewire(NoButton, [this] { closePopUp(); });
+}
+
+void Selections::closePopUp()
+{
+    itemActiveFalse(PopUp);
+    itemActiveFalse(PopUpText);
+    itemActiveFalse(OkButton);
+    itemActiveFalse(NoButton);
+}
+
+void Selections::pushSelsctButton()
+{
+    // The part is fixed when the pop-up opens: OK chooses the part it names.
+    const std::int32_t n = selectedNum;
+    ShowPopUp(Engine().params().GetString(partField(n, "AboutHen")), [this, n] { choosePart(n); });
+}
+
+void Selections::choosePart(std::int32_t n)
+{
+    auto& params = Engine().params();
+    params.SetParam("chara_id", 0);
+    params.SetParam("last_story_ld", params.GetInt(partField(n, "StoryId")));
+    params.SetParam("chapter_id", 0);
+    params.SetParam("selectHenFlag", false);
+    HenSelectOff();
+    params.SetParam(partField(n, "SentakuSumi"), true);
+    params.SetParam("selectHen", n);
+    params.SetParam("last_love_guage", 0);
+    params.SetParam("love_guage", 0);
+    isStartStory = true;
+}
+
+void Selections::HenSelectOff()
+{
+    auto& params = Engine().params();
+    const std::int32_t count = params.GetInt("HenCount");
+    for (std::int32_t i = 0; i < count; ++i)
+        params.SetParam(partField(i, "SentakuSumi"), false);
+}
+
+void Selections::PushCharaOKButton(std::int32_t chara_id)
+{
+    auto& params = Engine().params();
+    params.SetParam("chara_id", chara_id);
+    params.SetParam("last_story_ld", 0);
+    params.SetParam("chapter_id", 0);
+    params.SetParam("selectCharaFlag", false);
+    CharaSelectOff();
+    params.SetParam(charaField(chara_id, "SentakuSumi"), true);
+    isStartStory = true;
+}
+
+void Selections::CharaSelectOff()
+{
+    auto& params = Engine().params();
+    const std::int32_t count = params.GetInt("CharaCount");
+    for (std::int32_t i = 1; i <= count; ++i)
+        params.SetParam(charaField(i, "SentakuSumi"), false);
+}
+
+Routine Selections::StartStory()
+{
+    while (!isStartStory)
+        co_await NextFrame {};
+    // Closing first lets the story player open this screen again at once (a
+    // part choice that leaves "selectCharaFlag" set): its Open() then cancels
+    // the close instead of being undone by it.
+    Close();
+    if (!playGame && services().log)
+        services().log->error(std::string(kScreen) + ": no story player object (reference playGame)");
+    ScreenParts::setActive(playGame, true);
+}
+
+} // namespace tovrin::game

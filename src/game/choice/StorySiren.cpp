@@ -1,0 +1,170 @@
+#include "game/choice/StorySiren.h"
+
+#include "game/choice/ScreenParts.h"
+#include "platform/scenario/ParamStore.h"
+#include "platform/scenario/ScenarioEngine.h"
+#include "platform/scene/BehaviourRegistry.h"
+#include "platform/scene/Button.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/services/Log.h"
+
+#include <string>
+
+namespace tovrin::game {
+
+namespace {
+
+constexpr const char* kScreen = "StorySiren";
+
+// Title of story `story` of route `charaId`: the story key is the route id
+// followed directly by the story number.
+std::string titleName(std::int32_t charaId, std::int32_t story)
+{
+    return "StoryTitle[" + std::to_string(charaId) + std::to_string(story) + "].title";
+}
+
+} // namespace
+
+void StorySiren::registerType(BehaviourRegistry& registry)
+{
+    registry.define<StorySiren>("StorySiren")
+        .ref("playGame", &StorySiren::playGame)
+        .handler("OpenPopUpForEnd", &StorySiren::OpenPopUpForEnd)
+        .handler("ClosePopUp", &StorySiren::ClosePopUp);
+}
+
+ScenarioEngine& StorySiren::Engine()
+{
+    if (!engine)
+        engine = services().scenario;
+    return *engine;
+}
+
+void StorySiren::onActivate()
+{
+    if (!isReady) {
+        setUp();
+        return;
+    }
+    Onset();
+    ClosePopUp();
+}
+
+void StorySiren::onFirstStart()
+{
+    setUp();
+}
+
+void StorySiren::setUp()
+{
+    // Only log on the first run; the second one finds the same objects.
+    Log* log = isReady ? nullptr : services().log;
+    auto find = [&](SceneObject* parent, const char* name) {
+        return ScreenParts::child(parent, name, log, kScreen);
+    };
+    // Looked up anywhere below the screen (not in the whole scene, where
+    // another screen's "Detail" could come first).
+    SceneObject* title = ScreenParts::descendant(&object(), "StorySirenTitle", log, kScreen);
+    titleText = find(title, "Text");
+    Detail = ScreenParts::descendant(&object(), "Detail", log, kScreen);
+    SetumeiText = find(Detail, "SetumeiText");
+    Ending = find(Detail, "Ending");
+    Buttons = find(Ending, "Buttons");
+    NomalButton = find(Buttons, "NomalButton");
+    NomalButtonText = find(NomalButton, "Text");
+    HappyButton = find(Buttons, "HappyButton");
+    HappyButtonText = find(HappyButton, "Text");
+    popUp = find(Ending, "PopUp");
+    popUpTitleText = find(popUp, "TitleText");
+    SetumeiTextPopUp = find(popUp, "SetumeiText");
+    yesButton = find(popUp, "YesButton");
+    noButton = find(popUp, "NoButton");
+    ClosePopUp();
+    isReady = true;
+    Onset();
+}
+
+void StorySiren::ActiveTrue(SceneObject* obj)
+{
+    ScreenParts::setActive(obj, true);
+}
+
+void StorySiren::Onset()
+{
+    auto& params = Engine().params();
+    charaId = params.GetInt("chara_id");
+    std::string title;
+    std::string message;
+    if (params.GetInt("last_story_ld") == kGateStory) {
+        ActiveTrue(titleText);
+        ActiveTrue(Detail);
+        ActiveTrue(SetumeiText);
+        ActiveTrue(Ending);
+        ActiveTrue(Buttons);
+        ActiveTrue(NomalButton);
+        ActiveTrue(HappyButton);
+        ScreenParts::rewire(NomalButton, [this] { OpenPopUpForEnd(kNormalEnding); });
+        ScreenParts::setText(NomalButtonText, params.GetString(titleName(charaId, kNormalEnding)));
+        ScreenParts::setInteractable(HappyButton, false);
+        ScreenParts::setText(HappyButtonText, params.GetString(titleName(charaId, kHappyEnding)));
+        title = "物語を選択してください";
+        const std::int32_t a = params.GetInt("love_guage");
+        message = "現在のあなたの愛情度は<size=45><color=#40e0d0>" + std::to_string(a)
+            + "</color></"
+              "size>"
+              "です。\n24未満ですので、ハッピーエンドが選択不可です。\n愛情度は広告を見る事でも増えます。";
+        if (a >= kHappyThreshold) {
+            ScreenParts::setInteractable(HappyButton, true);
+            ScreenParts::rewire(HappyButton, [this] { OpenPopUpForEnd(kHappyEnding); });
+            message = "現在のあなたの愛情度は<size=45><color=#40e0d0>" + std::to_string(a)
+                + "</color></size>です。\n24以上ですので、ハッピーエンドが選択可能です。";
+        }
+    }
+    ScreenParts::setText(titleText, title);
+    ActiveTrue(SetumeiText);
+    ScreenParts::setText(SetumeiText, message);
+}
+
+void StorySiren::OpenPopUpForEnd(std::int32_t storyId)
+{
+    auto& params = Engine().params();
+    ActiveTrue(popUp);
+    std::string title;
+    std::string message;
+    if (storyId == kNormalEnding) {
+        title = "ノーマル" + params.GetString(titleName(charaId, kNormalEnding));
+        message = "通常のエンディングです。\nさて今後ヒロインはどうなるのでしょうか？";
+        ScreenParts::rewire(yesButton, [this] { StartStory(kNormalEnding); });
+    } else if (storyId == kHappyEnding) {
+        title = "ハッピー" + params.GetString(titleName(charaId, kHappyEnding));
+        message = "ヒロインに幸せが訪れるエンディングです。";
+        ScreenParts::rewire(yesButton, [this] { StartStory(kHappyEnding); });
+    } else if (auto* yes = ScreenParts::button(yesButton)) {
+        // A pop-up that names no ending starts none.
+        yes->onClick.RemoveAllListeners();
+    }
+    ScreenParts::setText(popUpTitleText, title);
+    ScreenParts::setText(SetumeiTextPopUp, message);
+    // Replaced rather than added, so the button does not gather one more
+    // listener with every pop-up.
+    ScreenParts::rewire(noButton, [this] { ClosePopUp(); });
+}
+
+void StorySiren::StartStory(std::int32_t storyId)
+{
+    auto& params = Engine().params();
+    params.SetParam("selectedEndingFlag", true);
+    params.SetParam("last_story_ld", storyId);
+    params.SetParam("chapter_id", 0);
+    if (!playGame && services().log)
+        services().log->error(std::string(kScreen) + ": no story player object (reference playGame)");
+    ScreenParts::setActive(playGame, true);
+    ScreenParts::setActive(&object(), false);
+}
+
+void StorySiren::ClosePopUp()
+{
+    ScreenParts::setActive(popUp, false);
+}
+
+} // namespace tovrin::game

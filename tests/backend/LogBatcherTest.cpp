@@ -1,0 +1,152 @@
+#include "backend/LogBatcher.h"
+
+#include "backend/LogStore.h"
+
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using namespace std::chrono_literals;
+using namespace tovrin;
+
+namespace {
+
+// A store in memory whose failures and pauses the test decides.
+class ScriptedStore final : public LogStore {
+public:
+    StoreResult append(const std::vector<LogRecord>& records) override
+    {
+        std::unique_lock lock(m_mutex);
+        ++calls;
+        m_resume.wait(lock, [&] { return !paused; });
+        if (connectionFailures > 0) {
+            --connectionFailures;
+            return { "connection lost" };
+        }
+        for (const auto& record : records) {
+            if (record.message == "poison") {
+                return { "rejected", true };
+            }
+        }
+        for (const auto& record : records) {
+            stored.push_back(record.message);
+        }
+        largestBatch = std::max(largestBatch, records.size());
+        return {};
+    }
+    std::int64_t count(std::string&) override
+    {
+        std::lock_guard lock(m_mutex);
+        return static_cast<std::int64_t>(stored.size());
+    }
+    std::vector<LogRecord> newest(std::size_t, std::string&) override { return {}; }
+    std::string name() const override { return "scripted"; }
+
+    void pause()
+    {
+        std::lock_guard lock(m_mutex);
+        paused = true;
+    }
+    void resume()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            paused = false;
+        }
+        m_resume.notify_all();
+    }
+
+    int connectionFailures = 0;
+    bool paused = false;
+    int calls = 0;
+    std::size_t largestBatch = 0;
+    std::vector<std::string> stored;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_resume;
+};
+
+LogRecord record(std::string message)
+{
+    LogRecord out;
+    out.message = std::move(message);
+    out.address = "127.0.0.1";
+    return out;
+}
+
+} // namespace
+
+TEST(LogBatcherTest, FailingStoreIsRetriedAndNothingIsLost)
+{
+    ScriptedStore store;
+    store.connectionFailures = 3;
+    LogBatcher batcher(store, 1000, 1ms, 100, [](const std::string&) {});
+    for (int i = 0; i < 250; ++i) {
+        ASSERT_TRUE(batcher.push(record("m" + std::to_string(i))));
+    }
+    batcher.flush();
+    auto stats = batcher.stats();
+    EXPECT_EQ(stats.stored, 250u);
+    EXPECT_EQ(stats.storeErrors, 3u);
+    EXPECT_EQ(stats.dropped, 0u);
+    ASSERT_EQ(store.stored.size(), 250u);
+    EXPECT_EQ(store.stored.front(), "m0"); // order kept
+    EXPECT_EQ(store.stored.back(), "m249");
+    EXPECT_LE(store.largestBatch, 100u);
+}
+
+TEST(LogBatcherTest, FullQueueRefusesInsteadOfDropping)
+{
+    ScriptedStore store;
+    store.pause();
+    LogBatcher batcher(store, 10, 1ms, 5, [](const std::string&) {});
+    int accepted = 0;
+    for (int i = 0; i < 40; ++i) {
+        accepted += batcher.push(record("m")) ? 1 : 0;
+    }
+    // At most one batch is out with the store; the queue holds the capacity.
+    EXPECT_GE(accepted, 10);
+    EXPECT_LE(accepted, 15);
+    store.resume();
+    batcher.flush();
+    auto stats = batcher.stats();
+    EXPECT_EQ(stats.refused, static_cast<std::uint64_t>(40 - accepted));
+    EXPECT_EQ(stats.stored, static_cast<std::uint64_t>(accepted));
+}
+
+TEST(LogBatcherTest, RowTheStoreRefusesIsDroppedAloneAndReported)
+{
+    ScriptedStore store;
+    std::vector<std::string> reports;
+    LogBatcher batcher(store, 100, 50ms, 100, [&](const std::string& m) { reports.push_back(m); });
+    batcher.push(record("a"));
+    batcher.push(record("poison"));
+    batcher.push(record("b"));
+    batcher.flush();
+    EXPECT_EQ(store.stored, (std::vector<std::string> { "a", "b" }));
+    EXPECT_EQ(batcher.stats().dropped, 1u);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_NE(reports.back().find("dropped"), std::string::npos);
+}
+
+TEST(LogBatcherTest, QueuedLogsAreWrittenWithoutAFlushAndAtStop)
+{
+    ScriptedStore store;
+    {
+        LogBatcher batcher(store, 100, 10ms, 1000, [](const std::string&) {});
+        batcher.push(record("by deadline"));
+        // The writer wakes at the oldest log's deadline on its own.
+        for (int i = 0; i < 500 && batcher.stats().stored == 0; ++i) {
+            std::this_thread::sleep_for(5ms);
+        }
+        EXPECT_EQ(batcher.stats().stored, 1u);
+        store.pause();
+        batcher.push(record("at stop 1"));
+        batcher.push(record("at stop 2"));
+        store.resume();
+        batcher.stop();
+        EXPECT_FALSE(batcher.push(record("after stop")));
+    }
+    EXPECT_EQ(store.stored, (std::vector<std::string> { "by deadline", "at stop 1", "at stop 2" }));
+}

@@ -1,0 +1,102 @@
+#include "backend/PostgresLogStore.h"
+
+#include "backend/ServerTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <random>
+
+using namespace std::chrono_literals;
+using namespace tovrin;
+using namespace tovrin::test;
+
+namespace {
+
+// A schema of its own per test, so tests can run side by side on one cluster.
+class PostgresSchema {
+public:
+    explicit PostgresSchema(const std::string& connection)
+    {
+        std::random_device random;
+        m_name = "tovrin_test_" + std::to_string(random()) + "_" + std::to_string(::getpid());
+        m_admin = PQconnectdb(connection.c_str());
+        if (PQstatus(m_admin) == CONNECTION_OK) {
+            PQsetNoticeProcessor(
+                m_admin, [](void*, const char*) {}, nullptr);
+            PQclear(PQexec(m_admin, ("CREATE SCHEMA " + m_name).c_str()));
+        }
+        m_connection = connection + " options='-csearch_path=" + m_name + "'";
+    }
+    ~PostgresSchema()
+    {
+        if (PQstatus(m_admin) == CONNECTION_OK) {
+            PQclear(PQexec(m_admin, ("DROP SCHEMA " + m_name + " CASCADE").c_str()));
+        }
+        PQfinish(m_admin);
+    }
+    bool ready() const { return PQstatus(m_admin) == CONNECTION_OK; }
+    std::string error() const { return PQerrorMessage(m_admin); }
+    const std::string& connection() const { return m_connection; }
+
+private:
+    std::string m_name;
+    std::string m_connection;
+    pg_conn* m_admin = nullptr;
+};
+
+} // namespace
+
+TEST(PostgresLogStoreTest, ServerStoresEveryPostedLogInPostgres)
+{
+    const char* base = std::getenv("TOVRIN_TEST_PG");
+    if (base == nullptr || *base == '\0') {
+        GTEST_SKIP() << "TOVRIN_TEST_PG is not set: run the tests through scripts/run-tests.sh (make test), "
+                        "which starts a PostgreSQL test cluster";
+    }
+    PostgresSchema schema(base);
+    ASSERT_TRUE(schema.ready()) << schema.error();
+
+    TempFolder folder;
+    auto settings = testSettings(folder);
+    settings.postgres = schema.connection();
+    settings.batchMax = 700; // more than one INSERT statement per transaction
+    constexpr int kPosts = 1500;
+    std::string bad = "bad\xFF\xFE text with a NUL \0 inside";
+    bad.push_back('\0');
+    {
+        RunningServer server(settings);
+        EXPECT_NE(server->store()->name().find("postgresql"), std::string::npos);
+        CurlHttp http(1000ms, 5000ms);
+        for (int i = 0; i < kPosts; ++i) {
+            std::string text = i == 7 ? bad : "message " + std::to_string(i) + " 本文";
+            auto result = postForm(http, server.url("/viverivu/outPutLog.php"), { { "log", text } });
+            ASSERT_EQ(result.status, 200) << result.body << result.error;
+        }
+        server->stop();
+    }
+
+    std::string error;
+    auto store = PostgresLogStore::open(schema.connection(), error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->count(error), kPosts) << error;
+    auto newest = store->newest(2, error);
+    ASSERT_EQ(newest.size(), 2u) << error;
+    EXPECT_EQ(newest[1].message, "message " + std::to_string(kPosts - 1) + " 本文");
+    EXPECT_LT(newest[0].id, newest[1].id);
+    EXPECT_EQ(newest[1].address, "127.0.0.1");
+    EXPECT_EQ(newest[1].receivedAt.back(), 'Z');
+    EXPECT_EQ(newest[1].receivedAt.size(), std::string("2026-12-24T05:00:00.000Z").size());
+}
+
+TEST(PostgresLogStoreTest, UnreachableDatabaseIsAClearStartErrorWithoutThePassword)
+{
+    TempFolder folder;
+    auto settings = testSettings(folder);
+    settings.postgres
+        = "host=" + folder.path().string() + " port=1 user=nobody password=hunter2 connect_timeout=2";
+    GameServer server(settings, [](const std::string&) {});
+    std::string error = server.start();
+    EXPECT_NE(error.find("cannot open the log store"), std::string::npos) << error;
+    EXPECT_EQ(error.find("hunter2"), std::string::npos) << error;
+    EXPECT_FALSE(server.running());
+}
