@@ -1,5 +1,4 @@
 #include "StoryFixture.h"
-
 #include "platform/scene/Image.h"
 
 namespace tovrin::test {
@@ -132,7 +131,8 @@ TEST(PlayGame, TheEndOfARouteEndsTheTurnOnTheStoryEndScreen)
     EXPECT_EQ(f.params().GetInt("login_ticket"), 2);
     EXPECT_EQ(f.params().GetInt("chapter_id"), 2);
     // The way home.
-    EXPECT_EQ(f.game->play("tap StoryEnd/ToTitleButton\nexpect active TitleView\nexpect inactive StoryEnd"), "");
+    EXPECT_EQ(
+        f.game->play("tap StoryEnd/ToTitleButton\nexpect active TitleView\nexpect inactive StoryEnd"), "");
 }
 
 TEST(PlayGame, EnteringAnEndingStoryAsksForTheEnding)
@@ -246,10 +246,12 @@ TEST(PlayGame, TheLastChapterOfAMarkedStoryMakesOneMemoryRecord)
     ASSERT_EQ(f.readChapter(), "");
     EXPECT_EQ(f.params().GetString("omoide"), "");
 
-    const std::string one = R"({"omoides":[{"characterId":1,"position":"","storyId":"3","kaihouFlag":false}]})";
+    const std::string one
+        = R"({"omoides":[{"characterId":1,"position":"","storyId":"3","kaihouFlag":false}]})";
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "first reading" : "read again after a restart of the story");
-        ASSERT_EQ(f.game->play("frames 2\ntap StoryEnd/ToTitleButton\nframes 30\nexpect inactive StoryEnd"), "");
+        ASSERT_EQ(
+            f.game->play("frames 2\ntap StoryEnd/ToTitleButton\nframes 30\nexpect inactive StoryEnd"), "");
         f.position(1, 3, 3);
         ASSERT_EQ(f.startTurn(), "");
         ASSERT_EQ(f.player().nextStory_id, "1_3-4");
@@ -274,13 +276,16 @@ TEST(PlayGame, ClosingWhileReadingTakesNothingAndPutsBackWhatTheChapterChanged)
     f.params().SetParam("love_guage", 4);
     f.position(1, 2, 4);
     ASSERT_EQ(f.startTurn(), "");
-    ASSERT_EQ(f.game->play("wait 1.1\ntap PlayGame/Title/Button\nexpect scenario label \"1_2-5\"\nframes 5"), "");
+    ASSERT_EQ(
+        f.game->play("wait 1.1\ntap PlayGame/Title/Button\nexpect scenario label \"1_2-5\"\nframes 5"), "");
     // The chapter's first lines raised affection and food before its page.
     ASSERT_EQ(f.params().GetInt("love_guage"), 7);
     ASSERT_EQ(f.params().GetInt("food"), 6);
 
     f.player().Close(); // as the footer does when the player switches tabs
-    ASSERT_EQ(f.game->play("frames 2\nexpect scenario ended\nexpect inactive PlayGame\nexpect inactive StoryEnd"), "");
+    ASSERT_EQ(
+        f.game->play("frames 2\nexpect scenario ended\nexpect inactive PlayGame\nexpect inactive StoryEnd"),
+        "");
     EXPECT_EQ(f.params().GetInt("login_ticket"), 2);
     EXPECT_EQ(f.params().GetInt("story_stock"), 1);
     EXPECT_EQ(f.params().GetInt("last_story_ld"), 2);
@@ -300,7 +305,9 @@ TEST(PlayGame, SkipAndAutoAreResetAtEachTurnAndFollowTheirToggles)
     StoryFixture f;
     f.position(1, 2, 0);
     ASSERT_EQ(f.startTurn(), "");
-    ASSERT_EQ(f.game->play("wait 1.1\ntap PlayGame/Title/Button\ntap PlayGame/CheckSkip\ntap PlayGame/CheckAuto"), "");
+    ASSERT_EQ(
+        f.game->play("wait 1.1\ntap PlayGame/Title/Button\ntap PlayGame/CheckSkip\ntap PlayGame/CheckAuto"),
+        "");
     EXPECT_TRUE(f.game->scenario().skipMode());
     EXPECT_TRUE(f.game->scenario().autoPage());
     f.player().Close();

@@ -15,8 +15,14 @@
 
 namespace tovrin::test {
 
-inline std::filesystem::path storyFixtureData() { return fixturesDir() / "story" / "data"; }
-inline std::filesystem::path storyFixtureScene() { return fixturesDir() / "story" / "scene.json"; }
+inline std::filesystem::path storyFixtureData()
+{
+    return fixturesDir() / "story" / "data";
+}
+inline std::filesystem::path storyFixtureScene()
+{
+    return fixturesDir() / "story" / "scene.json";
+}
 
 struct StoryFixture {
     std::unique_ptr<TestGame> game = std::make_unique<TestGame>(storyFixtureData(), storyFixtureScene());
