@@ -6,15 +6,32 @@
 #include "platform/scenario/SaveStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/services/AdvertView.h"
 #include "platform/services/AppControl.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/Log.h"
+#include "platform/services/OwnAdService.h"
 #include "platform/services/Random.h"
+#include "platform/services/ScriptedAdService.h"
 #include "platform/services/TextResources.h"
 #include "platform/services/UrlOpener.h"
 
 namespace tovrin {
+
+namespace {
+
+AdvertView* findAdvertView(SceneObject& object)
+{
+    if (auto* view = object.component<AdvertView>())
+        return view;
+    for (auto& child : object.children())
+        if (auto* view = findAdvertView(*child))
+            return view;
+    return nullptr;
+}
+
+} // namespace
 
 void registerRuntimeBehaviours(BehaviourRegistry& registry);
 
@@ -22,11 +39,12 @@ class Runtime::Control final : public AppControl {
 public:
     explicit Control(Runtime& runtime)
         : m_runtime(runtime)
-    {
-    }
+    { }
     void Quit() override { m_runtime.m_quit = true; }
     void LoadScene(int index) override { m_runtime.m_pendingScene = index; }
     bool quitRequested() const override { return m_runtime.m_quit; }
+    void ApplySettings() override { m_runtime.applySettings(); }
+    bool SaveSettings(std::string& problem) override { return m_runtime.saveSettings(problem); }
 
 private:
     Runtime& m_runtime;
@@ -61,6 +79,10 @@ Runtime::Runtime(RuntimeOptions options, Registration registerGame)
     m_scenario = std::make_unique<ScenarioEngine>(*m_log, *m_params);
     m_texts = std::make_unique<TextResources>(m_options.dataDir / "texts");
     m_control = std::make_unique<Control>(*this);
+    // The runtime's own advert; scripted runs may decide its results instead.
+    m_ownAds = std::make_unique<OwnAdService>(m_settings, *m_log, m_options.dataDir / "images");
+    if (m_options.scripted)
+        m_scriptedAds = std::make_unique<ScriptedAdService>(m_ownAds.get());
 
     m_services.log = m_log.get();
     m_services.clock = m_clock.get();
@@ -72,6 +94,7 @@ Runtime::Runtime(RuntimeOptions options, Registration registerGame)
     m_services.device = m_device.get();
     m_services.texts = m_texts.get();
     m_services.app = m_control.get();
+    m_services.ads = m_scriptedAds ? static_cast<RewardedAdService*>(m_scriptedAds.get()) : m_ownAds.get();
 
     registerRuntimeBehaviours(m_registry);
     if (m_registerGame)
@@ -149,6 +172,9 @@ bool Runtime::saveSettings(std::string& problem)
 
 bool Runtime::loadScene(std::vector<std::string>& errors)
 {
+    m_ownAds->setView(nullptr);
+    if (m_services.ads)
+        m_services.ads->cancelAll();
     m_scene.reset();
     m_scene = std::make_unique<Scene>(m_services);
     m_scene->setTransitionSeconds(m_settings.transitionSeconds);
@@ -160,6 +186,7 @@ bool Runtime::loadScene(std::vector<std::string>& errors)
         return false;
     if (m_sceneLoaded)
         m_sceneLoaded(*m_scene);
+    m_ownAds->setView(findAdvertView(m_scene->root()));
     m_scene->start();
     m_params->commit();
     return true;
@@ -183,6 +210,9 @@ void Runtime::frame(double dt)
 {
     m_clock->advance(dt);
     m_scenario->update(dt);
+    // Advert results are delivered here, never inside the Show that asked.
+    if (m_services.ads)
+        m_services.ads->dispatch();
     m_scene->frame(dt);
     m_params->commit();
     if (m_readPages)

@@ -32,6 +32,8 @@ class ScriptedClock;
 class ScriptedRandom;
 class RecordingUrlOpener;
 class FixedDeviceInfo;
+class OwnAdService;
+class ScriptedAdService;
 
 struct RuntimeOptions {
     std::filesystem::path dataDir = "data";
@@ -82,10 +84,11 @@ public:
     ScriptedRandom* scriptedRandom() { return m_scriptedRandom; }
     RecordingUrlOpener* recordingUrlOpener() { return m_recordingUrls; }
     FixedDeviceInfo* fixedDevice() { return m_fixedDevice; }
+    ScriptedAdService* scriptedAds() { return m_scriptedAds.get(); }
 
     bool quitRequested() const { return m_quit; }
-    // Services provided from outside (HTTP, adverts, dialogs, assets); the
-    // runtime does not own them. Set before load().
+    // Services provided from outside (HTTP, dialogs, assets, or adverts other
+    // than the runtime's own); the runtime does not own them. Set before load().
     void setService(Http* http) { m_services.http = http; }
     void setService(RewardedAdService* ads) { m_services.ads = ads; }
     void setService(SystemDialog* dialog) { m_services.dialog = dialog; }
@@ -119,6 +122,8 @@ private:
     std::unique_ptr<DeviceInfo> m_device;
     std::unique_ptr<TextResources> m_texts;
     std::unique_ptr<Control> m_control;
+    std::unique_ptr<OwnAdService> m_ownAds;
+    std::unique_ptr<ScriptedAdService> m_scriptedAds;
     std::unique_ptr<Scene> m_scene;
     Services m_services;
     ScriptedClock* m_scriptedClock = nullptr;

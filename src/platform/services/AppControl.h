@@ -1,7 +1,10 @@
 #pragma once
 // What the game may ask of the application: quit, or load a scene again
 // (scene 0 is the game scene; loading it runs start-up from the beginning).
-// Both take effect after the current frame.
+// Both take effect after the current frame. The configuration screen applies
+// and saves the settings it changed in services().settings.
+
+#include <string>
 
 namespace tovrin {
 
@@ -11,6 +14,10 @@ public:
     virtual void Quit() = 0;
     virtual void LoadScene(int index) = 0;
     virtual bool quitRequested() const = 0;
+    // Applies the reading and window settings to the engine and the scene now.
+    virtual void ApplySettings() { }
+    // Saves the settings file; false and `problem` when it cannot be written.
+    virtual bool SaveSettings(std::string& problem) { return true; }
 };
 
 } // namespace tovrin

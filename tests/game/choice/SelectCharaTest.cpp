@@ -4,6 +4,8 @@
 #include "game/choice/SelectChara.h"
 
 #include "platform/scene/Button.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/Text.h"
 #include "support/TestGame.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +108,8 @@ TEST(SelectChara, EveryOpeningStartsAtTheFirstGod)
     ASSERT_TRUE(game.loaded()) << game.loadErrors();
     auto& screen = open(game);
     ASSERT_EQ(game.play("tap SelectChara/RightCharaButton\ntap SelectChara/RightCharaButton\n"
-                        "tap SelectChara/BackButton\nexpect inactive /Canvas/SelectChara"),
+                        "tap SelectChara/BackButton\nexpect inactive /Canvas/SelectChara\nexpect active "
+                        "/Canvas/TitleView"),
         "");
     screen.Open();
     EXPECT_EQ(screen.selectChara, 0);
@@ -182,6 +185,23 @@ TEST(SelectChara, PagingBackAndForthAddsEachHandlerOnce)
     ASSERT_EQ(game.play("tap SelectChara/Chara1/SetumeiButton\nexpect text SelectChara/Chara1/Setumei/Text = "
                         "\"神1の紹介\""),
         "");
+}
+
+TEST(SelectChara, GodObjectsShowTheDataSetsGods)
+{
+    TestGame game(test::dataDir(), fixtureScene("game-screens.json"));
+    ASSERT_TRUE(game.loaded()) << game.loadErrors();
+    auto* screen = game.behaviour<SelectChara>("/Canvas/SelectChara");
+    ASSERT_EQ(static_cast<int>(screen->charaObject.size()), game.params().GetInt("CharaCount"));
+    for (size_t i = 0; i < screen->charaObject.size(); ++i) {
+        const auto id = std::to_string(i + 1);
+        SCOPED_TRACE("god " + id);
+        auto* god = screen->charaObject[i];
+        EXPECT_EQ(god->name(), "Chara" + id);
+        EXPECT_EQ(god->Find("Name")->component<Text>()->text(),
+            game.params().GetString("CharaSentaku[" + id + "].CharaName"));
+        EXPECT_EQ(god->Find("Picture")->component<Image>()->picture(), "god" + id);
+    }
 }
 
 } // namespace

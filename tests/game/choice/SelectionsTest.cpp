@@ -4,6 +4,7 @@
 #include "game/choice/Selections.h"
 
 #include "platform/scene/Button.h"
+#include "platform/scene/Image.h"
 #include "platform/scene/Text.h"
 #include "support/TestGame.h"
 
@@ -327,6 +328,32 @@ TEST(Selections, ShortListEndsThePagingAtTheLastFullPage)
                         "expect inactive Selections/HenSelections/RightButton\n"
                         "expect active Selections/HenSelections/LeftChara/CharaImg/Img1"),
         "");
+}
+
+TEST(Selections, GamePagesShowTheDataSetsPartsAndGods)
+{
+    // The titles, names and pictures are laid out in the scene; they must
+    // follow the data set when a part or a god is renamed.
+    TestGame game(test::dataDir(), fixtureScene("game-screens.json"));
+    ASSERT_TRUE(game.loaded()) << game.loadErrors();
+    auto& params = game.params();
+    const std::string hen = "/Canvas/Selections/HenSelections/";
+    const int pages = static_cast<int>(game.find(hen + "TitleTexts")->childCount());
+    EXPECT_EQ(pages, params.GetInt("HenCount"));
+    for (int n = 0; n < pages; ++n) {
+        SCOPED_TRACE("page " + std::to_string(n));
+        const std::string row = "PartSentaku[" + std::to_string(n) + "].";
+        EXPECT_EQ(game.find(hen + "TitleTexts")->child(n)->component<Text>()->text(),
+            params.GetString(row + "HenName"));
+        for (auto [side, field] :
+            { std::pair { "LeftChara", "CharaIdLeft" }, std::pair { "RightChara", "CharaIdRight" } }) {
+            const auto id = std::to_string(params.GetInt(row + field));
+            EXPECT_EQ(game.find(hen + side + "/CahraNameText")->child(n)->component<Text>()->text(),
+                params.GetString("CharaSentaku[" + id + "].CharaName"));
+            EXPECT_EQ(
+                game.find(hen + side + "/CharaImg")->child(n)->component<Image>()->picture(), "god" + id);
+        }
+    }
 }
 
 } // namespace

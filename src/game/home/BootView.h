@@ -1,0 +1,63 @@
+#pragma once
+// The boot screen: hides the home screen at start, waits for the runtime's
+// splash screen, plays the optional intro pictures, shows the boot loading
+// with its progress bar, then opens the start screen (or the download-wait
+// screen when the hand-over to it is on). Active from the scene's start.
+
+#include "platform/scene/View.h"
+
+#include <string>
+#include <vector>
+
+namespace tovrin {
+class ScenarioEngine;
+class SceneObject;
+class Slider;
+class Splash;
+class BehaviourRegistry;
+} // namespace tovrin
+
+namespace tovrin::game {
+
+class BootView : public View {
+public:
+    static void registerType(BehaviourRegistry& registry);
+
+    // The start screen, opened at the end.
+    View* startTitle = nullptr;
+    // Wait for the splash screen to finish (on from creation).
+    bool waitSplash = true;
+    Splash* splash = nullptr;
+    // Intro pictures of the data set shown one after another (none: skipped),
+    // each for introSeconds on the object `intro`; a tap moves on.
+    std::vector<std::string> introPictures;
+    double introSeconds = 1.5;
+    SceneObject* intro = nullptr;
+    // Wait for the boot loading, shown with the progress bar `progress`.
+    bool waitBootLoading = true;
+    double minLoadingSeconds = 0.4;
+    Slider* progress = nullptr;
+    // Hand over to the download-wait screen instead of the start screen.
+    bool useLoadWait = false;
+    View* title = nullptr;
+    View* loadWait = nullptr;
+
+    ScenarioEngine* engine = nullptr;
+    ScenarioEngine& Engine();
+
+    // A tap on the intro: shows the next picture.
+    void OnTapIntro();
+
+    bool introPlaying() const { return m_introPlaying; }
+
+protected:
+    void onFirstStart() override;
+
+private:
+    Routine boot();
+
+    bool m_introPlaying = false;
+    bool m_introNext = false;
+};
+
+} // namespace tovrin::game

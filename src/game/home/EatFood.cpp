@@ -1,0 +1,122 @@
+#include "game/home/EatFood.h"
+
+#include "game/home/TitleView.h"
+#include "platform/scenario/ParamStore.h"
+#include "platform/scenario/ScenarioEngine.h"
+#include "platform/scene/BehaviourRegistry.h"
+#include "platform/scene/Button.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Text.h"
+#include "platform/services/Random.h"
+
+#include <string>
+
+namespace tovrin::game {
+
+namespace {
+
+void setShown(SceneObject* object, bool shown)
+{
+    if (object && object->activeSelf() != shown)
+        object->SetActive(shown);
+}
+
+struct Taste {
+    const char* phrase;
+    int gain;
+};
+constexpr Taste tastes[]
+    = { { "酸っっぱかった！", 100 }, { "まあまあだった！", 200 }, { "美味しい！", 300 } };
+
+} // namespace
+
+void EatFood::registerType(BehaviourRegistry& registry)
+{
+    registry.define<EatFood>("EatFood")
+        .ref("title", &EatFood::title)
+        .ref("kamidowoAgeru", &EatFood::kamidowoAgeru)
+        .ref("kekkaTitleText", &EatFood::kekkaTitleText)
+        .ref("noFoodTitleText", &EatFood::noFoodTitleText)
+        .ref("titleText", &EatFood::titleText)
+        .ref("eatBottun", &EatFood::eatBottun)
+        .ref("kekkaArea", &EatFood::kekkaArea)
+        .ref("eatImage", &EatFood::eatImage)
+        .handler("showKamido", &EatFood::showKamido)
+        .handler("OnTapEat", &EatFood::OnTapEat)
+        .handler("OnTapTitle", &EatFood::OnTapTitle);
+}
+
+ScenarioEngine& EatFood::Engine()
+{
+    if (!engine)
+        engine = services().scenario;
+    return *engine;
+}
+
+void EatFood::showKamido()
+{
+    // The screen's own object goes first: after the back button closed it,
+    // showing only the panel would leave it hidden under an inactive parent.
+    if (!object().activeSelf())
+        Open();
+    setShown(kamidowoAgeru, true);
+    if (Engine().params().GetInt("food") <= 0) {
+        showNoFood();
+        return;
+    }
+    show(Display::BeforeEating, "神様の桃を食べて人間臭さを消してね！");
+}
+
+void EatFood::showNoFood()
+{
+    show(Display::NoFood, "桃が無くなっちゃった……。広告を見て食べ物を増やしてね");
+}
+
+void EatFood::OnTapEat()
+{
+    setEatTappable(false);
+    auto& params = Engine().params();
+    int food = params.GetInt("food");
+    if (food <= 0) {
+        showNoFood();
+    } else {
+        params.SetParam("food", food - 1);
+        int r = services().random ? services().random->range(1, 4) : 1;
+        if (r < 1 || r > 3)
+            r = 1;
+        const Taste& taste = tastes[r - 1];
+        int kamido = params.GetInt("kamido") + taste.gain;
+        params.SetParam("kamido", kamido);
+        show(Display::AfterEating,
+            std::string(taste.phrase) + "\n神度は" + std::to_string(taste.gain) + "上がったよ！\n合計神度は"
+                + std::to_string(kamido));
+    }
+    setEatTappable(true);
+}
+
+void EatFood::OnTapTitle()
+{
+    Close();
+    if (title)
+        title->Open();
+}
+
+void EatFood::show(Display display, const std::string& message)
+{
+    setShown(kekkaTitleText, display == Display::AfterEating);
+    setShown(noFoodTitleText, display == Display::NoFood);
+    setShown(titleText, display == Display::BeforeEating);
+    setShown(eatBottun, display != Display::NoFood);
+    setShown(kekkaArea, true);
+    if (auto* text = kekkaArea ? kekkaArea->Find("Text") : nullptr)
+        if (auto* t = text->component<Text>())
+            t->setText(message);
+}
+
+void EatFood::setEatTappable(bool on)
+{
+    if (auto* button = eatBottun ? eatBottun->component<Button>() : nullptr)
+        button->setInteractable(on);
+}
+
+} // namespace tovrin::game

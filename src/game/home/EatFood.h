@@ -1,0 +1,48 @@
+#pragma once
+// The feeding screen: the player feeds the god a peach, which uses one food
+// and raises divinity ("kamido") by 100, 200 or 300 at random, with a line on
+// how it tasted. The home screen's feeding button calls showKamido(); the back
+// button returns to the home screen.
+
+#include "platform/scene/View.h"
+
+#include <string>
+
+namespace tovrin {
+class ScenarioEngine;
+class SceneObject;
+class BehaviourRegistry;
+} // namespace tovrin
+
+namespace tovrin::game {
+
+class TitleView;
+
+class EatFood : public View {
+public:
+    static void registerType(BehaviourRegistry& registry);
+
+    ScenarioEngine* engine = nullptr;
+    TitleView* title = nullptr;
+    SceneObject* kamidowoAgeru = nullptr;
+    SceneObject* kekkaTitleText = nullptr;
+    SceneObject* noFoodTitleText = nullptr;
+    SceneObject* titleText = nullptr;
+    SceneObject* eatBottun = nullptr;
+    SceneObject* kekkaArea = nullptr;
+    SceneObject* eatImage = nullptr;
+
+    ScenarioEngine& Engine();
+
+    void showKamido();
+    void showNoFood();
+    void OnTapEat();
+    void OnTapTitle();
+
+private:
+    enum class Display { BeforeEating, NoFood, AfterEating };
+    void show(Display display, const std::string& message);
+    void setEatTappable(bool on);
+};
+
+} // namespace tovrin::game

@@ -1,0 +1,60 @@
+#pragma once
+// The tab bar at the bottom of the screen: home, memories, route selection and
+// support. A tab closes every screen the footer knows that is open, in a fixed
+// order, then opens its own screen; the tab of the screen being shown cannot
+// be tapped. Opened by the home screen; only the advert flow closes it.
+
+#include "platform/scene/View.h"
+
+namespace tovrin {
+class ScenarioEngine;
+class SceneObject;
+class Button;
+class BehaviourRegistry;
+} // namespace tovrin
+
+namespace tovrin::game {
+
+class TitleView;
+class Header;
+
+class Footer : public View {
+public:
+    static void registerType(BehaviourRegistry& registry);
+
+    ScenarioEngine* engine = nullptr;
+    TitleView* title = nullptr;
+    View* omoide = nullptr;
+    SceneObject* omoidePlayGame = nullptr;
+    View* selections = nullptr;
+    View* support = nullptr;
+    View* config = nullptr;
+    SceneObject* playGame = nullptr;
+    View* storyEnd = nullptr;
+    View* StorySiren = nullptr;
+    Header* header = nullptr;
+    SceneObject* buttonArea = nullptr;
+    Button* titleButton = nullptr;
+    Button* omoideButton = nullptr;
+    Button* selectCharaButton = nullptr;
+    Button* supportButton = nullptr;
+
+    ScenarioEngine& Engine();
+
+    void fromGamenCheck();
+    void closes();
+    void tapTitleButton();
+    void tapOmoideButton();
+    void tapSelectCharaButton();
+    void tapSupportButton();
+
+protected:
+    void onFirstStart() override;
+    void onFrame() override;
+
+private:
+    void closePlayGame();
+    void closeSupport();
+};
+
+} // namespace tovrin::game

@@ -1,0 +1,64 @@
+#pragma once
+// The status bar above the home screen: the player's counts, the greeting on
+// its name plate, the daily login tickets and the advert cooldown gauge.
+// Opened by the home screen and the advert flow, closed when the home screen
+// is left and by the footer's tabs. Everything it shows is read from the
+// parameters each time it becomes active; the cooldown is checked every frame.
+
+#include "platform/scene/View.h"
+
+#include <ctime>
+#include <optional>
+
+namespace tovrin {
+class ScenarioEngine;
+class SceneObject;
+class Text;
+class Image;
+class Slider;
+class BehaviourRegistry;
+} // namespace tovrin
+
+namespace tovrin::game {
+
+class Header : public View {
+public:
+    static void registerType(BehaviourRegistry& registry);
+
+    ScenarioEngine* engine = nullptr;
+    Text* tiketNumText = nullptr;
+    Text* tamagusiNumText = nullptr;
+    Text* tairyokuNumText = nullptr;
+    Text* KamidoNumText = nullptr;
+    Text* AijyoNumText = nullptr;
+    SceneObject* addSlider = nullptr;
+    Text* addSliderText = nullptr;
+    Image* userNameMagatama = nullptr;
+    Text* userNameText = nullptr;
+    bool ready = false;
+
+    ScenarioEngine& Engine();
+
+    // The advert cooldown in minutes; the gauge and countdown assume 30.
+    static constexpr int cooldownMinutes = 30;
+    // The gauge value shown m whole minutes into the cooldown (0 to 29).
+    static float gaugeAt(int minutes);
+
+protected:
+    void onActivate() override;
+    void onFirstStart() override;
+    void onFrame() override;
+
+private:
+    void refresh();
+    void setGreeting();
+    void LoginTicket();
+    void advertCooldown();
+    // The reading of a stored date-time parameter; an unreadable one is logged
+    // once and counts as never.
+    std::optional<std::time_t> storedTime(const char* name);
+
+    bool m_reportedFutureAdvert = false;
+};
+
+} // namespace tovrin::game

@@ -1,0 +1,48 @@
+#include "game/home/TitleChara.h"
+
+#include "platform/scenario/ParamStore.h"
+#include "platform/scenario/ScenarioEngine.h"
+#include "platform/scene/BehaviourRegistry.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+
+#include <string>
+
+namespace tovrin::game {
+
+void TitleChara::registerType(BehaviourRegistry& registry)
+{
+    registry.define<TitleChara>("TitleChara");
+}
+
+ScenarioEngine& TitleChara::Engine()
+{
+    if (!engine)
+        engine = services().scenario;
+    return *engine;
+}
+
+void TitleChara::CharaImage(const std::vector<SceneObject*>& charaObject)
+{
+    for (auto* entry : charaObject)
+        if (entry && entry->activeSelf())
+            entry->SetActive(false);
+    auto& params = Engine().params();
+    int c = params.GetInt("chara_id");
+    if (c == 0) {
+        // On the common route no god is chosen yet: one of the first two, anew each time.
+        c = services().random ? services().random->range(1, 3) : 1;
+        params.SetParam("chara_id_kyotuu", c);
+    }
+    if (c < 1 || c > static_cast<int>(charaObject.size()) || !charaObject[c - 1]) {
+        if (services().log)
+            services().log->error("TitleChara: route " + std::to_string(c)
+                + " has no picture entry (charaObject has " + std::to_string(charaObject.size())
+                + "); no picture is shown");
+        return;
+    }
+    charaObject[c - 1]->SetActive(true);
+}
+
+} // namespace tovrin::game

@@ -1,0 +1,33 @@
+#include "game/home/TitleCharaController.h"
+
+#include "game/home/TitleChara.h"
+#include "game/home/TitleCharaTalk.h"
+#include "platform/scene/BehaviourRegistry.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Text.h"
+#include "platform/services/Log.h"
+
+namespace tovrin::game {
+
+void TitleCharaController::registerType(BehaviourRegistry& registry)
+{
+    registry.define<TitleCharaController>("TitleCharaController")
+        .ref("charaObject", &TitleCharaController::charaObject)
+        .ref("talk", &TitleCharaController::talk);
+}
+
+void TitleCharaController::onActivate()
+{
+    auto* picture = object().component<TitleChara>();
+    auto* lines = object().component<TitleCharaTalk>();
+    if (!picture || !lines) {
+        if (services().log)
+            services().log->error("TitleCharaController: " + object().path()
+                + " needs TitleChara and TitleCharaTalk on the same object");
+        return;
+    }
+    picture->CharaImage(charaObject);
+    lines->CharaTalks(talk);
+}
+
+} // namespace tovrin::game

@@ -1,0 +1,30 @@
+#pragma once
+// Drives the home character each time its object becomes active: first the
+// picture of the god taken along (TitleChara), then one of that god's talk
+// lines (TitleCharaTalk), both on the same object, so the two show one god.
+
+#include "platform/scene/Behaviour.h"
+
+#include <vector>
+
+namespace tovrin {
+class SceneObject;
+class Text;
+class BehaviourRegistry;
+} // namespace tovrin
+
+namespace tovrin::game {
+
+class TitleCharaController : public Behaviour {
+public:
+    static void registerType(BehaviourRegistry& registry);
+
+    // One picture object per route id: entry i - 1 shows god i.
+    std::vector<SceneObject*> charaObject;
+    Text* talk = nullptr;
+
+protected:
+    void onActivate() override;
+};
+
+} // namespace tovrin::game

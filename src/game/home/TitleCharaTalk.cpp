@@ -1,0 +1,89 @@
+#include "game/home/TitleCharaTalk.h"
+
+#include "platform/scenario/ParamStore.h"
+#include "platform/scenario/ScenarioEngine.h"
+#include "platform/scene/BehaviourRegistry.h"
+#include "platform/scene/Text.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tovrin::game {
+
+void from_json(const nlohmann::json& j, TitleCharaTalks& record)
+{
+    record.characterId = j.at("characterId").get<std::int32_t>();
+    record.loveGuage = j.at("loveGuage").get<std::int32_t>();
+    record.time = j.at("time").get<std::int32_t>();
+    record.talk = j.at("talk").get<std::string>();
+}
+
+void from_json(const nlohmann::json& j, TitleCharaTalkJson& document)
+{
+    document.titleCharaTalks = j.at("titleCharaTalks").get<std::vector<TitleCharaTalks>>();
+}
+
+void TitleCharaTalk::registerType(BehaviourRegistry& registry)
+{
+    registry.define<TitleCharaTalk>("TitleCharaTalk");
+}
+
+ScenarioEngine& TitleCharaTalk::Engine()
+{
+    if (!engine)
+        engine = services().scenario;
+    return *engine;
+}
+
+std::optional<std::vector<std::string>> TitleCharaTalk::lines(const std::string& json, std::string& problem)
+{
+    if (json.empty()) {
+        problem = "no talk lines (empty text)";
+        return std::nullopt;
+    }
+    TitleCharaTalkJson document;
+    try {
+        document = nlohmann::json::parse(json).get<TitleCharaTalkJson>();
+    } catch (const nlohmann::json::exception& e) {
+        problem = std::string("not a talk-line document: ") + e.what();
+        return std::nullopt;
+    }
+    std::vector<std::string> result;
+    for (auto& record : document.titleCharaTalks)
+        result.push_back(record.talk);
+    if (result.empty()) {
+        problem = "\"titleCharaTalks\" holds no line";
+        return std::nullopt;
+    }
+    return result;
+}
+
+void TitleCharaTalk::CharaTalks(Text* talk)
+{
+    auto& params = Engine().params();
+    int c = params.GetInt("chara_id");
+    if (c == 0)
+        c = params.GetInt("chara_id_kyotuu");
+    std::string name = "CharaSentaku[" + std::to_string(c) + "].serif";
+    std::string problem;
+    std::optional<std::vector<std::string>> found;
+    if (!params.has(name))
+        problem = "the parameter is not declared";
+    else
+        found = lines(params.GetString(name), problem);
+    if (!found) {
+        if (services().log)
+            services().log->error("TitleCharaTalk: " + name + ": " + problem + "; no line is shown");
+        if (talk)
+            talk->setText("");
+        return;
+    }
+    int index = services().random ? services().random->range(0, static_cast<int>(found->size())) : 0;
+    if (index < 0 || index >= static_cast<int>(found->size()))
+        index = 0;
+    if (talk)
+        talk->setText((*found)[index]);
+}
+
+} // namespace tovrin::game

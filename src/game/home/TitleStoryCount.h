@@ -1,0 +1,26 @@
+#pragma once
+// The home screen's story counter: shows "story_on" each time it becomes active.
+
+#include "platform/scene/Behaviour.h"
+
+namespace tovrin {
+class ScenarioEngine;
+class Text;
+class BehaviourRegistry;
+} // namespace tovrin
+
+namespace tovrin::game {
+
+class TitleStoryCount : public Behaviour {
+public:
+    static void registerType(BehaviourRegistry& registry);
+
+    ScenarioEngine* engine = nullptr;
+    Text* storyOn = nullptr;
+    ScenarioEngine& Engine();
+
+protected:
+    void onActivate() override;
+};
+
+} // namespace tovrin::game

@@ -1,0 +1,70 @@
+#pragma once
+// The runtime's configuration screen: text speed, automatic page delay,
+// skipping unread pages or read ones only, the screen fade's length and the
+// window scale. A change takes effect at once; the settings file is saved when
+// the screen closes. Opened by the title view's stock tap; its close button
+// returns there, and the footer's tabs close it.
+//
+// Each setting is a row object under the screen with a slider (or, for the
+// skip rule, a toggle), a value text and minus / plus buttons; the rows are
+// found by name when the screen first opens.
+
+#include "platform/scene/View.h"
+
+#include <string>
+#include <vector>
+
+namespace tovrin {
+
+class BehaviourRegistry;
+class Slider;
+class Text;
+class Toggle;
+struct Settings;
+
+class Config : public View {
+public:
+    static void registerType(BehaviourRegistry& registry);
+
+    // Opens the screen and remembers which screen the close button returns to.
+    void OpenFrom(View* from);
+    // The close button: closes and opens the screen it was opened from.
+    void OnTapClose();
+    // The skip rule's toggle: on skips read pages only.
+    void OnSkipReadOnly(bool on);
+    // The minus and plus buttons of a row, by the row's name.
+    void OnStepDown(std::string row);
+    void OnStepUp(std::string row);
+
+    // A row of the screen: one numeric setting.
+    struct Row {
+        std::string name;
+        double Settings::*value;
+        double min;
+        double max;
+        double step;
+        const char* unit;
+        int decimals;
+        Slider* slider = nullptr;
+        Text* valueText = nullptr;
+    };
+
+protected:
+    void onActivate() override;
+    void onDeactivate() override;
+
+private:
+    void bind();
+    Row* row(const std::string& name);
+    void set(Row& row, double value);
+    void show(Row& row);
+
+    std::vector<Row> m_rows;
+    Toggle* m_skipToggle = nullptr;
+    View* m_returnTo = nullptr;
+    bool m_bound = false;
+    bool m_changed = false;
+    bool m_updating = false;
+};
+
+} // namespace tovrin
