@@ -1,7 +1,7 @@
 #include "game/onboarding/StartTitle.h"
 
-#include "game/onboarding/LocalDateTimeText.h"
 #include "game/onboarding/TutorialStory.h"
+#include "game/state/DateTimeText.h"
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -30,7 +30,7 @@ void StartTitle::TapStartButton()
 {
     auto& params = Engine().params();
     if (services().clock)
-        params.SetParam("login_date", localDateTimeText(services().clock->nowSeconds()));
+        params.SetParam("login_date", DateTimeText::format(services().clock->nowSeconds()));
     if (m_startTitle)
         m_startTitle->Close();
 

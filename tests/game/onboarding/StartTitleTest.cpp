@@ -35,7 +35,7 @@ TEST_F(StartTitleTest, FirstRunGoesThroughTheTutorialStoryToTheNameEntry)
                         "expect inactive /Canvas/StartTitle\n"
                         "expect param tutorialStoryFlag = true\n"),
         "");
-    EXPECT_EQ(game.params().GetString("login_date").substr(0, 16), "2026/12/24 07:30");
+    EXPECT_EQ(game.params().GetString("login_date").substr(0, 16), "2026-12-24 07:30");
 }
 
 TEST_F(StartTitleTest, LeavingBeforeANameIsConfirmedLeadsToTheNameEntryAgain)
@@ -62,7 +62,7 @@ TEST_F(StartTitleTest, LaterRunsLeaveTheTutorialStoryAlone)
     tutorialStoryActivated = story->activeSelf();
     EXPECT_FALSE(tutorialStoryActivated);
     EXPECT_FALSE(game.find("/Canvas/CreateAccount")->activeSelf());
-    EXPECT_EQ(game.params().GetString("login_date").substr(0, 16), "2026/12/24 07:30");
+    EXPECT_EQ(game.params().GetString("login_date").substr(0, 16), "2026-12-24 07:30");
 }
 
 struct TutorialLabelCase {
