@@ -6,6 +6,7 @@
 #include "frontend/text/TextFrontend.h"
 #include "game/GameBehaviours.h"
 #include "game/choice/ChoiceSceneCheck.h"
+#include "game/home/HomeSceneCheck.h"
 #include "platform/Runtime.h"
 #include "platform/services/Log.h"
 
@@ -122,9 +123,12 @@ int lint(const std::string& data)
     options.settingsPath = fs::path();
     Runtime runtime(options, game::registerGameBehaviours);
     std::vector<std::string> errors;
-    if (runtime.load(errors))
+    if (runtime.load(errors)) {
         for (auto& p : game::ChoiceSceneCheck::problems(runtime.scene(), runtime.params()))
             errors.push_back(p);
+        for (auto& p : game::HomeSceneCheck::problems(runtime.scene(), runtime.params()))
+            errors.push_back(p);
+    }
     for (auto& e : errors)
         std::cout << e << "\n";
     if (!errors.empty())

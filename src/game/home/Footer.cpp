@@ -36,6 +36,7 @@ void Footer::registerType(BehaviourRegistry& registry)
         .ref("storyEnd", &Footer::storyEnd)
         .ref("StorySiren", &Footer::StorySiren)
         .ref("header", &Footer::header)
+        .ref("selectChara", &Footer::selectChara)
         .handler("tapTitleButton", &Footer::tapTitleButton)
         .handler("tapOmoideButton", &Footer::tapOmoideButton)
         .handler("tapSelectCharaButton", &Footer::tapSelectCharaButton)
@@ -107,6 +108,8 @@ void Footer::closes()
         StorySiren->Close();
     if (objectActive(selections))
         selections->Close();
+    if (objectActive(selectChara))
+        selectChara->Close();
     if (objectActive(playGame))
         closePlayGame();
     if (objectActive(config))

@@ -33,6 +33,9 @@ public:
     View* storyEnd = nullptr;
     View* StorySiren = nullptr;
     Header* header = nullptr;
+    // The character selection, opened from the home screen: closed with the
+    // others so that it does not stay over the screen a tab opens.
+    View* selectChara = nullptr;
     SceneObject* buttonArea = nullptr;
     Button* titleButton = nullptr;
     Button* omoideButton = nullptr;
