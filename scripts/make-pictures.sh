@@ -77,7 +77,7 @@ prepare_noise() {
     -filter Gaussian -resize "${w}x${h}!" -blur 0x2 -auto-level "$TMP/disp_$key.miff"
 }
 
-# start_canvas W H BACKGROUND (any ImageMagick image spec, e.g. xc:none or gradient:a-b)
+# start_canvas W H BACKGROUND (any ImageMagick image source, e.g. xc:none or gradient:a-b)
 start_canvas() {
   W=$1
   H=$2
@@ -133,8 +133,19 @@ glow() {
     -compose screen -composite "$CANVAS"
 }
 
+# The scatter helpers below run in $(...) subshells, where bash reseeds RANDOM;
+# each one therefore seeds it from PATTERN_SEED and its own arguments, so the
+# same call gives the same shapes on every run.
+PATTERN_SEED=0
+seed_pattern() {
+  local sum
+  sum=$(printf '%s ' "$PATTERN_SEED" "$@" | cksum)
+  RANDOM=$((${sum%% *} % 32768))
+}
+
 # cluster N CX CY RX RY RMIN RMAX: circles scattered in an ellipse (blossom, leaves)
 cluster() {
+  seed_pattern "$@"
   local n=$1 cx=$2 cy=$3 ex=$4 ey=$5 rmin=$6 rmax=$7 s="" i x y r
   for ((i = 0; i < n; i++)); do
     x=$((cx + (RANDOM % (2 * ex + 1)) - ex))
@@ -147,6 +158,7 @@ cluster() {
 
 # petals N X0 Y0 X1 Y1 SIZE: small tilted ellipses (falling sakura petals)
 petals() {
+  seed_pattern "$@"
   local n=$1 x0=$2 y0=$3 x1=$4 y1=$5 sz=$6 s="" i x y a
   for ((i = 0; i < n; i++)); do
     x=$((x0 + RANDOM % (x1 - x0 + 1)))
@@ -159,6 +171,7 @@ petals() {
 
 # stars N X0 Y0 X1 Y1: tiny dots for a night sky
 stars() {
+  seed_pattern "$@"
   local n=$1 x0=$2 y0=$3 x1=$4 y1=$5 s="" i x y r
   for ((i = 0; i < n; i++)); do
     x=$((x0 + RANDOM % (x1 - x0 + 1)))
@@ -203,7 +216,8 @@ open_path() {
 # Paper: a faint warm grain over the whole picture, then save.
 finish_background() {
   local name=$1
-  convert "$CANVAS" \( "$TMP/tex_${W}x${H}.miff" +level 38%,62% \) \
+  # one thread: ImageMagick's colour reduction differs from run to run when threaded
+  MAGICK_THREAD_LIMIT=1 convert "$CANVAS" \( "$TMP/tex_${W}x${H}.miff" +level 38%,62% \) \
     -compose softlight -composite -alpha off +dither -colors 128 -depth 8 \
     -define png:compression-level=9 -define png:exclude-chunk=date,time \
     "$OUT/$name.png"
@@ -228,6 +242,8 @@ finish_figure() {
 torii() {
   local cx=$1 by=$2 s=$3 col=${4:-$VERMILION}
   local p="push graphic-context translate $cx,$by scale $s,$s"
+  # lacquered wood: opaque even on a scene, so nothing behind shows through
+  local SOLID=1
   # pillars
   wash "$col" 0.97 "$p polygon -175,0 -140,0 -148,-640 -167,-640 polygon 140,0 175,0 167,-640 148,-640 pop graphic-context" 3
   # nuki (lower beam) and gakuzuka (centre post)
@@ -262,7 +278,7 @@ lantern() {
 # sakura_tree TRUNK_X BASE_Y SCALE: trunk and blossom cloud
 sakura_tree() {
   local tx=$1 by=$2 s=$3 seed=$4
-  RANDOM=$seed
+  RANDOM=$seed PATTERN_SEED=$seed
   local p="push graphic-context translate $tx,$by scale $s,$s"
   wash "$WOOD_DEEP" 0.9 "$p path 'M -30,0 C -20,-200 -40,-380 -10,-520 L 20,-520 C 0,-380 30,-200 40,0 Z' \
     path 'M -10,-380 C -80,-450 -160,-480 -240,-520 L -230,-540 C -150,-500 -70,-480 0,-420 Z' \
@@ -293,7 +309,7 @@ bg_shrine() {
   lantern 830 1390 0.8
   sakura_tree 60 1350 1.3 5
   sakura_tree 1040 1300 1.2 9
-  RANDOM=21
+  RANDOM=21 PATTERN_SEED=21
   wash "$SAKURA" 0.8 "$(petals 45 0 200 1080 1900 11)" 2 3
   finish_background bg_shrine
 }
@@ -366,14 +382,14 @@ bg_town() {
   INK_OPTS=""
   glow "$GOLD" 0.9 22 "$lan"
   wash "$VERMILION" 0.95 "$lan" 2 4
-  RANDOM=31
+  RANDOM=31 PATTERN_SEED=31
   wash "$SAKURA" 0.75 "$(petals 30 0 300 1080 1900 10)" 2 3
   finish_background bg_town
 }
 
 bg_forest() {
   start_canvas 1080 1920 "gradient:#E5EBD2-#B9CFA8"
-  RANDOM=41
+  RANDOM=41 PATTERN_SEED=41
   local i x w far="" mid="" near=""
   for ((i = 0; i < 12; i++)); do
     x=$((RANDOM % 1080))
@@ -406,7 +422,7 @@ bg_forest() {
   wash "$LEAF_DEEP" 0.6 "$(cluster 14 320 1500 120 40 20 45) $(cluster 14 860 1560 140 50 20 50)" 6 8
   # shafts of light
   glow "$CREAM" 0.35 30 "polygon 380,0 520,0 900,1600 640,1600 polygon 640,0 700,0 1060,1300 940,1300"
-  RANDOM=43
+  RANDOM=43 PATTERN_SEED=43
   glow "$GOLD" 0.9 4 "$(stars 24 100 600 1000 1500)"
   finish_background bg_forest
 }
@@ -431,9 +447,9 @@ bg_room() {
   INK_OPTS="-stroke $WOOD -strokewidth 4 -fill none" ink "$(for x in 620 780 940; do echo -n "line $x,185 $x,1215 "; done; for y in 330 480 630 780 930 1080; do echo -n "line 460,$y 1080,$y "; done)"
   INK_OPTS=""
   wash "#C9DCD9" 1 "circle 770,600 770,350" 2 6
-  wash "$SAKURA" 0.7 "$(RANDOM=51; cluster 16 860 480 120 120 25 55)" 6 8
+  wash "$SAKURA" 0.7 "$(RANDOM=51 PATTERN_SEED=51; cluster 16 860 480 120 120 25 55)" 6 8
   wash "$WOOD_DEEP" 0.9 "path 'M 1000,380 C 900,440 820,500 700,520 L 700,535 C 830,520 910,470 1010,400 Z'" 2 4
-  wash "$SAKURA_DEEP" 0.5 "$(RANDOM=52; cluster 10 790 520 110 60 15 30)" 6 8
+  wash "$SAKURA_DEEP" 0.5 "$(RANDOM=52 PATTERN_SEED=52; cluster 10 790 520 110 60 15 30)" 6 8
   INK_OPTS="-stroke $WOOD_DEEP -strokewidth 18 -fill none" ink "circle 770,600 770,350"
   INK_OPTS=""
   # tatami floor in perspective
@@ -455,7 +471,7 @@ bg_room() {
 bg_night() {
   start_canvas 1080 1920 "gradient:$INDIGO_DEEP-$INDIGO_SOFT"
   glow "$SAKURA_PALE" 0.18 20 "ellipse 540,1300 900,300 0,360"
-  RANDOM=61
+  RANDOM=61 PATTERN_SEED=61
   glow "$CREAM" 0.9 1 "$(stars 140 0 0 1080 1150)"
   glow "$CREAM" 0.6 60 "circle 760,420 760,170"
   wash "$CREAM" 0.98 "circle 760,420 760,280" 3 12
@@ -472,15 +488,15 @@ bg_night() {
   wash "$INDIGO_DEEP" 0.8 "$p path 'M -318,-676 Q 0,-640 318,-676 L 300,-648 Q 0,-620 -300,-648 Z' pop graphic-context" 3
   STONE="$INDIGO_SOFT" lantern 900 1640 0.9
   glow "$GOLD" 0.8 20 "rectangle 884,1397 916,1442"
-  RANDOM=64
+  RANDOM=64 PATTERN_SEED=64
   wash "$INDIGO" 0.9 "path 'M 1100,1960 C 1080,1700 1040,1500 1000,1300 L 1040,1300 C 1080,1500 1100,1700 1100,1700 Z'" 2 4
   wash "$SAKURA_DEEP" 0.55 "$(cluster 20 1060 1220 200 140 30 70)" 6 8
   wash "$SAKURA" 0.5 "$(cluster 14 1070 1180 180 120 25 55)" 6 8
   # fireflies
-  RANDOM=62
+  RANDOM=62 PATTERN_SEED=62
   glow "$GOLD" 1 6 "$(stars 30 0 1200 1080 1900)"
-  glow "$GOLD" 1 1 "$(RANDOM=62; stars 30 0 1200 1080 1900)"
-  RANDOM=63
+  glow "$GOLD" 1 1 "$(RANDOM=62 PATTERN_SEED=62; stars 30 0 1200 1080 1900)"
+  RANDOM=63 PATTERN_SEED=63
   wash "$SAKURA" 0.45 "$(petals 20 0 200 1080 1900 9)" 2 3
   finish_background bg_night
 }
@@ -502,7 +518,7 @@ lantern_string() {
 
 bg_festival() {
   start_canvas 1080 1920 "gradient:$INDIGO_DEEP-#6B4A78"
-  RANDOM=71
+  RANDOM=71 PATTERN_SEED=71
   glow "$CREAM" 0.7 1 "$(stars 60 0 0 1080 700)"
   # fireworks: rings of sparks
   local f cx cy r k s
@@ -537,7 +553,7 @@ bg_festival() {
     wash "$GOLD" 0.55 "rectangle $((x0 + 30)),1420 $((x1 - 30)),1640" 3 12
     glow "$GOLD" 0.5 30 "rectangle $((x0 + 30)),1345 $((x1 - 30)),1460"
     # wares on the counter: masks, sweets and goldfish bags
-    RANDOM=$((73 + side))
+    RANDOM=$((73 + side)) PATTERN_SEED=$((73 + side))
     wash "$CREAM" 0.95 "$(cluster 5 $(((x0 + x1) / 2)) 1480 110 30 24 30)" 2 5
     wash "$SAKURA" 0.95 "$(cluster 5 $(((x0 + x1) / 2)) 1560 120 30 18 26)" 2 5
     wash "$VERMILION" 0.9 "$(cluster 4 $(((x0 + x1) / 2)) 1600 120 20 12 16)" 2 4
@@ -553,7 +569,7 @@ bg_festival() {
   done
   lantern_string 420 220 8
   lantern_string 800 160 7
-  RANDOM=72
+  RANDOM=72 PATTERN_SEED=72
   wash "$SAKURA" 0.55 "$(petals 24 0 300 1080 1900 9)" 2 3
   finish_background bg_festival
 }
@@ -564,7 +580,7 @@ bg_home() {
   wash "$CREAM" 0.5 "circle 540,820 540,480" 10 30
   # far shrine hall behind the yard
   # distant blossom beyond the yard
-  RANDOM=80
+  RANDOM=80 PATTERN_SEED=80
   wash "$SAKURA" 0.35 "$(cluster 30 540 1250 600 90 50 110)" 10 16
   wash "$SAKURA_PALE" 0.45 "$(cluster 20 540 1300 600 70 40 90)" 10 16
   wash "$CREAM_DEEP" 0.9 "rectangle -20,1330 1100,1400" 4 10
@@ -581,10 +597,10 @@ bg_home() {
   INK_OPTS=""
   # sakura branches in the upper corners
   wash "$WOOD_DEEP" 0.85 "path 'M 70,320 C 200,360 300,420 380,520 L 368,530 C 280,440 190,390 70,345 Z' path 'M 1010,420 C 880,450 790,500 720,600 L 734,608 C 800,520 890,475 1010,445 Z'" 2 4
-  RANDOM=81
+  RANDOM=81 PATTERN_SEED=81
   wash "$SAKURA" 0.6 "$(cluster 14 250 420 170 90 25 55) $(cluster 14 860 500 170 90 25 55)" 6 8
   wash "$SAKURA_PALE" 0.6 "$(cluster 10 220 400 150 70 20 45) $(cluster 10 880 480 150 70 20 45)" 6 8
-  RANDOM=82
+  RANDOM=82 PATTERN_SEED=82
   wash "$SAKURA" 0.75 "$(petals 28 80 200 1000 1900 10)" 2 3
   finish_background bg_home
 }
@@ -593,19 +609,19 @@ bg_title() {
   start_canvas 1080 1920 "gradient:$INDIGO-#F0B7A8"
   # lower sky glows warm toward the horizon
   wash "$GOLD" 0.25 "rectangle -20,1000 1100,1500" 10 40
-  RANDOM=91
+  RANDOM=91 PATTERN_SEED=91
   glow "$CREAM" 0.8 1 "$(stars 60 0 0 1080 600)"
   glow "$CREAM" 0.55 70 "circle 540,1020 540,760"
   wash "$CREAM" 0.92 "circle 540,1020 540,820" 4 14
   wash "$INDIGO_SOFT" 0.45 "path 'M -20,1300 C 200,1200 380,1260 540,1190 C 720,1130 900,1240 1100,1180 L 1100,1960 L -20,1960 Z'" 6 14
   wash "$INDIGO" 0.8 "path 'M -20,1480 C 260,1400 520,1470 760,1420 C 900,1390 1000,1430 1100,1410 L 1100,1960 L -20,1960 Z'" 6 14
   torii 540 1760 1.45
-  RANDOM=92
+  RANDOM=92 PATTERN_SEED=92
   wash "$WOOD_DEEP" 0.9 "path 'M -20,120 C 150,160 300,260 420,360 L 408,372 C 290,280 140,190 -20,150 Z' path 'M 1100,200 C 940,220 820,300 700,380 L 710,394 C 830,320 950,240 1100,230 Z'" 2 4
   wash "$SAKURA" 0.9 "$(cluster 22 170 220 220 130 30 70) $(cluster 22 920 280 220 130 30 70)" 6 8
   wash "$SAKURA_PALE" 0.8 "$(cluster 14 130 180 180 100 25 55) $(cluster 14 960 240 180 100 25 55)" 6 8
   wash "$SAKURA_DEEP" 0.5 "$(cluster 10 200 260 200 100 20 45) $(cluster 10 900 320 200 100 20 45)" 6 8
-  RANDOM=93
+  RANDOM=93 PATTERN_SEED=93
   wash "$SAKURA" 0.85 "$(petals 60 0 100 1080 1900 12)" 2 3
   finish_background bg_title
 }
@@ -1067,7 +1083,7 @@ logo() {
   # watercolour mottling inside the letters, then sakura petals around
   convert "$CANVAS" \( "$TMP/tex_800x400.miff" +level 80%,100% \) -compose multiply -composite \
     \( "$CANVAS" -alpha extract \) -alpha off -compose copyopacity -composite "$CANVAS"
-  RANDOM=7
+  RANDOM=7 PATTERN_SEED=7
   wash "$SAKURA" 1 "push graphic-context translate 140,150 rotate 30 ellipse 0,0 16,10 0,360 pop graphic-context \
     push graphic-context translate 680,130 rotate -20 ellipse 0,0 18,11 0,360 pop graphic-context \
     push graphic-context translate 720,330 rotate 60 ellipse 0,0 12,8 0,360 pop graphic-context" 1 3
@@ -1092,7 +1108,7 @@ advert_1() {
   convert "$OUT/bg_title.png" \( "$OUT/logo.png" -resize 900x \) -gravity north -geometry +0+300 -composite "$f"
   caption "$f" "神さまと、恋をする。" 780 88
   caption "$f" "A romance at the shrine" 900 48
-  convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/advert_1.png"
+  MAGICK_THREAD_LIMIT=1 convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/advert_1.png"
   echo "  advert_1.png"
 }
 
@@ -1103,7 +1119,7 @@ advert_2() {
     \( "$OUT/god2.png" -resize 120% \) -gravity southeast -geometry -90+80 -composite "$f"
   caption "$f" "どの神さまと結ばれる？" 130 84
   caption "$f" "Choose the god you walk with" 250 46
-  convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/advert_2.png"
+  MAGICK_THREAD_LIMIT=1 convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/advert_2.png"
   echo "  advert_2.png"
 }
 
@@ -1111,12 +1127,12 @@ advert_3() {
   local f="$TMP/advert_3.miff"
   convert "$OUT/bg_shrine.png" \
     \( "$OUT/heroine.png" -resize 115% \) -gravity south -geometry +0+40 -composite \
-    \( "$OUT/guide.png" -resize 60% \) -gravity southwest -geometry +20+60 -composite \
+    \( "$OUT/guide.png" -resize 55% \) -gravity southwest -geometry +10+420 -composite \
     \( "$OUT/logo.png" -resize 820x \) -gravity north -geometry +0+140 -composite \
     \( "$OUT/button.png" -resize 180% \) -gravity south -geometry +0+160 -composite "$f"
   convert "$f" -font "$CAPTION_FONT" -pointsize 64 -gravity south -fill "$CREAM" -annotate +0+198 "いますぐプレイ" "$f"
   caption "$f" "毎日もらえるチケットで物語を読もう" 560 52
-  convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/advert_3.png"
+  MAGICK_THREAD_LIMIT=1 convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/advert_3.png"
   echo "  advert_3.png"
 }
 

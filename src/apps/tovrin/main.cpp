@@ -7,7 +7,10 @@
 #include "game/GameBehaviours.h"
 #include "game/choice/ChoiceSceneCheck.h"
 #include "game/home/HomeSceneCheck.h"
+#include "game/story/RouteExplorer.h"
 #include "platform/Runtime.h"
+#include "platform/scenario/ParamStore.h"
+#include "platform/scenario/ScenarioEngine.h"
 #include "platform/services/Log.h"
 
 #include <CLI/CLI.hpp>
@@ -137,6 +140,31 @@ int lint(const std::string& data)
     return 0;
 }
 
+int explore(const std::string& data)
+{
+    RuntimeOptions options;
+    options.dataDir = data.empty() ? defaultDataDir() : fs::path(data);
+    options.scripted = true;
+    options.echoLog = false;
+    options.savePath = fs::path();
+    options.settingsPath = fs::path();
+    Runtime runtime(options, game::registerGameBehaviours);
+    std::vector<std::string> errors;
+    if (!runtime.load(errors)) {
+        for (auto& e : errors)
+            std::cout << e << "\n";
+        return 2;
+    }
+    game::RouteExplorer explorer(runtime.params(), runtime.scenario(), runtime.log());
+    auto report = explorer.explore();
+    std::cout << report.text();
+    if (!report.endingsReachable()) {
+        std::cout << "an ending cannot be reached\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -169,8 +197,16 @@ int main(int argc, char** argv)
         = app.add_subcommand("lint", "Check a data set: parameters, tables, scenarios and the scene");
     lintCommand->add_option("--data", lintData, "The data set folder (default: data/)");
 
+    std::string exploreData;
+    auto* exploreCommand = app.add_subcommand("explore",
+        "Play every route headless, taking every option of every choice, and report which stories and "
+        "endings can be reached and the affection range at each ending choice");
+    exploreCommand->add_option("--data", exploreData, "The data set folder (default: data/)");
+
     CLI11_PARSE(app, argc, argv);
     if (*lintCommand)
         return lint(lintData);
+    if (*exploreCommand)
+        return explore(exploreData);
     return play(playOptions);
 }

@@ -2,6 +2,8 @@
 
 #include "game/home/Header.h"
 #include "game/home/TitleView.h"
+#include "game/story/PlayGame.h"
+#include "game/support/Support.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Button.h"
@@ -100,8 +102,10 @@ void Footer::closes()
             Engine().EndScenario();
         omoidePlayGame->SetActive(false);
     }
-    if (objectActive(support))
-        closeSupport();
+    if (objectActive(support)) {
+        support->popUpClose();
+        support->Close();
+    }
     if (storyEnd && storyEnd->isActiveAndEnabled())
         storyEnd->Close();
     if (StorySiren && StorySiren->isActiveAndEnabled())
@@ -111,26 +115,9 @@ void Footer::closes()
     if (objectActive(selectChara))
         selectChara->Close();
     if (objectActive(playGame))
-        closePlayGame();
+        playGame->Close();
     if (objectActive(config))
         config->Close();
-}
-
-void Footer::closePlayGame()
-{
-    // The story player's own close: a chapter being read ends without taking
-    // a ticket or storing progress.
-    if (!Engine().IsScenarioEnded())
-        Engine().EndScenario();
-    playGame->SetActive(false);
-}
-
-void Footer::closeSupport()
-{
-    // The support screen's pop-up goes first, so the screen opens clean next time.
-    if (auto* popUp = support->object().Find("PopUp"); popUp && popUp->activeSelf())
-        popUp->SetActive(false);
-    support->Close();
 }
 
 void Footer::tapTitleButton()

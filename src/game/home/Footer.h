@@ -17,6 +17,8 @@ namespace tovrin::game {
 
 class TitleView;
 class Header;
+class PlayGame;
+class Support;
 
 class Footer : public View {
 public:
@@ -27,9 +29,9 @@ public:
     View* omoide = nullptr;
     SceneObject* omoidePlayGame = nullptr;
     View* selections = nullptr;
-    View* support = nullptr;
+    Support* support = nullptr;
     View* config = nullptr;
-    SceneObject* playGame = nullptr;
+    PlayGame* playGame = nullptr;
     View* storyEnd = nullptr;
     View* StorySiren = nullptr;
     Header* header = nullptr;
@@ -54,10 +56,6 @@ public:
 protected:
     void onFirstStart() override;
     void onFrame() override;
-
-private:
-    void closePlayGame();
-    void closeSupport();
 };
 
 } // namespace tovrin::game

@@ -39,11 +39,13 @@ TEST_F(AddControllerTest, EveryResultIsBookedAndStartsTheCooldown)
         int stockGain, loveGain;
         const char* msg;
     } cases[] = {
-        { "tickets, finished", &AddController::pushTiket, AdResult::Finished, 2, 0, "チケット二枚ゲットしました！" },
+        { "tickets, finished", &AddController::pushTiket, AdResult::Finished, 2, 0,
+            "チケット二枚ゲットしました！" },
         { "affection, finished", &AddController::pushLove, AdResult::Finished, 0, 1, "愛情が１増えました！" },
         { "tickets, skipped", &AddController::pushTiket, AdResult::Skipped, 0, 0,
             "【エラー】広告は最後まで閲覧ください。" },
-        { "affection, failed", &AddController::pushLove, AdResult::Failed, 0, 0, "【エラー】再度お試しください。" },
+        { "affection, failed", &AddController::pushLove, AdResult::Failed, 0, 0,
+            "【エラー】再度お試しください。" },
     };
     auto& params = game.params();
     for (auto& c : cases) {
@@ -87,7 +89,9 @@ TEST_F(AddControllerTest, NothingHappensWhenNoAdvertIsReady)
     auto& params = game.params();
     ads->setReady(false);
     params.SetParam("story_stock", 4);
-    EXPECT_EQ(game.play("tap TitleView/AddButton\nexpect active AddController/ItemSelect\ntap ItemSelect/TicketButton"),
+    EXPECT_EQ(
+        game.play(
+            "tap TitleView/AddButton\nexpect active AddController/ItemSelect\ntap ItemSelect/TicketButton"),
         "");
     game.frames(30);
     EXPECT_FALSE(active(game, "/Canvas/AddController/ItemSelect"));
@@ -105,15 +109,17 @@ TEST_F(AddControllerTest, TheRuntimesOwnAdvertPlaysWhenNoResultIsDecided)
     // No queued result: the clip plays for advertSeconds (5 s by default).
     auto& params = game.params();
     params.SetParam("story_stock", 0);
-    EXPECT_EQ(game.play("tap TitleView/AddButton\ntap ItemSelect/LoveButton\nexpect active AdvertView\n"
-                        "expect text AdvertView/Countdown contains \"5秒\"\nwait 2\n"
-                        "expect text AdvertView/Countdown contains \"3秒\"\nexpect inactive TitleView\n"
-                        "wait 3.5\nexpect inactive AdvertView\nexpect active TitleView\n"
-                        "expect param love_guage = 1\nexpect param msg = \"愛情が１増えました！\"\n"
-                        // The next one is left early.
-                        "param addFrag = true\nframes 1\ntap TitleView/AddButton\ntap ItemSelect/TicketButton\n"
-                        "tap AdvertView/CloseButton\nexpect active TitleView\n"
-                        "expect param msg = \"【エラー】広告は最後まで閲覧ください。\"\nexpect param story_stock = 0\n"),
+    EXPECT_EQ(
+        game.play(
+            "tap TitleView/AddButton\ntap ItemSelect/LoveButton\nexpect active AdvertView\n"
+            "expect text AdvertView/Countdown contains \"5秒\"\nwait 2\n"
+            "expect text AdvertView/Countdown contains \"3秒\"\nexpect inactive TitleView\n"
+            "wait 3.5\nexpect inactive AdvertView\nexpect active TitleView\n"
+            "expect param love_guage = 1\nexpect param msg = \"愛情が１増えました！\"\n"
+            // The next one is left early.
+            "param addFrag = true\nframes 1\ntap TitleView/AddButton\ntap ItemSelect/TicketButton\n"
+            "tap AdvertView/CloseButton\nexpect active TitleView\n"
+            "expect param msg = \"【エラー】広告は最後まで閲覧ください。\"\nexpect param story_stock = 0\n"),
         "");
 }
 

@@ -37,15 +37,13 @@ TEST(BootView, SplashThenLoadingThenTheStartScreen)
     double splashEnds = secondsUntil(game, [&] { return splash->finished(); });
     EXPECT_NEAR(splashEnds, 1.0, 0.05);
     EXPECT_TRUE(active(game, "/Canvas/BootView/Progress"));
-    // Without a start screen in the scene, the home screen stands in for it.
-    double homeOpens = secondsUntil(game, [&] { return active(game, "/Canvas/TitleView"); });
-    EXPECT_NEAR(homeOpens, 0.4, 0.05);
+    double startOpens = secondsUntil(game, [&] { return active(game, "/Canvas/StartTitle"); });
+    EXPECT_NEAR(startOpens, 0.4, 0.05);
     EXPECT_FLOAT_EQ(game.find("/Canvas/BootView/Progress")->component<Slider>()->value(), 1.0f);
     game.frames(30);
     EXPECT_FALSE(active(game, "/Canvas/BootView"));
     EXPECT_FALSE(active(game, "/Canvas/Splash"));
-    EXPECT_TRUE(active(game, "/Canvas/Header"));
-    EXPECT_TRUE(active(game, "/Canvas/Footer"));
+    EXPECT_FALSE(active(game, "/Canvas/TitleView"));
 }
 
 TEST(BootView, ATapShortensTheSplash)
@@ -55,7 +53,7 @@ TEST(BootView, ATapShortensTheSplash)
     game.frames(6);
     EXPECT_EQ(game.play("tap Splash/TapArea"), "");
     EXPECT_TRUE(game.behaviour<Splash>("/Canvas/Splash")->finished());
-    EXPECT_LT(secondsUntil(game, [&] { return active(game, "/Canvas/TitleView"); }), 0.5);
+    EXPECT_LT(secondsUntil(game, [&] { return active(game, "/Canvas/StartTitle"); }), 0.5);
 }
 
 TEST(BootView, OpensTheStartScreenOrHandsOverToTheDownloadWait)
@@ -90,9 +88,9 @@ TEST(BootView, IntroPicturesPlayInTurnAndATapMovesOn)
     EXPECT_EQ(game.play("tap BootView/Intro"), "");
     game.frames(1);
     EXPECT_EQ(intro->component<Image>()->picture(), "bg_night");
-    EXPECT_FALSE(active(game, "/Canvas/TitleView"));
+    EXPECT_FALSE(active(game, "/Canvas/StartTitle"));
     EXPECT_NEAR(secondsUntil(game, [&] { return !intro->activeSelf(); }), 2.0, 0.05);
-    EXPECT_LT(secondsUntil(game, [&] { return active(game, "/Canvas/TitleView"); }), 0.5);
+    EXPECT_LT(secondsUntil(game, [&] { return active(game, "/Canvas/StartTitle"); }), 0.5);
 }
 
 } // namespace

@@ -93,6 +93,8 @@ TEST(Footer, ClosesEveryOpenScreenInItsFixedOrder)
     // A memory being replayed.
     runtime.scenario().StartScenario("0_0-1");
     runtime.frame(1.0 / 60);
+    // The support screen shows its pop-up.
+    runtime.scene().findPath("/Canvas/Support/PopUp")->SetActive(true);
 
     g_closed.clear();
     runtime.scene().findPath("/Canvas/Footer")->component<Footer>()->closes();
@@ -102,8 +104,8 @@ TEST(Footer, ClosesEveryOpenScreenInItsFixedOrder)
     // Objects that are deactivated directly go at once, in the order of the
     // list; screens fade out and go together at the end of their fade, in the
     // order they were closed.
-    std::vector<std::string> expected { "OmoidePlayGame", "PopUp", "PlayGame", "TitleView", "Header", "Omoide",
-        "Support", "StoryEnd", "StorySiren", "Selections", "SelectChara", "Config" };
+    std::vector<std::string> expected { "OmoidePlayGame", "PopUp", "PlayGame", "TitleView", "Header",
+        "Omoide", "Support", "StoryEnd", "StorySiren", "Selections", "SelectChara", "Config" };
     EXPECT_EQ(g_closed, expected);
     EXPECT_TRUE(runtime.scenario().IsScenarioEnded());
     EXPECT_TRUE(runtime.scene().findPath("/Canvas/Footer")->activeSelf());

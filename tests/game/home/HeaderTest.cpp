@@ -58,16 +58,15 @@ TEST_F(HeaderTest, DailyLoginTicketsRefillOnceADayAtFive)
         const char* lastBefore;
         std::vector<Step> steps;
     } cases[] = {
-        { "first run", "", { { "any time", localTime(2026, 12, 24, 10, 0, 0), 0, 5, "2026-12-24 05:00:00" } } },
-        { "refill at 06:00",
-            "",
+        { "first run", "",
+            { { "any time", localTime(2026, 12, 24, 10, 0, 0), 0, 5, "2026-12-24 05:00:00" } } },
+        { "refill at 06:00", "",
             {
                 { "06:00 on D", localTime(2026, 12, 24, 6, 0, 0), 0, 5, "2026-12-24 05:00:00" },
                 { "04:59 on D+1", localTime(2026, 12, 25, 4, 59, 0), 2, 2, "2026-12-24 05:00:00" },
                 { "05:00 on D+1", localTime(2026, 12, 25, 5, 0, 0), 2, 5, "2026-12-25 05:00:00" },
             } },
-        { "refill at 04:00",
-            "",
+        { "refill at 04:00", "",
             {
                 { "04:00 on D", localTime(2026, 12, 24, 4, 0, 0), 0, 5, "2026-12-23 05:00:00" },
                 { "05:00 on D", localTime(2026, 12, 24, 5, 0, 0), 1, 5, "2026-12-24 05:00:00" },
@@ -78,8 +77,7 @@ TEST_F(HeaderTest, DailyLoginTicketsRefillOnceADayAtFive)
             { { "next day", localTime(2026, 12, 24, 8, 0, 0), 5, 5, "2026-12-24 05:00:00" } } },
         { "7 tickets stay, the boundary moves", "2026-12-23 05:00:00",
             { { "next day", localTime(2026, 12, 24, 8, 0, 0), 7, 7, "2026-12-24 05:00:00" } } },
-        { "clock set back",
-            "2026-12-24 05:00:00",
+        { "clock set back", "2026-12-24 05:00:00",
             {
                 { "four days before", localTime(2026, 12, 20, 10, 0, 0), 0, 0, "2026-12-24 05:00:00" },
                 { "04:00 the day after", localTime(2026, 12, 25, 4, 0, 0), 0, 0, "2026-12-24 05:00:00" },
@@ -118,8 +116,8 @@ TEST_F(HeaderTest, ADaylightSavingChangeNeitherSkipsNorDoublesARefill)
             "2026-10-24 05:00:00" },
         { "autumn: 05:00 on the 25-hour day", "2026-10-24 05:00:00", localTime(2026, 10, 25, 5, 0, 0), 5,
             "2026-10-25 05:00:00" },
-        { "autumn: later that day, no second refill", "2026-10-25 05:00:00", localTime(2026, 10, 25, 23, 30, 0), 0,
-            "2026-10-25 05:00:00" },
+        { "autumn: later that day, no second refill", "2026-10-25 05:00:00",
+            localTime(2026, 10, 25, 23, 30, 0), 0, "2026-10-25 05:00:00" },
     };
     for (auto& c : cases) {
         game.params().SetParam("last_ticket_get", c.lastBefore);

@@ -55,28 +55,9 @@ inline std::time_t localTime(int y, int mo, int d, int h, int mi, int s)
     return std::mktime(&tm);
 }
 
-inline void setClock(TestGame& game, std::time_t when) { game.runtime().scriptedClock()->set(static_cast<double>(when)); }
-
-// Runs frames until the boot has handed over (the home screen stands in for
-// the start screen until that one is in the scene).
-inline void pastBoot(TestGame& game)
+inline void setClock(TestGame& game, std::time_t when)
 {
-    for (int i = 0; i < 600; ++i) {
-        auto* boot = game.find("/Canvas/BootView");
-        if (boot && !boot->activeSelf())
-            break;
-        game.frames(1);
-    }
-    game.frames(30);
-}
-
-// Closes the view (if open), lets its fade end, and opens it again.
-inline void reopen(TestGame& game, View& view)
-{
-    view.Close();
-    for (int i = 0; i < 120 && view.object().activeSelf(); ++i)
-        game.frames(1);
-    view.Open();
+    game.runtime().scriptedClock()->set(static_cast<double>(when));
 }
 
 inline std::string text(TestGame& game, const std::string& path)
@@ -90,6 +71,26 @@ inline bool active(TestGame& game, const std::string& path)
 {
     auto* object = game.find(path);
     return object && object->activeInHierarchy();
+}
+
+// Runs the start-up of a later run (the name is set): the boot, then the
+// start screen's button, up to the home screen.
+inline void pastBoot(TestGame& game)
+{
+    game.params().SetParam("tutorialStoryFlag", false);
+    for (int i = 0; i < 600 && !active(game, "/Canvas/StartTitle/StartButton"); ++i)
+        game.frames(1);
+    game.play("tap StartTitle/StartButton");
+    game.frames(30);
+}
+
+// Closes the view (if open), lets its fade end, and opens it again.
+inline void reopen(TestGame& game, View& view)
+{
+    view.Close();
+    for (int i = 0; i < 120 && view.object().activeSelf(); ++i)
+        game.frames(1);
+    view.Open();
 }
 
 } // namespace tovrin::game::test

@@ -96,16 +96,17 @@ TEST_F(TitleViewTest, TheAdvertButtonFollowsAddFrag)
 
 TEST_F(TitleViewTest, TheStoryFeedingAndQuizButtonsLeaveTheFooterOpen)
 {
-    EXPECT_EQ(game.play("tap TitleView/StartGame\nexpect inactive TitleView\nexpect inactive Header\n"
+    EXPECT_EQ(game.play("tap TitleView/StartGame\nexpect inactive TitleView\nexpect inactive /Canvas/Header\n"
                         "expect active /Canvas/PlayGame\nexpect active Footer"),
         "");
     game.find("/Canvas/PlayGame")->SetActive(false);
-    EXPECT_EQ(game.play("frames 1\ntap BottunArea/TitleButton\nexpect active TitleView\n"
-                        "tap TitleView/KamidoButton\nexpect inactive TitleView\nexpect inactive Header\n"
-                        "expect active EatFood/kamidowoAgeru\nexpect active Footer\n"
-                        "tap kamidowoAgeru/BackButton\nexpect active TitleView\nexpect active Header\n"
-                        "tap TitleView/ConfigButton\nexpect active Config\nexpect inactive TitleView\n"
-                        "tap Config/CloseButton\nexpect inactive Config\nexpect active TitleView\n"),
+    EXPECT_EQ(
+        game.play("frames 1\ntap BottunArea/TitleButton\nexpect active TitleView\n"
+                  "tap TitleView/KamidoButton\nexpect inactive TitleView\nexpect inactive /Canvas/Header\n"
+                  "expect active EatFood/kamidowoAgeru\nexpect active Footer\n"
+                  "tap kamidowoAgeru/BackButton\nexpect active TitleView\nexpect active /Canvas/Header\n"
+                  "tap TitleView/ConfigButton\nexpect active Config\nexpect inactive TitleView\n"
+                  "tap Config/CloseButton\nexpect inactive Config\nexpect active TitleView\n"),
         "");
 }
 

@@ -12,14 +12,16 @@
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace tovrin {
 namespace {
 
-std::filesystem::path bundledImages() { return std::filesystem::path(TOVRIN_SOURCE_DIR) / "data" / "images"; }
+std::filesystem::path bundledImages()
+{
+    return std::filesystem::path(TOVRIN_SOURCE_DIR) / "data" / "images";
+}
 
 class OwnAdServiceTest : public ::testing::Test {
 protected:
@@ -50,7 +52,10 @@ protected:
     Scene scene { Services { .log = &log } };
     AdvertView* view = nullptr;
     std::vector<AdResult> results;
-    RewardedAdService::Callback record() { return [this](AdResult r) { results.push_back(r); }; }
+    RewardedAdService::Callback record()
+    {
+        return [this](AdResult r) { results.push_back(r); };
+    }
 };
 
 TEST_F(OwnAdServiceTest, WatchedToTheEndIsFinishedOnceAndLater)

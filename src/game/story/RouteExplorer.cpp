@@ -1,0 +1,276 @@
+#include "game/story/RouteExplorer.h"
+
+#include "platform/scenario/ParamStore.h"
+#include "platform/scenario/ScenarioEngine.h"
+#include "platform/services/Log.h"
+
+#include <sstream>
+
+namespace tovrin::game {
+
+namespace {
+constexpr int NormalEnding = 9;
+constexpr int HappyEnding = 10;
+constexpr int MaxPathsPerChapter = 512;
+constexpr int MaxStepsPerRun = 200000;
+
+std::vector<int> splitIds(const std::string& text)
+{
+    std::vector<int> ids;
+    std::stringstream in(text);
+    std::string piece;
+    while (std::getline(in, piece, ','))
+        if (!piece.empty() && piece.find_first_not_of("0123456789") == std::string::npos)
+            ids.push_back(std::stoi(piece));
+    return ids;
+}
+}
+
+bool ExploreReport::endingsReachable() const
+{
+    for (auto& e : endings)
+        if (!e.normalReachable || !e.happyReachable)
+            return false;
+    return !endings.empty();
+}
+
+std::string ExploreReport::text() const
+{
+    std::ostringstream out;
+    for (auto& e : endings) {
+        out << "route " << e.route << " (" << e.name << "): ";
+        if (!e.choiceReached) {
+            out << "the ending choice cannot be reached\n";
+            continue;
+        }
+        out << "affection at the ending choice " << e.minAffection << " to " << e.maxAffection
+            << "; normal ending " << (e.normalReachable ? "reachable" : "NOT reachable") << "; happy ending "
+            << (e.happyReachable ? "reachable" : "NOT reachable") << " (needs " << RouteExplorer::HappyThreshold
+            << ")\n";
+    }
+    std::vector<std::string> unreached;
+    for (auto& k : declaredStories)
+        if (!reachedStories.count(k))
+            unreached.push_back(k);
+    out << reachedStories.size() << " of " << declaredStories.size() << " stories reachable";
+    if (!unreached.empty()) {
+        out << "; not reached:";
+        for (auto& k : unreached)
+            out << " StoryTitle[" << k << "]";
+    }
+    out << "\n" << chaptersPlayed << " chapter runs\n";
+    for (auto& p : problems)
+        out << "problem: " << p << "\n";
+    return out.str();
+}
+
+RouteExplorer::RouteExplorer(ParamStore& params, ScenarioEngine& engine, Log& log)
+    : m_params(params)
+    , m_engine(engine)
+    , m_log(log)
+{
+}
+
+bool RouteExplorer::storyExists(int route, int story) const
+{
+    return m_params.has("StoryTitle[" + key(route, story) + "].chapterCount");
+}
+
+const std::set<int>& RouteExplorer::outcomes(const std::string& label, int value, ExploreReport& report)
+{
+    auto memo = m_outcomes.find({ label, value });
+    if (memo != m_outcomes.end())
+        return memo->second;
+    std::set<int> results;
+    // Depth-first over the choice sequences: a run that meets a choice beyond
+    // its prefix ends there and queues one prefix per option.
+    std::vector<std::vector<int>> pending { {} };
+    int paths = 0;
+    while (!pending.empty() && paths < MaxPathsPerChapter) {
+        auto prefix = pending.back();
+        pending.pop_back();
+        ++paths;
+        ++report.chaptersPlayed;
+        m_params.SetParam("love_guage", value);
+        m_engine.StartScenario(label);
+        m_engine.SetSkipMode(true);
+        size_t depth = 0;
+        int steps = 0;
+        bool branched = false;
+        while (!m_engine.IsScenarioEnded() && steps++ < MaxStepsPerRun) {
+            if (m_engine.choiceShown()) {
+                if (depth < prefix.size()) {
+                    m_engine.choose(prefix[depth++]);
+                    continue;
+                }
+                auto count = static_cast<int>(m_engine.choiceOptions().size());
+                for (int i = count - 1; i >= 0; --i) {
+                    auto next = prefix;
+                    next.push_back(i);
+                    pending.push_back(std::move(next));
+                }
+                m_engine.EndScenario();
+                branched = true;
+                break;
+            }
+            m_engine.update(1.0 / 30);
+        }
+        if (branched)
+            continue;
+        if (!m_engine.IsScenarioEnded()) {
+            report.problems.push_back("the scenario " + label + " does not end");
+            m_engine.EndScenario();
+            continue;
+        }
+        results.insert(m_params.GetInt("love_guage"));
+    }
+    if (paths >= MaxPathsPerChapter)
+        report.problems.push_back("the scenario " + label + " has more than " + std::to_string(MaxPathsPerChapter)
+            + " paths through its choices; only the first were explored");
+    return m_outcomes[{ label, value }] = std::move(results);
+}
+
+std::set<int> RouteExplorer::playStory(int route, int story, std::set<int> values, ExploreReport& report)
+{
+    report.reachedStories.insert(key(route, story));
+    int chapters = m_params.GetInt("StoryTitle[" + key(route, story) + "].chapterCount");
+    for (int chapter = 1; chapter <= chapters; ++chapter) {
+        std::string label = std::to_string(route) + "_" + std::to_string(story) + "-" + std::to_string(chapter);
+        if (!m_engine.library().script().findLabel(label)) {
+            report.problems.push_back("missing scenario label *" + label);
+            continue;
+        }
+        std::set<int> next;
+        for (int v : values)
+            for (int out : outcomes(label, v, report))
+                next.insert(out);
+        if (!next.empty())
+            values = std::move(next);
+    }
+    return values;
+}
+
+void RouteExplorer::walkFrom(int route, int story, std::set<int> values, std::set<std::string>& visited,
+    ExploreReport& report, int depth)
+{
+    while (storyExists(route, story) && depth < 64) {
+        std::string k = key(route, story);
+        // A story reached again with no new affection values adds nothing.
+        std::string state = k + ":" + std::to_string(values.empty() ? 0 : *values.begin()) + ".."
+            + std::to_string(values.empty() ? 0 : *values.rbegin());
+        if (!visited.insert(state).second)
+            return;
+        values = playStory(route, story, values, report);
+        std::string prefix = "StoryTitle[" + k + "].";
+        if (m_params.GetBool(prefix + "NextFlag")) {
+            int next = story + 1;
+            if (storyExists(route, next) && m_params.GetBool("StoryTitle[" + key(route, next) + "].lastStoryFlag")) {
+                auto& ending = m_endings[route];
+                ending.route = route;
+                ending.name = m_params.GetString("CharaSentaku[" + std::to_string(route) + "].CharaName");
+                ending.choiceReached = true;
+                int lo = *values.begin();
+                int hi = *values.rbegin();
+                if (!ending.normalReachable) {
+                    ending.minAffection = lo;
+                    ending.maxAffection = hi;
+                } else {
+                    ending.minAffection = std::min(ending.minAffection, lo);
+                    ending.maxAffection = std::max(ending.maxAffection, hi);
+                }
+                if (storyExists(route, NormalEnding)) {
+                    ending.normalReachable = true;
+                    walkFrom(route, NormalEnding, values, visited, report, depth + 1);
+                }
+                std::set<int> happy;
+                for (int v : values)
+                    if (v >= HappyThreshold)
+                        happy.insert(v);
+                if (!happy.empty() && storyExists(route, HappyEnding)) {
+                    ending.happyReachable = true;
+                    walkFrom(route, HappyEnding, happy, visited, report, depth + 1);
+                }
+                return;
+            }
+            story = next;
+            ++depth;
+            continue;
+        }
+        for (int p : splitIds(m_params.GetString(prefix + "kaihouHen")))
+            m_unlockedParts.insert(p);
+        for (int g : splitIds(m_params.GetString(prefix + "kaihouChara")))
+            if (g != 0)
+                m_unlockedGods.insert(g);
+        if (m_params.GetBool(prefix + "selectHenFlag")) {
+            partChoice(visited, report, depth + 1);
+        } else if (m_params.GetBool(prefix + "selectCharaFlag")) {
+            godChoice(m_currentPart, values, visited, report, depth + 1);
+        }
+        return;
+    }
+}
+
+void RouteExplorer::partChoice(std::set<std::string>& visited, ExploreReport& report, int depth)
+{
+    for (int p = 0; p < m_params.GetInt("HenCount"); ++p) {
+        std::string prefix = "PartSentaku[" + std::to_string(p) + "].";
+        if (!m_params.GetBool(prefix + "Kaihou") && !m_unlockedParts.count(p))
+            continue;
+        m_currentPart = p;
+        walkFrom(0, m_params.GetInt(prefix + "StoryId"), { 0 }, visited, report, depth);
+    }
+}
+
+void RouteExplorer::godChoice(int part, std::set<int> values, std::set<std::string>& visited,
+    ExploreReport& report, int depth)
+{
+    std::string prefix = "PartSentaku[" + std::to_string(part) + "].";
+    for (const char* side : { "CharaIdLeft", "CharaIdRight" }) {
+        int god = m_params.GetInt(prefix + side);
+        if (!m_params.GetBool("CharaSentaku[" + std::to_string(god) + "].Kaihou") && !m_unlockedGods.count(god))
+            continue;
+        walkFrom(god, 0, values, visited, report, depth);
+    }
+}
+
+ExploreReport RouteExplorer::explore()
+{
+    ExploreReport report;
+    for (auto& name : m_params.names()) {
+        if (!name.starts_with("StoryTitle[") || !name.ends_with("].chapterCount"))
+            continue;
+        report.declaredStories.insert(name.substr(11, name.size() - 11 - 14));
+    }
+    // Gods with ending stories must reach both endings.
+    for (auto& name : m_params.names()) {
+        if (!name.starts_with("CharaSentaku[") || !name.ends_with("].CharaName"))
+            continue;
+        int route = std::stoi(name.substr(13));
+        if (route != 0 && storyExists(route, NormalEnding) && storyExists(route, HappyEnding)) {
+            auto& ending = m_endings[route];
+            ending.route = route;
+            ending.name = m_params.GetString(name);
+        }
+    }
+    m_engine.settings().skipReadPagesOnly = false;
+    std::set<std::string> visited;
+    m_currentPart = m_params.GetInt("selectHen");
+    int startRoute = m_params.GetInt("chara_id");
+    int startStory = m_params.GetInt("last_story_ld");
+    if (m_params.GetBool("selectHenFlag"))
+        partChoice(visited, report, 0);
+    else
+        walkFrom(startRoute, startStory, { m_params.GetInt("love_guage") }, visited, report, 0);
+    // The two-in-one start (route 12 from story 1) is reached from its own button.
+    if (storyExists(12, 1))
+        walkFrom(12, 1, { 0 }, visited, report, 0);
+    if (m_engine.library().script().findLabel("Q_0_0"))
+        outcomes("Q_0_0", 0, report);
+    else
+        report.problems.push_back("missing the quiz label *Q_0_0");
+    for (auto& [route, ending] : m_endings)
+        report.endings.push_back(ending);
+    return report;
+}
+
+} // namespace tovrin::game
