@@ -6,6 +6,7 @@
 #include "frontend/text/TextFrontend.h"
 #include "game/GameBehaviours.h"
 #include "game/choice/ChoiceSceneCheck.h"
+#include "game/home/HomeSceneCheck.h"
 #include "game/state/ParamCatalogue.h"
 #include "game/story/StoryLint.h"
 #include "game/story/RouteExplorer.h"
@@ -129,6 +130,8 @@ int lint(const std::string& data)
     std::vector<std::string> errors;
     if (runtime.load(errors)) {
         for (auto& p : game::ChoiceSceneCheck::problems(runtime.scene(), runtime.params()))
+            errors.push_back(p);
+        for (auto& p : game::HomeSceneCheck::problems(runtime.scene(), runtime.params()))
             errors.push_back(p);
         // The parameters the game uses, and the scenario labels and parameters the story needs.
         for (auto& p : DataLint(game::ParamCatalogue::entries()).check(options.dataDir))
