@@ -5,7 +5,7 @@
 # (the server's accepted count, wrk's count of 200 answers, the rows in SQLite).
 #   bench/server-load.sh [BUILD_DIR] [SECONDS]
 # Environment: SERVER_CPUS (default 0,1), WRK_CPUS (2,3), CONNECTIONS (64),
-# WORKERS (server worker threads, default 64), BATCH_DELAY_MS (20).
+# WORKERS (server event-loop threads, default 2: one per server core), BATCH_DELAY_MS (20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -13,7 +13,7 @@ seconds=${2:-10}
 server_cpus=${SERVER_CPUS:-0,1}
 wrk_cpus=${WRK_CPUS:-2,3}
 connections=${CONNECTIONS:-64}
-workers=${WORKERS:-64}
+workers=${WORKERS:-2}
 batch_delay=${BATCH_DELAY_MS:-20}
 bin="$build/tovrin-server"
 [ -x "$bin" ] || { echo "server-load: $bin not built (make build)" >&2; exit 1; }

@@ -3,7 +3,7 @@
 // downloadable data set with its manifest, and reports its health and metrics.
 // `tovrin-server` runs one; the game can run one in-process on a loopback port
 // (port 0 picks a free one) when no server address is set. Requests are handled
-// on a pool of worker threads; logs are stored by a LogBatcher's writer thread,
+// by HttpListener on a few event-loop threads; logs are stored by a LogBatcher's writer thread,
 // so no request waits for the disk.
 //
 //   POST /viverivu/verCheck.php   appVer, assetUtageVer -> "errorSystem" | "errorUtageAsset" | "ok"

@@ -15,7 +15,7 @@ struct ServerSettings {
     // [server]
     std::string listenAddress = "127.0.0.1";
     int port = 8080; // 0 picks a free port
-    int workerThreads = 64; // one keep-alive connection holds one worker while it is open
+    int workerThreads = 4; // threads of the event loop; connections do not hold one each
     std::chrono::milliseconds readTimeout { 5000 };
     std::chrono::milliseconds writeTimeout { 5000 };
     int keepAliveTimeoutSeconds = 5;

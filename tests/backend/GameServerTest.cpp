@@ -253,3 +253,59 @@ TEST(GameServerTest, StartFailsClearlyWhenThePortIsTaken)
     EXPECT_NE(error.find("cannot listen"), std::string::npos) << error;
     EXPECT_FALSE(second.running());
 }
+
+TEST(GameServerTest, MalformedRequestsGetAClearStatus)
+{
+    TempFolder folder;
+    RunningServer server(testSettings(folder));
+    struct Case {
+        std::string request;
+        std::string statusLine;
+    };
+    const Case cases[] = {
+        { "GET /viverivu/verCheck.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 405" },
+        { "POST /healthz HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+            "HTTP/1.1 405" },
+        { "POST /viverivu/outPutLog.php HTTP/1.1\r\nHost: x\r\nContent-Length: 7\r\nConnection: "
+          "close\r\n\r\nlog=%zz",
+            "HTTP/1.1 400" },
+        { "GET /assets/files/%zz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 400" },
+        { "NONSENSE\r\n\r\n", "HTTP/1.1 400" },
+        { "GET /healthz HTTP/1.1\r\nX-Big: " + std::string(20000, 'a') + "\r\n\r\n", "HTTP/1.1 431" },
+    };
+    for (const Case& c : cases) {
+        std::string reply = sendRawRequest(server->port(), c.request);
+        EXPECT_EQ(reply.substr(0, c.statusLine.size()), c.statusLine) << c.request.substr(0, 60) << "\n"
+                                                                      << reply;
+    }
+}
+
+TEST(GameServerTest, StalledClientIsDroppedAfterTheReadTimeOut)
+{
+    TempFolder folder;
+    auto settings = testSettings(folder);
+    settings.readTimeout = 200ms;
+    RunningServer server(settings);
+    auto started = std::chrono::steady_clock::now();
+    // Headers that never end: the server must not keep the connection for ever.
+    std::string reply
+        = sendRawRequest(server->port(), "POST /viverivu/outPutLog.php HTTP/1.1\r\nHost: x\r\n");
+    EXPECT_EQ(reply, "");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+}
+
+TEST(GameServerTest, StopDoesNotWaitForIdleKeptAliveConnections)
+{
+    TempFolder folder;
+    auto settings = testSettings(folder);
+    settings.keepAliveTimeoutSeconds = 60;
+    RunningServer server(settings);
+    CurlHttp http(1000ms, 3000ms); // keeps its connection open after the answer
+    std::string url = server.url(kLogPath);
+    ASSERT_EQ(postForm(http, url, { { "log", "before stop" } }).status, 200);
+    auto started = std::chrono::steady_clock::now();
+    server->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_EQ(storedCount(*server), 1);
+    EXPECT_TRUE(http.post(FormPost().add("URL", url).add("log", "after")).networkFailure());
+}

@@ -8,6 +8,7 @@
 #include "platform/scene/InputField.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
+#include "platform/scene/View.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
@@ -328,6 +329,26 @@ Result dump(ScriptRunner& runner, const ScriptLine& line)
     return std::nullopt;
 }
 
+// Opens a screen as another screen would hand over to it: Open() on its View,
+// or activates the object. Runs at the start of the next frame, like a tap.
+Result open(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 2)
+        return usage(line, "open PATH");
+    auto match = runner.object(line.tokens[1].text);
+    if (!match.object)
+        return "expected an object to open, found " + match.error;
+    auto* object = match.object;
+    runner.runtime().scene().post([object] {
+        if (auto* view = object->component<View>())
+            view->Open();
+        else
+            object->SetActive(true);
+    });
+    runner.runFrames(1);
+    return std::nullopt;
+}
+
 Result screenshot(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 2)
@@ -350,6 +371,7 @@ void registerCoreCommands(ScriptRunner& runner)
     runner.addCommand("timeout", "timeout SECONDS", timeout);
     runner.addCommand("random next", "random next N", randomNext);
     runner.addCommand("dump", "dump [PATH]", dump);
+    runner.addCommand("open", "open PATH", open);
     runner.addCommand("screenshot", "screenshot NAME", screenshot);
     runner.addCommand("expect param", "expect param NAME = VALUE", expectParam);
     runner.addCommand("expect text", "expect text PATH = \"text\"", expectText);

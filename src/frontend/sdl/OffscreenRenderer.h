@@ -27,6 +27,7 @@ public:
     std::string error() const;
 
     SdlRenderer& renderer() { return *m_renderer; }
+    const SdlRenderer& renderer() const { return *m_renderer; }
     void draw(const Scene& scene, const DisplayOptions& options = {});
     // The colour of a pixel of the surface.
     Color pixel(int x, int y) const;

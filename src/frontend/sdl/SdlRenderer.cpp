@@ -111,6 +111,8 @@ void SdlRenderer::fillRect(const Rect& rect, Color color, float cornerRadius)
     if (p.w <= 0 || p.h <= 0)
         return;
     SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+    // An opaque fill needs no blending (the software renderer then just sets pixels).
+    SDL_SetRenderDrawBlendMode(m_renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     int radius
         = std::min({ static_cast<int>(std::lround(cornerRadius * m_transform.scale())), p.w / 2, p.h / 2 });
     if (radius <= 1) {
@@ -166,7 +168,8 @@ void SdlRenderer::drawText(const DrawItem& item)
     for (auto& line : layout.lines) {
         for (auto& piece : line.pieces) {
             int px = SdlTextCache::pixelSize(piece.size, scale);
-            const TextTexture* t = m_text.texture(piece.text, px);
+            const TextTexture* t
+                = m_text.texture(piece.text, px, { piece.color.r, piece.color.g, piece.color.b, 255 });
             if (!t)
                 continue;
             TTF_Font* font = m_text.font(px);
@@ -174,7 +177,6 @@ void SdlRenderer::drawText(const DrawItem& item)
             SDL_Rect dst { static_cast<int>(std::lround(left + piece.x * scale)),
                 static_cast<int>(std::lround(top + piece.baseline * scale)) - glyphAscent, t->width,
                 t->height };
-            SDL_SetTextureColorMod(t->texture, piece.color.r, piece.color.g, piece.color.b);
             SDL_SetTextureAlphaMod(t->texture, piece.color.a);
             SDL_RenderCopy(m_renderer, t->texture, nullptr, &dst);
         }

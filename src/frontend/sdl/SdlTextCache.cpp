@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tovrin {
@@ -19,6 +23,20 @@ SdlTextCache::SdlTextCache(SDL_Renderer* renderer, std::string fontPath)
         m_error = std::string("cannot start the font library: ") + TTF_GetError();
         return;
     }
+    // The font is mapped once and every size is opened from memory: FreeType
+    // reads glyphs with many small seeks, which are slow through a file.
+    int fd = ::open(m_fontPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* data = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (data != MAP_FAILED) {
+                m_fontData = data;
+                m_fontSize = static_cast<size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
     if (TTF_Font* probe = font(32)) {
         m_ok = probe != nullptr;
     } else {
@@ -31,7 +49,10 @@ SdlTextCache::~SdlTextCache()
     for (auto& [key, entry] : m_textures)
         SDL_DestroyTexture(entry.texture.texture);
     for (auto& [size, font] : m_fonts)
-        TTF_CloseFont(font);
+        if (font)
+            TTF_CloseFont(font);
+    if (m_fontData)
+        ::munmap(m_fontData, m_fontSize);
 }
 
 int SdlTextCache::pixelSize(float size, float scale)
@@ -44,7 +65,9 @@ TTF_Font* SdlTextCache::font(int pixelSize)
     auto it = m_fonts.find(pixelSize);
     if (it != m_fonts.end())
         return it->second;
-    TTF_Font* font = TTF_OpenFont(m_fontPath.c_str(), pixelSize);
+    TTF_Font* font = m_fontData
+        ? TTF_OpenFontRW(SDL_RWFromConstMem(m_fontData, static_cast<int>(m_fontSize)), 1, pixelSize)
+        : TTF_OpenFont(m_fontPath.c_str(), pixelSize);
     if (font)
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     m_fonts[pixelSize] = font;
@@ -92,9 +115,9 @@ TextMetrics SdlTextCache::metrics(float scale)
     return m;
 }
 
-const TextTexture* SdlTextCache::texture(const std::string& text, int pixelSize)
+const TextTexture* SdlTextCache::texture(const std::string& text, int pixelSize, Color color)
 {
-    std::string key = std::to_string(pixelSize) + '\x1f' + text;
+    std::string key = std::to_string(pixelSize) + color.hex() + '\x1f' + text;
     auto it = m_textures.find(key);
     if (it != m_textures.end()) {
         it->second.lastUsed = m_frame;
@@ -103,7 +126,8 @@ const TextTexture* SdlTextCache::texture(const std::string& text, int pixelSize)
     TTF_Font* f = font(pixelSize);
     if (!f || text.empty())
         return nullptr;
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color { 255, 255, 255, 255 });
+    SDL_Surface* surface
+        = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color { color.r, color.g, color.b, 255 });
     if (!surface)
         return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface);

@@ -1,7 +1,8 @@
 #pragma once
 // The fonts and rendered texts of the window front-end: one font per pixel
 // size, glyph advances, and a texture per piece of text (content and pixel
-// size; rendered white and tinted when drawn, so colours share a texture).
+// size and colour: drawing a texture tinted would take the software
+// renderer's slow modulating blit, so each colour has its own).
 // Textures not used for a while are dropped, so memory stays bounded while
 // screens change. Used by SdlRenderer only.
 
@@ -34,8 +35,9 @@ public:
 
     // Metrics in layout units for a canvas drawn at `scale` pixels per unit.
     TextMetrics metrics(float scale);
-    // The texture of `text` at `pixelSize`, rendered now if not cached.
-    const TextTexture* texture(const std::string& text, int pixelSize);
+    // The texture of `text` at `pixelSize` in `color` (its alpha is ignored:
+    // fades set the texture's alpha), rendered now if not cached.
+    const TextTexture* texture(const std::string& text, int pixelSize, Color color);
     TTF_Font* font(int pixelSize);
 
     // Ends a frame: drops textures unused for many frames once the cache is large.
@@ -53,6 +55,8 @@ private:
 
     SDL_Renderer* m_renderer;
     std::string m_fontPath;
+    void* m_fontData = nullptr;
+    size_t m_fontSize = 0;
     bool m_ok = false;
     std::string m_error;
     std::unordered_map<int, TTF_Font*> m_fonts;

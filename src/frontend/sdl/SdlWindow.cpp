@@ -69,6 +69,12 @@ bool SdlWindow::open(std::string& problem)
     if (!font)
         return false;
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    const char* driver = SDL_getenv("SDL_RENDER_DRIVER");
+    if (!driver || !*driver) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        // The window's pixels go to X11 or Wayland directly, not through OpenGL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         problem = SDL_GetError();
         return false;
@@ -95,9 +101,11 @@ bool SdlWindow::open(std::string& problem)
         problem = SDL_GetError();
         return false;
     }
-    m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!m_sdl)
-        m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    // SDL's own renderer choice (SDL_RENDER_DRIVER=opengl, ...) when one is
+    // asked for; else the software renderer, which draws the same pixels as
+    // the screenshots and starts fast and small: the canvas is 2D, its
+    // pictures are kept at the window's scale and its texts are cached.
+    m_sdl = SDL_CreateRenderer(m_window, -1, 0);
     if (!m_sdl) {
         problem = SDL_GetError();
         return false;
@@ -139,12 +147,14 @@ Vec2 SdlWindow::canvasPoint(int windowX, int windowY) const
 int SdlWindow::run()
 {
     auto start = SteadyClock::now();
-    auto last = start;
+    // The first frame runs at once (first starts, layout), then it is drawn.
+    auto last = start - std::chrono::milliseconds(20);
     bool busy = true;
     while (!m_quit) {
         auto now = SteadyClock::now();
         double sinceFrame = std::chrono::duration<double>(now - last).count();
-        int waitMs = busy ? std::max(0, static_cast<int>((kFrameSeconds - sinceFrame) * 1000)) : kIdleWaitMs;
+        int waitMs
+            = busy ? std::clamp(static_cast<int>((kFrameSeconds - sinceFrame) * 1000), 0, 17) : kIdleWaitMs;
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, waitMs)) {
             handle(event);

@@ -1,11 +1,13 @@
 #include "frontend/text/TextFrontend.h"
 
+#include "frontend/text/TextConsole.h"
+
 namespace tovrin {
 
 int runTextFrontend(Runtime& runtime, std::istream& in, std::ostream& out)
 {
-    out << "tovrin: the terminal front-end is not built yet\n";
-    return 1;
+    TextConsole console(runtime, out);
+    return console.run(in);
 }
 
 } // namespace tovrin

@@ -35,9 +35,10 @@ void SelectChara::registerType(BehaviourRegistry& registry)
     registry.define<SelectChara>("SelectChara")
         .ref("charaObject", &SelectChara::charaObject)
         .ref("playGame", &SelectChara::playGame)
+        .ref("home", &SelectChara::home)
         .handler("PushLeft", &SelectChara::PushLeft)
         .handler("PushRight", &SelectChara::PushRight)
-        .handler("Close", &SelectChara::Close);
+        .handler("OnTapBack", &SelectChara::OnTapBack);
 }
 
 ScenarioEngine& SelectChara::Engine()
@@ -173,6 +174,13 @@ void SelectChara::showSelect()
 void SelectChara::closePopUp()
 {
     ScreenParts::setActive(setumei, false);
+}
+
+void SelectChara::OnTapBack()
+{
+    Close();
+    if (home)
+        home->Open();
 }
 
 void SelectChara::startGame()

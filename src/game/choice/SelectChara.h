@@ -5,7 +5,8 @@
 // "SetumeiButton" (read about the god) and pop-up "Setumei". Taking a god
 // along starts chapter 1 of that god's story 1: it writes the route position,
 // switches the story player's object on and hides this screen. The home
-// screen's character button opens it; every opening starts at the first god.
+// screen's character button opens it (closing itself); every opening starts at
+// the first god, and the back button returns to the home screen.
 
 #include "platform/scene/View.h"
 
@@ -30,6 +31,8 @@ public:
     // ---- Set up in the scene ----------------------------------------------
     std::vector<SceneObject*> charaObject;
     SceneObject* playGame = nullptr;
+    // Where the back button returns to (the home screen); optional.
+    View* home = nullptr;
 
     // ---- Operations ---------------------------------------------------------
     // Hides every god and both arrows, then shows the current god.
@@ -44,6 +47,8 @@ public:
     void closePopUp();
     // Takes the god shown along.
     void startGame();
+    // Click handler of the back button: closes this screen and opens `home`.
+    void OnTapBack();
 
     std::int32_t selectChara = 0;
     std::int32_t selectCharaLength = 0;

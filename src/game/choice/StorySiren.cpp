@@ -52,13 +52,16 @@ void StorySiren::onActivate()
 
 void StorySiren::onFirstStart()
 {
-    setUp();
+    // The first activation has set the screen up already. Setting it up once
+    // more here would close a pop-up the player opened in the frame between
+    // (taps are handled before first starts), and would show nothing new.
+    if (!isReady)
+        setUp();
 }
 
 void StorySiren::setUp()
 {
-    // Only log on the first run; the second one finds the same objects.
-    Log* log = isReady ? nullptr : services().log;
+    Log* log = services().log;
     auto find = [&](SceneObject* parent, const char* name) {
         return ScreenParts::child(parent, name, log, kScreen);
     };

@@ -15,7 +15,7 @@ float ScrollView::maxOffset() const
     float lowest = viewport.top();
     for (auto& child : m_content->children())
         if (child->activeSelf())
-            lowest = std::min(lowest, child->worldRect().bottom() + m_offset);
+            lowest = std::min(lowest, child->worldRect().bottom() - m_offset); // as if not scrolled
     return std::max(0.0f, viewport.top() - lowest - viewport.height);
 }
 

@@ -108,7 +108,8 @@ TEST(SelectChara, EveryOpeningStartsAtTheFirstGod)
     ASSERT_TRUE(game.loaded()) << game.loadErrors();
     auto& screen = open(game);
     ASSERT_EQ(game.play("tap SelectChara/RightCharaButton\ntap SelectChara/RightCharaButton\n"
-                        "tap SelectChara/BackButton\nexpect inactive /Canvas/SelectChara"),
+                        "tap SelectChara/BackButton\nexpect inactive /Canvas/SelectChara\nexpect active "
+                        "/Canvas/TitleView"),
         "");
     screen.Open();
     EXPECT_EQ(screen.selectChara, 0);

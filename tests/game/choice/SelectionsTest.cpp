@@ -290,6 +290,38 @@ TEST(Selections, BothFlagsSetReturnsToTheGodChoiceOfTheNewPart)
     EXPECT_FALSE(active(game, "/Canvas/Selections/HenSelections/SelectButton"));
 }
 
+TEST(Selections, BothFlagsSetInTheGameGoFromThePartToTheGodChoice)
+{
+    // The same with the game's story player, which opens the screen again
+    // while its close is still fading out.
+    TestGame game;
+    ASSERT_TRUE(game.loaded()) << game.loadErrors();
+    auto& params = game.params();
+    params.SetParam("selectHenFlag", true);
+    params.SetParam("selectCharaFlag", true);
+    params.SetParam("selectHen", 0);
+    params.SetParam("CharaSentaku[1].Kaihou", true);
+    params.SetParam("login_ticket", 2);
+    ASSERT_EQ(game.play(std::string("open PlayGame\n"
+                                    "expect text Selections/HenSelections/SetumeiText = ")
+                  + ScriptRunner::quote(kPartText)
+                  + "\n"
+                    "tap Selections/HenSelections/SelectButton\n"
+                    "tap Selections/PopUp/OkButton\n"
+                    "frames 30\n"
+                    "expect active /Canvas/Selections\n"
+                    "expect text Selections/HenSelections/SetumeiText = "
+                  + ScriptRunner::quote(kCharaText)
+                  + "\n"
+                    "expect inactive Selections/HenSelections/SelectButton\n"
+                    "tap Selections/HenSelections/LeftSelectButton\n"
+                    "tap Selections/PopUp/OkButton\n"
+                    "expect param chara_id = 1\n"
+                    "expect inactive /Canvas/Selections\n"
+                    "expect active PlayGame/Title"),
+        "");
+}
+
 TEST(Selections, PageOutsideTheListsIsLoggedAndTheNearestShown)
 {
     struct Case {

@@ -128,6 +128,20 @@ TEST(StorySiren, OpenedAwayFromStoryEightShowsNoTitleAndLeavesTheButtons)
     EXPECT_EQ(siren.text("/Canvas/StorySiren/Detail/Ending/Buttons/HappyButton/Text"), "終わりB");
 }
 
+TEST(StorySiren, PopUpOpenedBeforeTheFirstStartStaysOpen)
+{
+    // Taps are handled before the first starts of their frame, so a quick tap
+    // can come between the first activation and the first start.
+    TestGame game(test::fixturesDir() / "choice" / "data", gameScreens());
+    ASSERT_TRUE(game.loaded()) << game.loadErrors();
+    game.params().SetParam("chara_id", 1);
+    game.params().SetParam("last_story_ld", 8);
+    game.behaviour<StorySiren>("/Canvas/StorySiren")->Open();
+    ASSERT_EQ(game.play("tap Ending/Buttons/NomalButton\nframes 2\nexpect active Ending/PopUp\n"
+                        "expect text Ending/PopUp/TitleText = \"ノーマル終わりA\""),
+        "");
+}
+
 TEST(StorySiren, FirstOpenedAwayFromStoryEightShowsNoTitle)
 {
     Siren siren(30, 9);

@@ -1,6 +1,6 @@
 #include "platform/scene/DisplayList.h"
 
-#include "FrontendFixture.h"
+#include "support/FrontendFixture.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/InputField.h"
 #include "platform/scene/ScrollView.h"

@@ -1,0 +1,368 @@
+#include "backend/HttpListener.h"
+
+#include "backend/RequestRouter.h"
+#include "backend/ServerMetrics.h"
+#include "backend/ServerSettings.h"
+
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <mutex>
+#include <sys/socket.h>
+#include <thread>
+#include <unordered_set>
+#include <utility> // before Boost.Asio 1.74, which uses std::exchange without it
+#include <vector>
+
+namespace tovrin {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr int kListenBacklog = 1024;
+constexpr std::size_t kHeaderLimit = 16 * 1024;
+
+class Session;
+
+} // namespace
+
+// One event loop per thread, each run by its thread alone: a connection stays on
+// the loop that accepted it, so its handlers need no strand and the loops need
+// no locks (a concurrency hint of 1 turns Asio's locking off).
+using Executor = asio::io_context::executor_type;
+using Stream = beast::basic_stream<tcp, Executor>;
+
+struct HttpListener::Impl {
+    const ServerSettings& settings;
+    const RequestRouter& router;
+    ServerMetrics& metrics;
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    std::vector<asio::executor_work_guard<Executor>> keepRunning;
+    std::unique_ptr<tcp::acceptor> acceptor;
+    std::unique_ptr<asio::steady_timer> acceptPause;
+    std::size_t nextLoop = 0;
+    std::vector<std::thread> threads;
+    std::mutex sessionsMutex;
+    std::unordered_set<Session*> sessions;
+    std::atomic<bool> stopping { false };
+    int port = 0;
+
+    Impl(const ServerSettings& s, const RequestRouter& r, ServerMetrics& m)
+        : settings(s)
+        , router(r)
+        , metrics(m)
+    {
+        for (int i = 0; i < std::max(1, s.workerThreads); ++i) {
+            loops.push_back(std::make_unique<asio::io_context>(1));
+            keepRunning.push_back(asio::make_work_guard(*loops.back()));
+        }
+        acceptor = std::make_unique<tcp::acceptor>(*loops[0]);
+        acceptPause = std::make_unique<asio::steady_timer>(*loops[0]);
+    }
+
+    void accept();
+};
+
+namespace {
+
+std::string_view view(beast::string_view text)
+{
+    return { text.data(), text.size() };
+}
+
+bool isParseError(const beast::error_code& ec)
+{
+    return ec.category() == beast::http::make_error_code(http::error::bad_target).category();
+}
+
+template <class Socket> std::string clientAddress(const Socket& socket)
+{
+    beast::error_code ec;
+    auto endpoint = socket.remote_endpoint(ec);
+    if (ec) {
+        return "unknown";
+    }
+    auto address = endpoint.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
+    }
+    return address.to_string();
+}
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(HttpListener::Impl& owner, Stream::socket_type socket)
+        : m_owner(owner)
+        , m_stream(std::move(socket))
+        , m_address(clientAddress(m_stream.socket()))
+    { }
+
+    ~Session()
+    {
+        std::lock_guard lock(m_owner.sessionsMutex);
+        m_owner.sessions.erase(this);
+    }
+
+    void run()
+    {
+        {
+            std::lock_guard lock(m_owner.sessionsMutex);
+            m_owner.sessions.insert(this);
+        }
+        asio::dispatch(
+            m_stream.get_executor(), beast::bind_front_handler(&Session::read, shared_from_this()));
+    }
+
+    int nativeHandle() { return m_stream.socket().native_handle(); }
+
+private:
+    void read()
+    {
+        if (m_owner.stopping) {
+            close();
+            return;
+        }
+        m_parser.emplace();
+        m_parser->body_limit(m_owner.settings.maxBodyBytes);
+        m_parser->header_limit(kHeaderLimit);
+        // A first request must arrive within the read time-out; a kept-alive
+        // connection may then stay idle for the keep-alive time-out.
+        if (m_served == 0) {
+            m_stream.expires_after(m_owner.settings.readTimeout);
+        } else {
+            m_stream.expires_after(std::chrono::seconds(m_owner.settings.keepAliveTimeoutSeconds));
+        }
+        http::async_read(
+            m_stream, m_buffer, *m_parser, beast::bind_front_handler(&Session::onRead, shared_from_this()));
+    }
+
+    void onRead(beast::error_code ec, std::size_t)
+    {
+        m_started = std::chrono::steady_clock::now();
+        if (ec == http::error::body_limit) {
+            m_route = RequestRouter::routeOf(decodeTargetPath(view(m_parser->get().target())).value_or(""));
+            replyError(413, "request too large");
+            return;
+        }
+        if (ec == http::error::header_limit) {
+            replyError(431, "request header too large");
+            return;
+        }
+        if (ec && isParseError(ec) && ec != http::error::end_of_stream
+            && ec != http::error::partial_message) {
+            replyError(400, "bad request");
+            return;
+        }
+        if (ec) {
+            close(); // the client went away or timed out
+            return;
+        }
+        auto& request = m_parser->get();
+        ServerRequest incoming;
+        incoming.method = view(request.method_string());
+        incoming.target = view(request.target());
+        incoming.body = request.body();
+        incoming.remoteAddress = m_address;
+        ServerResponse answer = m_owner.router.handle(incoming);
+        m_route = answer.route;
+        bool keepAlive = request.keep_alive() && !m_owner.stopping
+            && m_owner.settings.keepAliveTimeoutSeconds > 0
+            && m_served + 1 < m_owner.settings.keepAliveMaxRequests;
+        send(std::move(answer), request.version(), keepAlive);
+    }
+
+    void replyError(int status, std::string text)
+    {
+        ServerResponse answer;
+        answer.status = status;
+        answer.body = std::move(text);
+        answer.route = m_route;
+        // The rest of a refused request is never read, so the connection cannot go on.
+        send(std::move(answer), 11, false);
+    }
+
+    template <class Body>
+    void fill(http::response<Body>& response, const ServerResponse& answer, bool keepAlive)
+    {
+        response.set(http::field::server, "tovrin-server");
+        response.set(http::field::content_type, answer.contentType);
+        for (const auto& [name, value] : answer.headers) {
+            response.set(name, value);
+        }
+        response.keep_alive(keepAlive);
+    }
+
+    void send(ServerResponse answer, unsigned version, bool keepAlive)
+    {
+        m_status = answer.status;
+        if (answer.file) {
+            http::file_body::value_type body;
+            beast::error_code ec;
+            body.open(answer.file->c_str(), beast::file_mode::scan, ec);
+            if (!ec) {
+                auto response = std::make_shared<http::response<http::file_body>>(std::piecewise_construct,
+                    std::make_tuple(std::move(body)), std::make_tuple(http::status::ok, version));
+                fill(*response, answer, keepAlive);
+                response->prepare_payload();
+                write(response, keepAlive);
+                return;
+            }
+            answer.status = 404;
+            answer.body = "no such file";
+            answer.contentType = "text/plain; charset=utf-8";
+            m_status = 404;
+        }
+        auto response = std::make_shared<http::response<http::string_body>>(
+            static_cast<http::status>(answer.status), version);
+        fill(*response, answer, keepAlive);
+        response->body() = std::move(answer.body);
+        response->prepare_payload();
+        write(response, keepAlive);
+    }
+
+    template <class Message> void write(std::shared_ptr<Message> response, bool keepAlive)
+    {
+        m_stream.expires_after(m_owner.settings.writeTimeout);
+        http::async_write(m_stream, *response,
+            [self = shared_from_this(), response, keepAlive](
+                beast::error_code ec, std::size_t) { self->onWrite(ec, keepAlive); });
+    }
+
+    void onWrite(beast::error_code ec, bool keepAlive)
+    {
+        m_owner.metrics.record(m_route, m_status, std::chrono::steady_clock::now() - m_started);
+        if (ec || !keepAlive) {
+            close();
+            return;
+        }
+        ++m_served;
+        read();
+    }
+
+    void close()
+    {
+        beast::error_code ec;
+        m_stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    }
+
+    HttpListener::Impl& m_owner;
+    Stream m_stream;
+    beast::flat_buffer m_buffer;
+    std::optional<http::request_parser<http::string_body>> m_parser;
+    std::string m_address;
+    int m_served = 0;
+    int m_status = 0;
+    ServerRoute m_route = ServerRoute::Other;
+    std::chrono::steady_clock::time_point m_started;
+};
+
+} // namespace
+
+void HttpListener::Impl::accept()
+{
+    asio::io_context& loop = *loops[nextLoop];
+    nextLoop = (nextLoop + 1) % loops.size();
+    acceptor->async_accept(loop.get_executor(), [this](beast::error_code ec, Stream::socket_type socket) {
+        if (stopping || !acceptor->is_open()) {
+            return;
+        }
+        if (ec) {
+            // Out of descriptors and the like: wait a little instead of spinning.
+            acceptPause->expires_after(std::chrono::milliseconds(50));
+            acceptPause->async_wait([this](beast::error_code) {
+                if (!stopping) {
+                    accept();
+                }
+            });
+            return;
+        }
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        std::make_shared<Session>(*this, std::move(socket))->run();
+        accept();
+    });
+}
+
+HttpListener::HttpListener(
+    const ServerSettings& settings, const RequestRouter& router, ServerMetrics& metrics)
+    : m_impl(std::make_unique<Impl>(settings, router, metrics))
+{ }
+
+HttpListener::~HttpListener()
+{
+    stop();
+}
+
+std::string HttpListener::start()
+{
+    Impl& d = *m_impl;
+    beast::error_code ec;
+    auto address = asio::ip::make_address(d.settings.listenAddress, ec);
+    if (ec) {
+        return "listen address " + d.settings.listenAddress + " is not an IP address";
+    }
+    tcp::endpoint endpoint(address, static_cast<unsigned short>(d.settings.port));
+    d.acceptor->open(endpoint.protocol(), ec);
+    if (!ec) {
+        // SO_REUSEADDR only: a port in use by another server must be an error.
+        d.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
+    }
+    if (!ec) {
+        d.acceptor->bind(endpoint, ec);
+    }
+    if (!ec) {
+        d.acceptor->listen(kListenBacklog, ec);
+    }
+    if (ec) {
+        beast::error_code ignored;
+        d.acceptor->close(ignored);
+        return "cannot listen on " + d.settings.listenAddress + ":" + std::to_string(d.settings.port) + ": "
+            + ec.message();
+    }
+    d.port = d.acceptor->local_endpoint().port();
+    asio::dispatch(*d.loops[0], [&d] { d.accept(); });
+    for (auto& loop : d.loops) {
+        d.threads.emplace_back([&loop] { loop->run(); });
+    }
+    return {};
+}
+
+void HttpListener::stop()
+{
+    Impl& d = *m_impl;
+    if (d.threads.empty()) {
+        return;
+    }
+    d.stopping = true;
+    asio::post(*d.loops[0], [&d] {
+        beast::error_code ignored;
+        d.acceptor->close(ignored);
+        d.acceptPause->cancel();
+    });
+    // The loops end once their connections have.
+    d.keepRunning.clear();
+    // Ending the read side lets an idle connection see its end at once, while an
+    // answer being written still goes out; no connection is read again.
+    {
+        std::lock_guard lock(d.sessionsMutex);
+        for (Session* session : d.sessions) {
+            ::shutdown(session->nativeHandle(), SHUT_RD);
+        }
+    }
+    for (auto& thread : d.threads) {
+        thread.join();
+    }
+    d.threads.clear();
+}
+
+int HttpListener::port() const
+{
+    return m_impl->port;
+}
+
+} // namespace tovrin

@@ -1,0 +1,39 @@
+#pragma once
+// The HTTP/1.1 side of GameServer, over Boost.Beast: a few threads run one
+// event loop (epoll), so any number of kept-alive connections cost no thread
+// each. Every request is read whole (within the body cap: 413 beyond it), handed
+// to the RequestRouter, and its answer written back; the time from the request
+// read to the answer written is recorded in ServerMetrics.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tovrin {
+
+class RequestRouter;
+class ServerMetrics;
+struct ServerSettings;
+
+class HttpListener {
+public:
+    HttpListener(const ServerSettings& settings, const RequestRouter& router, ServerMetrics& metrics);
+    ~HttpListener();
+    HttpListener(const HttpListener&) = delete;
+    HttpListener& operator=(const HttpListener&) = delete;
+
+    // Binds and starts the threads; returns the empty text or what failed.
+    std::string start();
+    // Stops accepting, lets every answer being written finish, closes the
+    // connections and ends the threads.
+    void stop();
+    int port() const;
+
+    // Public only so that the connections in the .cpp can reach it.
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace tovrin

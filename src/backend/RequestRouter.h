@@ -1,0 +1,70 @@
+#pragma once
+// What the server answers, apart from how requests arrive: GameServer's HTTP
+// listener parses each request into a ServerRequest, hands it here and writes
+// the ServerResponse back. Handlers never block on the disk (logs only go on the
+// LogBatcher's queue); a data file is answered by path and streamed by the listener.
+
+#include "backend/ServerMetrics.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tovrin {
+
+class DataFolder;
+class LogBatcher;
+class RateLimiter;
+class VersionPolicy;
+struct ServerSettings;
+
+struct ServerRequest {
+    std::string_view method;
+    std::string_view target; // as sent: percent-encoded path and query
+    std::string_view body;
+    std::string remoteAddress;
+};
+
+struct ServerResponse {
+    int status = 200;
+    std::string contentType = "text/plain; charset=utf-8";
+    std::string body;
+    std::optional<std::filesystem::path> file; // sent instead of body when set
+    std::vector<std::pair<std::string, std::string>> headers;
+    ServerRoute route = ServerRoute::Other;
+};
+
+// The fields of an application/x-www-form-urlencoded body ("+" is a space); the
+// first of repeated names wins. Nothing when the encoding is broken.
+std::optional<std::vector<std::pair<std::string, std::string>>> parseFormBody(std::string_view body);
+// A percent-decoded path (the target without its query); nothing when an escape is broken.
+std::optional<std::string> decodeTargetPath(std::string_view target);
+
+class RequestRouter {
+public:
+    RequestRouter(const ServerSettings& settings, const VersionPolicy& policy, RateLimiter& limiter,
+        LogBatcher& batcher, const DataFolder& data, const ServerMetrics& metrics);
+
+    ServerResponse handle(const ServerRequest& request) const;
+
+    static ServerRoute routeOf(std::string_view path);
+
+private:
+    bool admit(const ServerRequest& request, ServerResponse& response) const;
+    void versionCheck(const ServerRequest& request, ServerResponse& response) const;
+    void logUpload(const ServerRequest& request, ServerResponse& response) const;
+    void dataFile(const ServerRequest& request, std::string_view path, ServerResponse& response) const;
+
+    const ServerSettings& m_settings;
+    const VersionPolicy& m_policy;
+    RateLimiter& m_limiter;
+    LogBatcher& m_batcher;
+    const DataFolder& m_data;
+    const ServerMetrics& m_metrics;
+};
+
+} // namespace tovrin

@@ -1,0 +1,250 @@
+#include "frontend/text/TextScreen.h"
+
+#include "platform/scene/Button.h"
+#include "platform/scene/DisplayList.h"
+#include "platform/scene/HitTest.h"
+#include "platform/scene/InputField.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Text.h"
+#include "platform/scene/Toggle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <unordered_map>
+
+namespace tovrin {
+
+namespace {
+
+// Texts whose middles are this close in height are read as one row.
+constexpr float kRowTolerance = 30;
+
+struct Entry {
+    Rect rect;
+    std::string text;
+    const SceneObject* target = nullptr;
+    Vec2 point;
+    size_t order = 0;
+};
+
+void numberTree(const SceneObject& object, std::unordered_map<const SceneObject*, size_t>& order)
+{
+    if (!object.activeSelf() || object.pendingDestroy())
+        return;
+    order.emplace(&object, order.size());
+    for (auto& child : object.children())
+        numberTree(*child, order);
+}
+
+bool isAncestorOrSelf(const SceneObject* ancestor, const SceneObject* object)
+{
+    return ancestor && (ancestor == object || object->isDescendantOf(*ancestor));
+}
+
+// The nearest ancestor-or-self that can take a tap.
+const SceneObject* tapOwner(const SceneObject* object)
+{
+    for (auto* o = object; o; o = o->parent())
+        if (o->component<Button>() || o->component<Toggle>() || o->component<InputField>())
+            return o;
+    return nullptr;
+}
+
+std::string collapse(const std::string& text)
+{
+    std::string out;
+    bool space = false;
+    for (char c : text) {
+        if (c == '\n' || c == '\r' || c == '\t' || c == ' ') {
+            space = !out.empty();
+            continue;
+        }
+        if (space)
+            out += ' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
+Vec2 centre(const Rect& r)
+{
+    return { r.x + r.width / 2, r.y + r.height / 2 };
+}
+
+} // namespace
+
+TextScreen TextScreen::read(const Scene& scene)
+{
+    TextScreen screen;
+    std::unordered_map<const SceneObject*, size_t> order;
+    for (auto& top : scene.root().children())
+        numberTree(*top, order);
+    auto above = [&](const SceneObject* a, const SceneObject* b) {
+        auto ia = order.find(a), ib = order.find(b);
+        return ia != order.end() && ib != order.end() && ia->second > ib->second;
+    };
+    // Hidden when what the pointer would meet at its middle is drawn above it
+    // and is not part of it (a pop-up's panel, a dim layer).
+    auto hidden = [&](const SceneObject* object, const Rect& rect) {
+        HitResult hit = HitTest::at(scene, centre(rect));
+        const SceneObject* by = hit.stoppedBy;
+        return by && !isAncestorOrSelf(by, object) && !isAncestorOrSelf(tapOwner(object), by)
+            && above(by, object);
+    };
+
+    // Targets: what a tap at their middle reaches.
+    std::vector<Entry> entries;
+    std::unordered_map<const SceneObject*, size_t> targetIndex;
+    DisplayList list = DisplayList::build(scene);
+    std::vector<const SceneObject*> candidates;
+    for (auto& [object, index] : order)
+        if (object->component<Button>() || object->component<Toggle>() || object->component<InputField>())
+            candidates.push_back(object);
+    std::sort(candidates.begin(), candidates.end(), [&](auto* a, auto* b) { return order[a] < order[b]; });
+    for (auto* object : candidates) {
+        Rect rect = object->worldRect();
+        // The middle, or else another point of it when something covers the middle.
+        std::optional<Vec2> reachable;
+        for (Vec2 f : { Vec2 { 0.5f, 0.5f }, Vec2 { 0.2f, 0.5f }, Vec2 { 0.8f, 0.5f }, Vec2 { 0.5f, 0.8f },
+                 Vec2 { 0.5f, 0.2f } }) {
+            Vec2 p { rect.x + rect.width * f.x, rect.y + rect.height * f.y };
+            if (HitTest::at(scene, p).target == object) {
+                reachable = p;
+                break;
+            }
+        }
+        if (!reachable)
+            continue;
+        Entry e;
+        e.rect = rect;
+        e.point = *reachable;
+        e.target = object;
+        e.order = order[object];
+        targetIndex[object] = entries.size();
+        entries.push_back(e);
+    }
+    // Texts, in drawing order; a target's texts make its label.
+    for (auto& item : list.items()) {
+        if (item.kind != DrawKind::Text)
+            continue;
+        std::string plain;
+        for (auto& run : item.runs)
+            plain += run.text;
+        plain = collapse(plain);
+        if (plain.empty())
+            continue;
+        const SceneObject* owner = tapOwner(item.object);
+        if (owner && targetIndex.count(owner)) {
+            Entry& t = entries[targetIndex[owner]];
+            t.text += (t.text.empty() ? "" : " ") + plain;
+            continue;
+        }
+        if (hidden(item.object, item.rect))
+            continue;
+        if (owner) {
+            auto* button = owner->component<Button>();
+            auto* toggle = owner->component<Toggle>();
+            if ((button && !button->interactable()) || (toggle && !toggle->interactable()))
+                plain += " (unavailable)";
+        }
+        Entry e;
+        e.rect = item.rect;
+        e.text = plain;
+        e.order = order[item.object];
+        entries.push_back(e);
+    }
+
+    // Reading order: rows from the top, each row from the left.
+    std::stable_sort(entries.begin(), entries.end(),
+        [](const Entry& a, const Entry& b) { return centre(a.rect).y > centre(b.rect).y; });
+    std::vector<Entry> sorted;
+    for (size_t i = 0; i < entries.size();) {
+        size_t j = i + 1;
+        float rowY = centre(entries[i].rect).y;
+        while (j < entries.size() && rowY - centre(entries[j].rect).y <= kRowTolerance)
+            ++j;
+        std::stable_sort(entries.begin() + i, entries.begin() + j,
+            [](const Entry& a, const Entry& b) { return a.rect.x < b.rect.x; });
+        for (size_t k = i; k < j; ++k)
+            sorted.push_back(entries[k]);
+        i = j;
+    }
+
+    for (auto& e : sorted) {
+        if (!e.target) {
+            screen.m_lines.push_back({ e.text, 0 });
+            continue;
+        }
+        TextScreenTarget t;
+        t.number = static_cast<int>(screen.m_targets.size()) + 1;
+        t.path = e.target->path();
+        t.point = e.point;
+        t.label = e.text.empty() ? e.target->name() : e.text;
+        if (auto* toggle = e.target->component<Toggle>()) {
+            t.kind = TextScreenTarget::Kind::Toggle;
+            t.isOn = toggle->isOn();
+        } else if (auto* field = e.target->component<InputField>()) {
+            t.kind = TextScreenTarget::Kind::Field;
+            t.fieldText = field->text();
+            t.focused = field->focused();
+            if (e.text.empty())
+                t.label = e.target->name();
+        }
+        screen.m_lines.push_back({ {}, t.number });
+        screen.m_targets.push_back(std::move(t));
+    }
+    return screen;
+}
+
+const TextScreenTarget* TextScreen::target(int number) const
+{
+    if (number < 1 || number > static_cast<int>(m_targets.size()))
+        return nullptr;
+    return &m_targets[number - 1];
+}
+
+const TextScreenTarget* TextScreen::field() const
+{
+    const TextScreenTarget* only = nullptr;
+    int count = 0;
+    for (auto& t : m_targets) {
+        if (t.kind != TextScreenTarget::Kind::Field)
+            continue;
+        if (t.focused)
+            return &t;
+        only = &t;
+        ++count;
+    }
+    return count == 1 ? only : nullptr;
+}
+
+std::string TextScreen::render() const
+{
+    std::string out;
+    for (auto& line : m_lines) {
+        if (!line.target) {
+            out += line.text + "\n";
+            continue;
+        }
+        const TextScreenTarget& t = m_targets[line.target - 1];
+        out += "[" + std::to_string(t.number) + "] ";
+        switch (t.kind) {
+        case TextScreenTarget::Kind::Button:
+            out += t.label;
+            break;
+        case TextScreenTarget::Kind::Toggle:
+            out += std::string(t.isOn ? "(on) " : "(off) ") + t.label;
+            break;
+        case TextScreenTarget::Kind::Field:
+            out += "input: " + (t.fieldText.empty() ? "(" + t.label + ")" : t.fieldText)
+                + (t.focused ? "  <typing>" : "");
+            break;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+} // namespace tovrin

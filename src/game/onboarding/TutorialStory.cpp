@@ -1,0 +1,54 @@
+#include "game/onboarding/TutorialStory.h"
+
+#include "platform/scenario/ParamStore.h"
+#include "platform/scenario/ScenarioEngine.h"
+#include "platform/scene/BehaviourRegistry.h"
+#include "platform/services/Log.h"
+
+namespace tovrin::game {
+
+void TutorialStory::registerType(BehaviourRegistry& registry)
+{
+    registry.define<TutorialStory>("TutorialStory")
+        .ref("createAccount", &TutorialStory::m_createAccount)
+        .ref("title", &TutorialStory::m_title)
+        .handler("startTutorialStory", &TutorialStory::startTutorialStory);
+}
+
+ScenarioEngine& TutorialStory::Engine()
+{
+    if (!m_engine)
+        m_engine = services().scenario;
+    return *m_engine;
+}
+
+void TutorialStory::startTutorialStory(int num)
+{
+    if (!object().activeSelf())
+        object().SetActive(true);
+    TestStart("0_0-" + std::to_string(num));
+}
+
+void TutorialStory::TestStart(std::string scenarioLabel)
+{
+    if (scenarioLabel == "0_0-1") {
+        if (m_createAccount)
+            m_createAccount->Open();
+        else
+            services().log->error("TutorialStory: no player-name entry set up in the scene");
+    }
+    if (scenarioLabel == "0_0-2") {
+        auto& params = Engine().params();
+        params.SetParam("chara_id", 0);
+        params.SetParam("last_story_ld", 0);
+        params.SetParam("chapter_id", 0);
+        params.SetParam("tutorialStoryFlag", false);
+        if (m_title)
+            m_title->Open();
+        else
+            services().log->error("TutorialStory: no home screen set up in the scene");
+    }
+    Close();
+}
+
+} // namespace tovrin::game

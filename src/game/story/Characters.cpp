@@ -1,0 +1,46 @@
+#include "game/story/Characters.h"
+
+#include "game/story/PlayGame.h"
+#include "platform/scenario/ParamStore.h"
+#include "platform/scenario/ScenarioEngine.h"
+#include "platform/scene/BehaviourRegistry.h"
+#include "platform/services/Log.h"
+
+namespace tovrin::game {
+
+void Characters::registerType(BehaviourRegistry& registry)
+{
+    registry.define<Characters>("Characters")
+        .ref("playGame", &Characters::playGame)
+        .ref("CharaSentaku_twoIsOne", &Characters::CharaSentaku_twoIsOne)
+        .handler("TwoIsOneStartButtonFromHuujinRaijin", &Characters::TwoIsOneStartButtonFromHuujinRaijin);
+}
+
+ScenarioEngine& Characters::Engine()
+{
+    if (!m_engine)
+        m_engine = services().scenario;
+    return *m_engine;
+}
+
+void Characters::startStoryKyoutuu(
+    std::int32_t new_chara_id, std::int32_t new_story_ld, std::int32_t new_chapter_id)
+{
+    auto& params = Engine().params();
+    params.SetParam("chara_id", new_chara_id);
+    params.SetParam("last_story_ld", new_story_ld);
+    params.SetParam("chapter_id", new_chapter_id);
+    if (CharaSentaku_twoIsOne)
+        CharaSentaku_twoIsOne->SetActive(false);
+    if (playGame)
+        playGame->startStoryRoutine();
+    else if (auto* log = services().log)
+        log->error("Characters: no story player is set in the scene");
+}
+
+void Characters::TwoIsOneStartButtonFromHuujinRaijin()
+{
+    startStoryKyoutuu(12, 1, 0);
+}
+
+} // namespace tovrin::game

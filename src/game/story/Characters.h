@@ -1,0 +1,38 @@
+#pragma once
+// The two-in-one panel: starts the story at a fixed route position from a
+// button. TwoIsOneStartButtonFromHuujinRaijin() (bound in the scene) takes
+// the bonus route 12 from story 1, so its first chapter is 12_1-1. The panel
+// sits on the story player's title panel (/Canvas/PlayGame/Title/Characters).
+
+#include "platform/scene/Behaviour.h"
+
+#include <cstdint>
+
+namespace tovrin {
+class BehaviourRegistry;
+class ScenarioEngine;
+} // namespace tovrin
+
+namespace tovrin::game {
+
+class PlayGame;
+
+class Characters : public Behaviour {
+public:
+    static void registerType(BehaviourRegistry& registry);
+
+    ScenarioEngine& Engine();
+
+    // Writes the route position, hides the panel and prepares the chapter.
+    void startStoryKyoutuu(std::int32_t new_chara_id, std::int32_t new_story_ld, std::int32_t new_chapter_id);
+    void TwoIsOneStartButtonFromHuujinRaijin();
+
+    // ---- Set in the scene ---------------------------------------------------
+    PlayGame* playGame = nullptr;
+    SceneObject* CharaSentaku_twoIsOne = nullptr;
+
+private:
+    ScenarioEngine* m_engine = nullptr;
+};
+
+} // namespace tovrin::game

@@ -1,0 +1,51 @@
+#pragma once
+// The quiz screen, opened by the home screen's quiz button. The quiz is a
+// scenario (label "Q_0_0") played only while route 12 is the current route;
+// for other routes the screen says where the quiz can be found. No ticket is
+// used and no parameter written. Its back button, shown once the quiz has
+// ended or when there is none, closes the screen and opens the home screen
+// (the footer's tabs do not close this screen).
+
+#include "platform/scene/View.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tovrin {
+class BehaviourRegistry;
+class ScenarioEngine;
+} // namespace tovrin
+
+namespace tovrin::game {
+
+class Quiz : public View {
+public:
+    static void registerType(BehaviourRegistry& registry);
+
+    ScenarioEngine& Engine();
+
+    void onActivate() override;
+
+    // The quiz routine: plays the scenario at the label until it has ended.
+    Routine CoTalk(std::string scenarioLabel);
+    // Back to the home screen.
+    void OnTapBack();
+
+    static constexpr std::int32_t quizRoute = 12;
+    static constexpr const char* quizLabel = "Q_0_0";
+    static constexpr const char* noQuizText = "クイズは番外編\n「ふたりでひとつ」を\n読むと遊べるよ。";
+    static constexpr const char* quizEndedText = "クイズおしまい！\nまた遊んでね。";
+
+    // ---- Set in the scene ---------------------------------------------------
+    SceneObject* title = nullptr; // the home screen (opened through its View)
+
+    std::int32_t character = 0; // the route read at the last activation
+
+private:
+    // The back button and the message, shown when no quiz is playing.
+    void showWayBack(const char* message);
+
+    ScenarioEngine* m_engine = nullptr;
+};
+
+} // namespace tovrin::game

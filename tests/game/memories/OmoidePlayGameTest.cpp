@@ -1,0 +1,128 @@
+#include "game/memories/OmoidePlayGame.h"
+
+#include "game/memories/Omoide.h"
+#include "platform/scene/Toggle.h"
+#include "support/TestGame.h"
+
+namespace tovrin::test {
+namespace {
+
+using game::OmoidePlayGame;
+
+const std::string kOneMemory
+    = "{\"omoides\":[{\"characterId\":1,\"position\":\"\",\"storyId\":\"0\",\"kaihouFlag\":false}]}";
+
+class OmoidePlayGameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(game.loaded()) << game.loadErrors();
+        auto& params = game.params();
+        params.SetParam("omoide", kOneMemory);
+        params.SetParam("login_ticket", 3);
+        params.SetParam("tutorialFlag", false);
+        params.SetParam("new", false);
+    }
+    // The way a player gets there: the home screen, the footer's memories tab,
+    // character 1, its memory and chapter 1 (label 1_0-1).
+    std::string startReplay()
+    {
+        game.behaviour<View>("/Canvas/TitleView")->Open();
+        game.frames(1);
+        return game.play("tap BottunArea/OmoideButton\n"
+                         "expect active /Canvas/Omoide\n"
+                         "tap CharaChangeButtons/Tab1\n"
+                         "tap Content/omoide_Bunnton[0]\n"
+                         "tap StorySelectButtons/Button[0]\n"
+                         "expect scenario label \"1_0-1\"\n"
+                         "expect active /Canvas/OmoidePlayGame");
+    }
+    Toggle* toggle(const char* name)
+    {
+        return game.find(std::string("/Canvas/OmoidePlayGame/") + name)->component<Toggle>();
+    }
+    TestGame game;
+};
+
+struct AffectionCase {
+    const char* what;
+    int love, lastLove;
+};
+
+TEST_F(OmoidePlayGameTest, AffectionIsWhatItWasWhenTheReplayStarted)
+{
+    // The second case is an advert's point won since the last story end: the
+    // replay must not take it away.
+    const AffectionCase cases[] = {
+        { "as at the last story end", 5, 5 },
+        { "an advert point since", 6, 5 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.params().SetParam("love_guage", c.love);
+        game.params().SetParam("last_love_guage", c.lastLove);
+        ASSERT_EQ(startReplay(), "");
+        // The chapter's first choice raises affection by one while it plays.
+        ASSERT_EQ(game.play("scenario choose 0"), "");
+        ASSERT_EQ(game.params().GetInt("love_guage"), c.love + 1);
+        EXPECT_EQ(game.play("scenario end\n"
+                            "expect inactive /Canvas/OmoidePlayGame\n"
+                            "expect active /Canvas/Omoide\n"
+                            "expect param love_guage = "
+                      + std::to_string(c.love)
+                      + "\n"
+                        "expect param last_love_guage = "
+                      + std::to_string(c.lastLove)),
+            "");
+        // The memories open again on character 0.
+        EXPECT_EQ(game.play("expect not-interactable CharaChangeButtons/Tab0"), "");
+        game.find("/Canvas/Omoide")->component<View>()->Close();
+        game.find("/Canvas/TitleView")->SetActive(false);
+        game.frames(30);
+    }
+}
+
+TEST_F(OmoidePlayGameTest, SkipAndAutoAreOffDuringAndAfterTheReplay)
+{
+    game.scenario().SetSkipMode(true);
+    game.scenario().SetAutoPage(true);
+    toggle("CheckSkip")->setIsOnWithoutNotify(true);
+    toggle("CheckAuto")->setIsOnWithoutNotify(true);
+    ASSERT_EQ(startReplay(), "");
+    EXPECT_FALSE(game.scenario().skipMode());
+    EXPECT_FALSE(game.scenario().autoPage());
+    EXPECT_FALSE(toggle("CheckSkip")->isOn());
+    EXPECT_FALSE(toggle("CheckAuto")->isOn());
+
+    // The player's switches work during the replay; the end turns them off.
+    ASSERT_EQ(game.play("tap OmoidePlayGame/CheckSkip\ntap OmoidePlayGame/CheckAuto"), "");
+    EXPECT_TRUE(game.scenario().skipMode());
+    EXPECT_TRUE(game.scenario().autoPage());
+    ASSERT_EQ(game.play("scenario end\nexpect inactive /Canvas/OmoidePlayGame"), "");
+    EXPECT_FALSE(game.scenario().skipMode());
+    EXPECT_FALSE(game.scenario().autoPage());
+}
+
+TEST_F(OmoidePlayGameTest, AReplayCutShortByTheFooterStillPutsAffectionBack)
+{
+    game.params().SetParam("love_guage", 6);
+    game.params().SetParam("last_love_guage", 5);
+    ASSERT_EQ(startReplay(), "");
+    int ticketsLeft = game.params().GetInt("login_ticket");
+    ASSERT_EQ(game.play("scenario choose 0"), "");
+    ASSERT_EQ(game.params().GetInt("love_guage"), 7);
+    EXPECT_EQ(game.play("tap BottunArea/TitleButton\n"
+                        "expect inactive /Canvas/OmoidePlayGame\n"
+                        "expect scenario ended\n"
+                        "expect active /Canvas/TitleView\n"
+                        "expect param love_guage = 6"),
+        "");
+    // None of the after-replay steps: the memories stay closed; the ticket
+    // taken for the chapter is not given back.
+    game.frames(30);
+    EXPECT_FALSE(game.find("/Canvas/Omoide")->activeSelf());
+    EXPECT_EQ(game.params().GetInt("login_ticket"), ticketsLeft);
+}
+
+} // namespace
+} // namespace tovrin::test
