@@ -10,30 +10,18 @@ namespace tovrin::game {
 
 class Debug {
 public:
-    template <class... A>
-    static void Assert(bool, A&&...) { }
-    template <class... A>
-    static void Log(A&&...) { }
-    template <class... A>
-    static void LogFormat(std::string_view, A&&...) { }
-    template <class... A>
-    static void LogWarning(A&&...) { }
-    template <class... A>
-    static void LogWarningFormat(std::string_view, A&&...) { }
-    template <class... A>
-    static void LogError(A&&...) { }
-    template <class... A>
-    static void LogErrorFormat(std::string_view, A&&...) { }
-    template <class... A>
-    static void LogAssertion(A&&...) { }
-    template <class... A>
-    static void LogAssertionFormat(std::string_view, A&&...) { }
-    template <class... A>
-    static void LogException(A&&...) { }
-    template <class... A>
-    static void DrawLine(A&&...) { }
-    template <class... A>
-    static void DrawRay(A&&...) { }
+    template <class... A> static void Assert(bool, A&&...) { }
+    template <class... A> static void Log(A&&...) { }
+    template <class... A> static void LogFormat(std::string_view, A&&...) { }
+    template <class... A> static void LogWarning(A&&...) { }
+    template <class... A> static void LogWarningFormat(std::string_view, A&&...) { }
+    template <class... A> static void LogError(A&&...) { }
+    template <class... A> static void LogErrorFormat(std::string_view, A&&...) { }
+    template <class... A> static void LogAssertion(A&&...) { }
+    template <class... A> static void LogAssertionFormat(std::string_view, A&&...) { }
+    template <class... A> static void LogException(A&&...) { }
+    template <class... A> static void DrawLine(A&&...) { }
+    template <class... A> static void DrawRay(A&&...) { }
     static void Break() { }
     static void ClearDeveloperConsole() { }
 };

@@ -9,7 +9,8 @@ namespace tovrin::game {
 void LoadErrorDialogBase::onCreate()
 {
     if (auto* assets = services().assets)
-        m_handle = assets->SetLoadErrorHandler([this](const AssetFile& file) { CustomCallbackFileLoadError(file); });
+        m_handle = assets->SetLoadErrorHandler(
+            [this](const AssetFile& file) { CustomCallbackFileLoadError(file); });
 }
 
 void LoadErrorDialogBase::CustomCallbackFileLoadError(AssetFile file)

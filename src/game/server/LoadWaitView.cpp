@@ -65,9 +65,11 @@ void LoadWaitView::showProgress(std::uint64_t currentFileBytes)
     else if (m_filesTotal > 0)
         share = static_cast<float>(m_filesDone) / static_cast<float>(m_filesTotal);
     if (m_progress)
-        m_progress->setValue(m_progress->minValue() + share * (m_progress->maxValue() - m_progress->minValue()));
+        m_progress->setValue(
+            m_progress->minValue() + share * (m_progress->maxValue() - m_progress->minValue()));
     if (m_progressText)
-        m_progressText->setText(progressText(m_filesDone, m_filesTotal, std::min(bytes, m_bytesTotal), m_bytesTotal));
+        m_progressText->setText(
+            progressText(m_filesDone, m_filesTotal, std::min(bytes, m_bytesTotal), m_bytesTotal));
 }
 
 Routine LoadWaitView::download()
@@ -94,7 +96,8 @@ Routine LoadWaitView::download()
     showProgress(0);
     for (const auto& file : files) {
         co_await NextFrame {};
-        bool done = assets->download(file, [this](std::uint64_t received, std::uint64_t) { showProgress(received); });
+        bool done = assets->download(
+            file, [this](std::uint64_t received, std::uint64_t) { showProgress(received); });
         // A failed file went to the load-error dialog; its retry puts it into the cache.
         while (!done && !assets->isCurrent(file))
             co_await NextFrame {};

@@ -80,7 +80,8 @@ void UpdateCheck::ShowError(std::string msg, std::function<void()> buttonAction)
     auto* dialog = services().dialog;
     if (!dialog || !dialog->available())
         return;
-    dialog->ShowOneButtonDialog(std::move(msg), dialog->LocalizeSystemText(SystemTextKey::Ok), std::move(buttonAction));
+    dialog->ShowOneButtonDialog(
+        std::move(msg), dialog->LocalizeSystemText(SystemTextKey::Ok), std::move(buttonAction));
     object().SetActive(false);
 }
 

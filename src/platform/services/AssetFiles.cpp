@@ -2,11 +2,10 @@
 
 #include "platform/services/Log.h"
 
-#include <nlohmann/json.hpp>
-#include <openssl/evp.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -138,7 +137,8 @@ void AssetFiles::reportLoadError(const AssetFile& file)
         if (++delivered > kMaxErrorsPerDelivery) {
             // A handler that retries at once and fails at once would go on for ever.
             if (m_log)
-                m_log->error("assets: " + next.path + " failed again while its failure was handled; given up");
+                m_log->error(
+                    "assets: " + next.path + " failed again while its failure was handled; given up");
             continue;
         }
         LoadErrorHandler handler = m_handlers.back().second; // a copy: it may remove itself

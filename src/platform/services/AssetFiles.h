@@ -65,8 +65,7 @@ public:
     LoadErrorHandle(AssetFiles* files, std::uint64_t id)
         : m_files(files)
         , m_id(id)
-    {
-    }
+    { }
     LoadErrorHandle(LoadErrorHandle&& other) noexcept;
     LoadErrorHandle& operator=(LoadErrorHandle&& other) noexcept;
     LoadErrorHandle(const LoadErrorHandle&) = delete;

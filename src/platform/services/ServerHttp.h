@@ -19,8 +19,7 @@ public:
     ServerHttp(Http& inner, Log* log)
         : m_inner(inner)
         , m_log(log)
-    {
-    }
+    { }
 
     // "http://127.0.0.1:8080" or "https://example.org/game" (a trailing "/" is dropped).
     void setBaseAddress(std::string base);

@@ -31,8 +31,7 @@ public:
 
     explicit SystemDialog(SystemLanguage language = SystemLanguage::Japanese)
         : m_language(language)
-    {
-    }
+    { }
     // Japanese unless the locale (LC_ALL, LC_MESSAGES, LANG) names English.
     static SystemLanguage languageFromEnvironment();
 
