@@ -1,6 +1,7 @@
 #include "game/memories/Omoide.h"
 
 #include "game/memories/OmoidePlayGame.h"
+#include "game/state/OmoideJson.h"
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -12,7 +13,6 @@
 #include "platform/services/Log.h"
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace tovrin::game {
@@ -21,61 +21,6 @@ namespace {
 
 const Color kMessageColour { 236, 128, 210, 255 };
 const Color kNoTicketColour { 255, 0, 0, 255 };
-
-// The two fields of a memory record this screen uses.
-struct MemoryRecord {
-    std::int32_t characterId = 0;
-    std::string storyId;
-};
-
-// Reads the "omoide" record list: members by name, a missing member keeps its
-// default, a missing "omoides" is an empty list. Nothing, and `error` says
-// why, when the text is not such a document.
-std::optional<std::vector<MemoryRecord>> readRecords(const std::string& text, std::string& error)
-{
-    auto document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded()) {
-        error = "not valid JSON";
-        return std::nullopt;
-    }
-    if (!document.is_object()) {
-        error = "not a JSON object";
-        return std::nullopt;
-    }
-    std::vector<MemoryRecord> records;
-    auto list = document.find("omoides");
-    if (list == document.end() || list->is_null())
-        return records;
-    if (!list->is_array()) {
-        error = "\"omoides\" is not a list";
-        return std::nullopt;
-    }
-    for (size_t i = 0; i < list->size(); ++i) {
-        const auto& item = (*list)[i];
-        std::string where = "record " + std::to_string(i);
-        if (!item.is_object()) {
-            error = where + " is not an object";
-            return std::nullopt;
-        }
-        MemoryRecord record;
-        if (auto id = item.find("characterId"); id != item.end()) {
-            if (!id->is_number_integer()) {
-                error = where + ": \"characterId\" is not an integer";
-                return std::nullopt;
-            }
-            record.characterId = id->get<std::int32_t>();
-        }
-        if (auto story = item.find("storyId"); story != item.end()) {
-            if (!story->is_string()) {
-                error = where + ": \"storyId\" is not a text";
-                return std::nullopt;
-            }
-            record.storyId = story->get<std::string>();
-        }
-        records.push_back(std::move(record));
-    }
-    return records;
-}
 
 std::string storyKey(int charaId, const std::string& storyId)
 {
@@ -187,19 +132,20 @@ void Omoide::setButton(int charaId)
             view->setOffset(0);
 
     std::string text = params.GetString("omoide");
-    std::optional<std::vector<MemoryRecord>> records;
+    std::optional<OmoideJson> records;
     if (!text.empty()) {
-        std::string error;
-        records = readRecords(text, error);
+        auto parsed = OmoideJson::parse(text);
+        records = std::move(parsed.document);
         // The parameter is left as it is: the story player only ever adds to it.
         if (!records)
-            services().log->error("Omoide: the memory records in \"omoide\" cannot be read (" + error + ")");
+            services().log->error(
+                "Omoide: the memory records in \"omoide\" cannot be read (" + parsed.error + ")");
     }
     if (!records) {
         setMessage("思い出が保存されてないよ。");
     } else {
         float y = 0;
-        for (const auto& record : *records) {
+        for (const auto& record : records->omoides) {
             if (record.characterId != charaId)
                 continue;
             SceneObject* memory = createButton(0, y);

@@ -2,6 +2,8 @@
 // (tmux), typing keys and reading the screen. Bounded: every wait gives up
 // after a few seconds and the tmux server is private to the test.
 
+#include "support/TovrinBinary.h"
+
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -82,13 +84,8 @@ TEST(TextFrontendInTmux, ShowsNumberedButtonsAndTapsByNumber)
 {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "tmux is not installed";
-    // ctest may set where the game and the fixtures are; else they are found
-    // beside this test program (build/tests/ -> build/tovrin) and in the sources.
-    std::string bin = std::getenv("TOVRIN_BIN")
-        ? std::getenv("TOVRIN_BIN")
-        : (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tovrin").string();
-    std::string fixtures = std::getenv("TOVRIN_FIXTURES") ? std::getenv("TOVRIN_FIXTURES")
-                                                          : TOVRIN_SOURCE_DIR "/tests/fixtures";
+    std::string bin = tovrinBinary();
+    std::string fixtures = fixturesDir();
     ASSERT_TRUE(fs::exists(bin)) << bin;
     std::string pattern = (fs::temp_directory_path() / "tovrin-tmux-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
