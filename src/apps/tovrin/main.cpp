@@ -6,6 +6,9 @@
 #include "frontend/text/TextFrontend.h"
 #include "game/GameBehaviours.h"
 #include "game/choice/ChoiceSceneCheck.h"
+#include "game/home/HomeSceneCheck.h"
+#include "game/state/ParamCatalogue.h"
+#include "game/story/StoryLint.h"
 #include "game/story/RouteExplorer.h"
 #include "platform/Runtime.h"
 #include "platform/scenario/ParamStore.h"
@@ -125,9 +128,17 @@ int lint(const std::string& data)
     options.settingsPath = fs::path();
     Runtime runtime(options, game::registerGameBehaviours);
     std::vector<std::string> errors;
-    if (runtime.load(errors))
+    if (runtime.load(errors)) {
         for (auto& p : game::ChoiceSceneCheck::problems(runtime.scene(), runtime.params()))
             errors.push_back(p);
+        for (auto& p : game::HomeSceneCheck::problems(runtime.scene(), runtime.params()))
+            errors.push_back(p);
+        // The parameters the game uses, and the scenario labels and parameters the story needs.
+        for (auto& p : DataLint(game::ParamCatalogue::entries()).check(options.dataDir))
+            errors.push_back(p.text());
+        for (auto& p : game::StoryLint::problems(options.dataDir))
+            errors.push_back(p);
+    }
     for (auto& e : errors)
         std::cout << e << "\n";
     if (!errors.empty())

@@ -2,6 +2,8 @@
 
 #include "game/home/Header.h"
 #include "game/home/TitleView.h"
+#include "game/story/PlayGame.h"
+#include "game/support/Support.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Button.h"
@@ -36,6 +38,7 @@ void Footer::registerType(BehaviourRegistry& registry)
         .ref("storyEnd", &Footer::storyEnd)
         .ref("StorySiren", &Footer::StorySiren)
         .ref("header", &Footer::header)
+        .ref("selectChara", &Footer::selectChara)
         .handler("tapTitleButton", &Footer::tapTitleButton)
         .handler("tapOmoideButton", &Footer::tapOmoideButton)
         .handler("tapSelectCharaButton", &Footer::tapSelectCharaButton)
@@ -99,35 +102,22 @@ void Footer::closes()
             Engine().EndScenario();
         omoidePlayGame->SetActive(false);
     }
-    if (objectActive(support))
-        closeSupport();
+    if (objectActive(support)) {
+        support->popUpClose();
+        support->Close();
+    }
     if (storyEnd && storyEnd->isActiveAndEnabled())
         storyEnd->Close();
     if (StorySiren && StorySiren->isActiveAndEnabled())
         StorySiren->Close();
     if (objectActive(selections))
         selections->Close();
+    if (objectActive(selectChara))
+        selectChara->Close();
     if (objectActive(playGame))
-        closePlayGame();
+        playGame->Close();
     if (objectActive(config))
         config->Close();
-}
-
-void Footer::closePlayGame()
-{
-    // The story player's own close: a chapter being read ends without taking
-    // a ticket or storing progress.
-    if (!Engine().IsScenarioEnded())
-        Engine().EndScenario();
-    playGame->SetActive(false);
-}
-
-void Footer::closeSupport()
-{
-    // The support screen's pop-up goes first, so the screen opens clean next time.
-    if (auto* popUp = support->object().Find("PopUp"); popUp && popUp->activeSelf())
-        popUp->SetActive(false);
-    support->Close();
 }
 
 void Footer::tapTitleButton()

@@ -17,6 +17,8 @@ namespace tovrin::game {
 
 class TitleView;
 class Header;
+class PlayGame;
+class Support;
 
 class Footer : public View {
 public:
@@ -27,12 +29,15 @@ public:
     View* omoide = nullptr;
     SceneObject* omoidePlayGame = nullptr;
     View* selections = nullptr;
-    View* support = nullptr;
+    Support* support = nullptr;
     View* config = nullptr;
-    SceneObject* playGame = nullptr;
+    PlayGame* playGame = nullptr;
     View* storyEnd = nullptr;
     View* StorySiren = nullptr;
     Header* header = nullptr;
+    // The character selection, opened from the home screen: closed with the
+    // others so that it does not stay over the screen a tab opens.
+    View* selectChara = nullptr;
     SceneObject* buttonArea = nullptr;
     Button* titleButton = nullptr;
     Button* omoideButton = nullptr;
@@ -51,10 +56,6 @@ public:
 protected:
     void onFirstStart() override;
     void onFrame() override;
-
-private:
-    void closePlayGame();
-    void closeSupport();
 };
 
 } // namespace tovrin::game

@@ -45,6 +45,15 @@ float Header::gaugeAt(int minutes)
 void Header::onActivate()
 {
     refresh();
+    m_refreshedThisFrame = true;
+}
+
+void Header::onOpen()
+{
+    // Reopened while it was still fading out (the advert's result comes a
+    // frame after it closed the header): the object never went inactive.
+    if (!m_refreshedThisFrame)
+        refresh();
 }
 
 void Header::onFirstStart()
@@ -67,6 +76,7 @@ void Header::onFirstStart()
 
 void Header::onFrame()
 {
+    m_refreshedThisFrame = false;
     advertCooldown();
 }
 

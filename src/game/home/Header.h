@@ -46,6 +46,7 @@ public:
 
 protected:
     void onActivate() override;
+    void onOpen() override;
     void onFirstStart() override;
     void onFrame() override;
 
@@ -59,6 +60,9 @@ private:
     std::optional<std::time_t> storedTime(const char* name);
 
     bool m_reportedFutureAdvert = false;
+    // The activation hook refreshed in this frame; an Open() that only
+    // cancelled a closing fade did not activate, so it refreshes itself.
+    bool m_refreshedThisFrame = false;
 };
 
 } // namespace tovrin::game

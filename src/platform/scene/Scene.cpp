@@ -157,6 +157,7 @@ void Scene::createBehaviours(SceneObject& object)
 
 void Scene::objectAdded(SceneObject& object)
 {
+    ++m_structureVersion;
     if (!m_started)
         return;
     createBehaviours(object);
@@ -176,6 +177,7 @@ void collectBehaviours(SceneObject& object, std::vector<Behaviour*>& out)
 
 void Scene::activeChanged(SceneObject& object)
 {
+    ++m_structureVersion;
     if (!m_started)
         return;
     // Hooks may change the tree or flags again; each behaviour is brought in
@@ -188,6 +190,7 @@ void Scene::activeChanged(SceneObject& object)
 
 void Scene::behaviourChanged(Behaviour& behaviour)
 {
+    ++m_structureVersion;
     if (m_started && !behaviour.m_created) {
         behaviour.m_created = true;
         behaviour.onCreate();
@@ -225,8 +228,23 @@ void Scene::viewTransitionStarted(View& view)
     markChanged();
 }
 
+void Scene::objectRemoved() { ++m_structureVersion; }
+
+const std::vector<Behaviour*>& Scene::activeBehaviours()
+{
+    // An idle frame walks no tree: the list is rebuilt only after something
+    // was added, removed, activated or deactivated.
+    if (m_activeListVersion != m_structureVersion) {
+        m_activeList.clear();
+        collectActiveBehaviours(*m_root, m_activeList);
+        m_activeListVersion = m_structureVersion;
+    }
+    return m_activeList;
+}
+
 void Scene::forget(Behaviour& behaviour)
 {
+    ++m_structureVersion;
     std::erase(m_pendingStarts, &behaviour);
     if (auto* view = dynamic_cast<View*>(&behaviour))
         std::erase(m_transitions, view);
@@ -269,19 +287,34 @@ void Scene::frame(double dt)
         b->onFirstStart();
     }
 
-    // 3. Frame hooks, in scene order.
-    std::vector<Behaviour*> active;
-    collectActiveBehaviours(*m_root, active);
-    for (auto* b : active)
+    // 3. Frame hooks, in scene order. The list is a copy only when a hook
+    // changes the tree, since the cached one is then rebuilt.
+    std::uint64_t version = m_structureVersion;
+    const std::vector<Behaviour*>* list = &activeBehaviours();
+    std::vector<Behaviour*> snapshot;
+    for (size_t i = 0; i < list->size(); ++i) {
+        if (m_structureVersion != version && list == &m_activeList) {
+            snapshot = m_activeList;
+            list = &snapshot;
+        }
+        auto* b = (*list)[i];
         if (b->m_activeState && b->m_started)
             b->onFrame();
+    }
 
     // 4. Routines that are due.
-    active.clear();
-    collectActiveBehaviours(*m_root, active);
-    for (auto* b : active)
+    version = m_structureVersion;
+    list = &activeBehaviours();
+    snapshot.clear();
+    for (size_t i = 0; i < list->size(); ++i) {
+        if (m_structureVersion != version && list == &m_activeList) {
+            snapshot = m_activeList;
+            list = &snapshot;
+        }
+        auto* b = (*list)[i];
         if (b->m_activeState && !b->m_routines.empty())
             b->resumeDueRoutines(m_time, m_frameIndex);
+    }
 
     // 5. View transitions.
     auto transitions = m_transitions;

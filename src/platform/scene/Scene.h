@@ -82,12 +82,14 @@ public:
     void behaviourChanged(Behaviour& behaviour);
     void viewTransitionStarted(View& view);
     void forget(Behaviour& behaviour);
+    void objectRemoved();
 
 private:
     void refresh(Behaviour& behaviour);
     void markDestroyed(SceneObject& object);
     void createBehaviours(SceneObject& object);
     void collectActiveBehaviours(SceneObject& object, std::vector<Behaviour*>& out) const;
+    const std::vector<Behaviour*>& activeBehaviours();
 
     Services m_services;
     std::unique_ptr<SceneObject> m_root;
@@ -100,6 +102,11 @@ private:
     double m_transitionSeconds = 0.2;
     std::uint64_t m_visualVersion = 1;
     bool m_started = false;
+    // Grows with every change of the tree or of activation; the cached list of
+    // active behaviours is valid while it stands still.
+    std::uint64_t m_structureVersion = 1;
+    std::uint64_t m_activeListVersion = 0;
+    std::vector<Behaviour*> m_activeList;
 };
 
 } // namespace tovrin

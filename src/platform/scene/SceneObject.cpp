@@ -50,6 +50,8 @@ std::unique_ptr<SceneObject> SceneObject::removeChild(SceneObject& child)
     auto owned = std::move(*it);
     m_children.erase(it);
     owned->m_parent = nullptr;
+    if (m_scene)
+        m_scene->objectRemoved();
     markChanged();
     return owned;
 }

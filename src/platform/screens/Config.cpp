@@ -32,8 +32,15 @@ void Config::bind()
         { "Transition", &Settings::transitionSeconds, 0, 1, 0.05, "秒", 2 },
         { "WindowScale", &Settings::windowScale, 0.25, 1, 0.05, "倍", 2 },
     };
+    // Rows sit on the screen or on its panel.
+    auto find = [&](const char* name) {
+        auto* found = object().Find(name);
+        if (auto* panel = object().Find("Panel"); !found && panel)
+            found = panel->Find(name);
+        return found;
+    };
     for (auto& r : m_rows) {
-        auto* rowObject = object().Find(r.name);
+        auto* rowObject = find(r.name.c_str());
         if (!rowObject)
             continue;
         if (auto* s = rowObject->Find("Slider"))
@@ -50,7 +57,7 @@ void Config::bind()
             });
         }
     }
-    if (auto* skip = object().Find("SkipReadOnly"))
+    if (auto* skip = find("SkipReadOnly"))
         if (auto* t = skip->Find("Toggle"))
             m_skipToggle = t->component<Toggle>();
 }

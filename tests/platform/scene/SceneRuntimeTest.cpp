@@ -192,6 +192,24 @@ TEST(SceneRuntime, CloseDeactivatesAfterItsTransitionAndOpenCancelsIt)
     EXPECT_FALSE(view.isClosing());
 }
 
+TEST(SceneRuntime, FrameHooksFollowBehavioursAddedAndObjectsActivatedBetweenFrames)
+{
+    Fixture f;
+    auto& a = f.add("A");
+    f.scene.start();
+    f.scene.frame(0.016);
+    a.addComponent<Recorder>(f.journal, "late"); // attached to a live scene
+    auto& b = f.add("B", false);
+    b.addComponent<Recorder>(f.journal, "b");
+    f.scene.frame(0.016);
+    b.SetActive(true);
+    f.scene.frame(0.016);
+    b.SetActive(false);
+    f.scene.frame(0.016);
+    EXPECT_EQ(std::count(f.journal.begin(), f.journal.end(), "late.frame"), 3);
+    EXPECT_EQ(std::count(f.journal.begin(), f.journal.end(), "b.frame"), 1);
+}
+
 TEST(SceneRuntime, FindActiveIgnoresInactiveObjectsAndWhatIsBelowThem)
 {
     Fixture f;
