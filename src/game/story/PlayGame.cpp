@@ -115,8 +115,13 @@ void PlayGame::onFirstStart()
 
 void PlayGame::onDeactivate()
 {
-    // Whoever hides the player while a chapter plays (Close(), the footer, a
-    // screen switching the object off), the chapter counts as not read.
+    // Whoever hides the player (Close(), or a screen switching its object off
+    // directly), it ends as Close() ends it: skip off, no story map left, and a
+    // chapter being read counts as not read.
+    Engine().SetSkipMode(false);
+    if (checkSkip)
+        checkSkip->setIsOn(false);
+    clearStoryMap();
     if (!m_reading)
         return;
     m_reading = false;

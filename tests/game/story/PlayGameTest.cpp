@@ -270,34 +270,42 @@ TEST(PlayGame, TheLastChapterOfAMarkedStoryMakesOneMemoryRecord)
 
 TEST(PlayGame, ClosingWhileReadingTakesNothingAndPutsBackWhatTheChapterChanged)
 {
-    StoryFixture f;
-    f.params().SetParam("login_ticket", 2);
-    f.params().SetParam("story_stock", 1);
-    f.params().SetParam("love_guage", 4);
-    f.position(1, 2, 4);
-    ASSERT_EQ(f.startTurn(), "");
-    ASSERT_EQ(
-        f.game->play("wait 1.1\ntap PlayGame/Title/Button\nexpect scenario label \"1_2-5\"\nframes 5"), "");
-    // The chapter's first lines raised affection and food before its page.
-    ASSERT_EQ(f.params().GetInt("love_guage"), 7);
-    ASSERT_EQ(f.params().GetInt("food"), 6);
+    for (bool viaClose : { true, false }) {
+        SCOPED_TRACE(viaClose ? "Close(), as the footer calls it" : "the object switched off");
+        StoryFixture f;
+        f.params().SetParam("login_ticket", 2);
+        f.params().SetParam("story_stock", 1);
+        f.params().SetParam("love_guage", 4);
+        f.position(1, 2, 4);
+        ASSERT_EQ(f.startTurn(), "");
+        ASSERT_EQ(
+            f.game->play("wait 1.1\ntap PlayGame/Title/Button\nexpect scenario label \"1_2-5\"\nframes 5"),
+            "");
+        // The chapter's first lines raised affection and food before its page.
+        ASSERT_EQ(f.params().GetInt("love_guage"), 7);
+        ASSERT_EQ(f.params().GetInt("food"), 6);
 
-    f.player().Close(); // as the footer does when the player switches tabs
-    ASSERT_EQ(
-        f.game->play("frames 2\nexpect scenario ended\nexpect inactive PlayGame\nexpect inactive StoryEnd"),
-        "");
-    EXPECT_EQ(f.params().GetInt("login_ticket"), 2);
-    EXPECT_EQ(f.params().GetInt("story_stock"), 1);
-    EXPECT_EQ(f.params().GetInt("last_story_ld"), 2);
-    EXPECT_EQ(f.params().GetInt("chapter_id"), 4);
-    EXPECT_EQ(f.params().GetInt("love_guage"), 4);
-    EXPECT_EQ(f.params().GetInt("food"), 5);
-    EXPECT_FALSE(f.params().GetBool("storyEndFlag"));
-    EXPECT_TRUE(f.player().TitleTexts.empty());
+        if (viaClose)
+            f.player().Close();
+        else
+            f.game->find("/Canvas/PlayGame")->SetActive(false); // a screen switching the player off
+        ASSERT_EQ(f.game->play(
+                      "frames 2\nexpect scenario ended\nexpect inactive PlayGame\nexpect inactive StoryEnd"),
+            "");
+        EXPECT_EQ(f.params().GetInt("login_ticket"), 2);
+        EXPECT_EQ(f.params().GetInt("story_stock"), 1);
+        EXPECT_EQ(f.params().GetInt("last_story_ld"), 2);
+        EXPECT_EQ(f.params().GetInt("chapter_id"), 4);
+        EXPECT_EQ(f.params().GetInt("love_guage"), 4);
+        EXPECT_EQ(f.params().GetInt("food"), 5);
+        EXPECT_FALSE(f.params().GetBool("storyEndFlag"));
+        EXPECT_TRUE(f.player().TitleTexts.empty());
 
-    // The same chapter is offered again.
-    ASSERT_EQ(f.startTurn(), "");
-    EXPECT_EQ(f.player().nextStory_id, "1_2-5");
+        EXPECT_FALSE(f.game->scenario().skipMode());
+        // The same chapter is offered again.
+        ASSERT_EQ(f.startTurn(), "");
+        EXPECT_EQ(f.player().nextStory_id, "1_2-5");
+    }
 }
 
 TEST(PlayGame, SkipAndAutoAreResetAtEachTurnAndFollowTheirToggles)
