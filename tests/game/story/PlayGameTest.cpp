@@ -208,6 +208,32 @@ TEST(PlayGame, TicketsAreCheckedBeforeAndTakenAfterTheChapter)
     }
 }
 
+TEST(PlayGame, TheTicketTakenIsTheOneThereWhenTheChapterEnds)
+{
+    StoryFixture f;
+    f.position(1, 2, 0);
+    f.params().SetParam("login_ticket", 0);
+    f.params().SetParam("story_stock", 1);
+    f.params().SetParam("story_stockFlag", true);
+    ASSERT_EQ(f.startTurn(), "");
+    ASSERT_EQ(f.game->play("wait 1.1\ntap PlayGame/Title/Button\nexpect scenario running"), "");
+    // A login ticket arrives while reading (the daily refill): it is used first.
+    f.params().SetParam("login_ticket", 1);
+    ASSERT_EQ(f.game->play("scenario end\nexpect active StoryEnd"), "");
+    EXPECT_EQ(f.params().GetInt("login_ticket"), 0);
+    EXPECT_EQ(f.params().GetInt("story_stock"), 1);
+    // The stock spent elsewhere meanwhile: no count goes below 0.
+    ASSERT_EQ(f.game->play("frames 30"), "");
+    f.game->find("/Canvas/StoryEnd")->SetActive(false);
+    f.params().SetParam("story_stockFlag", true);
+    ASSERT_EQ(f.startTurn(), "");
+    ASSERT_EQ(f.game->play("wait 1.1\ntap PlayGame/Title/Button\nexpect scenario running"), "");
+    f.params().SetParam("story_stock", 0);
+    ASSERT_EQ(f.game->play("scenario end\nexpect active StoryEnd"), "");
+    EXPECT_EQ(f.params().GetInt("story_stock"), 0);
+    EXPECT_EQ(f.params().GetInt("login_ticket"), 0);
+}
+
 TEST(PlayGame, TheStoryMapShowsThePartsStoriesWithTheCurrentOneInPink)
 {
     StoryFixture f;
