@@ -5,7 +5,11 @@
 # (the server's accepted count, wrk's count of 200 answers, the rows in SQLite).
 #   bench/server-load.sh [BUILD_DIR] [SECONDS]
 # Environment: SERVER_CPUS (default 0,1), WRK_CPUS (2,3), CONNECTIONS (64),
-# WORKERS (server event-loop threads, default 2: one per server core), BATCH_DELAY_MS (20).
+# WORKERS (server event-loop threads, default 2: one per server core), BATCH_DELAY_MS (20),
+# NICE (e.g. -10: runs server and wrk at a raised priority, so that other work on a
+# shared machine disturbs the latency figures less; needs root), RTPRIO (e.g. 5: runs
+# both under SCHED_FIFO to see the server without neighbours; needs root, and the
+# kernel's real-time throttling then adds stalls of up to 50 ms each second).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -15,6 +19,9 @@ wrk_cpus=${WRK_CPUS:-2,3}
 connections=${CONNECTIONS:-64}
 workers=${WORKERS:-2}
 batch_delay=${BATCH_DELAY_MS:-20}
+priority=()
+if [ -n "${NICE:-}" ]; then priority=(nice -n "$NICE"); fi
+if [ -n "${RTPRIO:-}" ]; then priority=(chrt -f "$RTPRIO"); fi
 bin="$build/tovrin-server"
 [ -x "$bin" ] || { echo "server-load: $bin not built (make build)" >&2; exit 1; }
 command -v wrk >/dev/null || { echo "server-load: wrk is not installed (scripts/install-deps.sh)" >&2; exit 1; }
@@ -44,7 +51,7 @@ sqlite_path = "logs.sqlite"
 batch_delay_ms = $batch_delay
 TOML
 
-taskset -c "$server_cpus" "$bin" serve --config "$work/server.toml" 2>"$work/server.err" &
+"${priority[@]}" taskset -c "$server_cpus" "$bin" serve --config "$work/server.toml" 2>"$work/server.err" &
 server_pid=$!
 for _ in $(seq 100); do
   curl -sf "http://127.0.0.1:$port/healthz" >/dev/null 2>&1 && break
@@ -54,8 +61,8 @@ done
 metric() { curl -s "http://127.0.0.1:$port/metrics" | awk -v m="$1" '$1 == m { print $2 }'; }
 
 run() { # name script
-  echo "== $1: $connections connections, ${seconds}s, server on CPUs $server_cpus, wrk on CPUs $wrk_cpus"
-  taskset -c "$wrk_cpus" wrk -t2 -c"$connections" -d"${seconds}s" --latency -s "bench/$2" \
+  echo "== $1: $connections connections, ${seconds}s, server ($workers threads) on CPUs $server_cpus, wrk on CPUs $wrk_cpus${NICE:+, nice $NICE}"
+  "${priority[@]}" taskset -c "$wrk_cpus" wrk -t2 -c"$connections" -d"${seconds}s" --latency -s "bench/$2" \
     "http://127.0.0.1:$port" >"$work/$1.out"
   grep -E 'Requests/sec|^ +(50|90|99)%' "$work/$1.out" | sed 's/^ */   /'
   grep '^RESULT' "$work/$1.out" | sed 's/^RESULT/   wrk:/'

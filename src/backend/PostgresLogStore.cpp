@@ -34,6 +34,12 @@ std::string PostgresLogStore::lastError() const
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
         text.pop_back();
     }
+    // libpq may quote a piece of the connection string in a message.
+    if (!m_password.empty()) {
+        for (auto at = text.find(m_password); at != std::string::npos; at = text.find(m_password, at + 3)) {
+            text.replace(at, m_password.size(), "***");
+        }
+    }
     return name() + ": " + text;
 }
 
@@ -59,6 +65,21 @@ std::unique_ptr<PostgresLogStore> PostgresLogStore::open(const std::string& conn
     std::unique_ptr<PostgresLogStore> store(new PostgresLogStore());
     store->m_connection = connection;
     store->m_maskedConnection = maskConnectionSecret(connection);
+    // Parsed first so that a malformed string, whose error text could quote the
+    // password, is reported without libpq's words.
+    char* parseError = nullptr;
+    PQconninfoOption* options = PQconninfoParse(connection.c_str(), &parseError);
+    if (!options) {
+        PQfreemem(parseError);
+        error = "postgresql: the connection string is malformed";
+        return nullptr;
+    }
+    for (PQconninfoOption* option = options; option->keyword; ++option) {
+        if (std::string_view(option->keyword) == "password" && option->val) {
+            store->m_password = option->val;
+        }
+    }
+    PQconninfoFree(options);
     if (!store->ensureConnected(error)) {
         return nullptr;
     }

@@ -31,6 +31,7 @@ private:
     pg_conn* m_conn = nullptr;
     std::string m_connection;
     std::string m_maskedConnection;
+    std::string m_password; // only to scrub it from libpq's messages
 };
 
 } // namespace tovrin

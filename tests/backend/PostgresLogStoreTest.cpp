@@ -99,4 +99,11 @@ TEST(PostgresLogStoreTest, UnreachableDatabaseIsAClearStartErrorWithoutThePasswo
     EXPECT_NE(error.find("cannot open the log store"), std::string::npos) << error;
     EXPECT_EQ(error.find("hunter2"), std::string::npos) << error;
     EXPECT_FALSE(server.running());
+
+    // A malformed string is refused without libpq's text, which could quote the password.
+    settings.postgres = "postgresql://nobody:hunter%zz2@127.0.0.1:1/x";
+    GameServer malformed(settings, [](const std::string&) {});
+    error = malformed.start();
+    EXPECT_NE(error.find("malformed"), std::string::npos) << error;
+    EXPECT_EQ(error.find("hunter"), std::string::npos) << error;
 }

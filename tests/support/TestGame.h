@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,7 +44,9 @@ inline std::filesystem::path fixturesDir()
 class TestGame {
 public:
     // `scene` relative to the data set, or absolute (a fixture scene).
-    explicit TestGame(std::filesystem::path data = dataDir(), std::filesystem::path scene = "scene/game.json")
+    // `prepare` runs before the game loads (to set services from outside: HTTP, dialog, assets).
+    explicit TestGame(std::filesystem::path data = dataDir(), std::filesystem::path scene = "scene/game.json",
+        const std::function<void(Runtime&)>& prepare = {})
     {
         RuntimeOptions options;
         options.dataDir = std::move(data);
@@ -54,6 +57,8 @@ public:
         options.echoLog = false;
         m_runtime = std::make_unique<Runtime>(options, game::registerGameBehaviours);
         m_runtime->log().setRecording(true);
+        if (prepare)
+            prepare(*m_runtime);
         std::vector<std::string> errors;
         m_loaded = m_runtime->load(errors);
         for (auto& e : errors)

@@ -1,5 +1,6 @@
 // `tovrin`: play the game, run a play script, or check a data set.
 
+#include "backend/GameServer.h"
 #include "frontend/script/ScriptRunner.h"
 #include "frontend/sdl/ScreenshotTaker.h"
 #include "frontend/sdl/SdlFrontend.h"
@@ -12,8 +13,14 @@
 #include "game/story/RouteExplorer.h"
 #include "platform/Runtime.h"
 #include "platform/scenario/ParamStore.h"
+#include "platform/scenario/SaveStore.h"
 #include "platform/scenario/ScenarioEngine.h"
+#include "platform/services/AssetFiles.h"
+#include "platform/services/CurlHttp.h"
 #include "platform/services/Log.h"
+#include "platform/services/ServerHttp.h"
+#include "platform/services/Settings.h"
+#include "platform/services/SystemDialog.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -68,6 +75,100 @@ private:
     fs::path m_path;
 };
 
+// The game's link to its server: the HTTP client, the system dialog and the
+// data set's files with their download cache. Without a server address in the
+// settings the server library runs in-process on a loopback port, so the whole
+// game plays on one machine. Declared before the Runtime so it outlives it.
+class ServerLink {
+public:
+    ServerLink(const RuntimeOptions& options, const fs::path& scratch)
+        : m_settings(peekSettings(options))
+        , m_curl(std::chrono::milliseconds(static_cast<long long>(m_settings.connectTimeout * 1000)),
+              std::chrono::milliseconds(static_cast<long long>(m_settings.requestTimeout * 1000)))
+        , m_dialog(SystemDialog::languageFromEnvironment())
+        , m_scripted(options.scripted)
+        , m_scratch(scratch)
+    {
+        m_dataDir = options.dataDir;
+        m_cache = scratch.empty() ? AssetFiles::defaultCacheFolder().value_or(fs::path()) : scratch / "cache";
+    }
+
+    // Sets the services on the runtime; before Runtime::load.
+    void attach(Runtime& runtime)
+    {
+        m_http = std::make_unique<ServerHttp>(m_curl, &runtime.log());
+        m_assets = std::make_unique<AssetFiles>(m_dataDir, m_cache, m_http.get(), &runtime.log());
+        runtime.setService(static_cast<Http*>(m_http.get()));
+        runtime.setService(&m_dialog);
+        runtime.setService(m_assets.get());
+    }
+
+    // Starts the embedded server when no address is set (after Runtime::load,
+    // which knows the data set's version). Returns false when it cannot start.
+    bool connect(Runtime& runtime)
+    {
+        const std::string& address = runtime.settings().serverAddress;
+        if (!address.empty()) {
+            m_http->setBaseAddress(address);
+            std::cerr << "server: " << address << "\n";
+            return true;
+        }
+        ServerSettings settings;
+        settings.port = 0;
+        settings.workerThreads = 4;
+        settings.dataVersion = runtime.params().dataVersion();
+        settings.dataFolder = m_dataDir;
+        settings.rateLimitPerSecond = 0; // one player, who may log a lot
+        settings.sqlitePath = serverLogPath();
+        GameServer::Reporter report;
+        if (m_scripted)
+            report = [](const std::string&) {};
+        m_server = std::make_unique<GameServer>(settings, report);
+        if (auto problem = m_server->start(); !problem.empty()) {
+            std::cerr << "tovrin: the embedded server cannot start: " << problem << "\n";
+            return false;
+        }
+        m_http->setBaseAddress(m_server->baseUrl());
+        std::cerr << "server: embedded at " << m_server->baseUrl() << "\n";
+        return true;
+    }
+
+private:
+    static Settings peekSettings(const RuntimeOptions& options)
+    {
+        std::vector<std::string> ignored; // the runtime reports them when it loads the file
+        if (options.settingsPath)
+            return options.settingsPath->empty() ? Settings()
+                                                 : Settings::load(*options.settingsPath, ignored);
+        if (auto path = Settings::defaultPath())
+            return Settings::load(*path, ignored);
+        return Settings();
+    }
+
+    fs::path serverLogPath() const
+    {
+        if (!m_scratch.empty())
+            return m_scratch / "server-logs.sqlite";
+        if (auto save = SaveStore::defaultPath()) {
+            std::error_code ec;
+            fs::create_directories(save->parent_path(), ec);
+            return save->parent_path() / "embedded-server-logs.sqlite";
+        }
+        return "tovrin-logs.sqlite";
+    }
+
+    Settings m_settings;
+    CurlHttp m_curl;
+    SystemDialog m_dialog;
+    bool m_scripted = false;
+    fs::path m_scratch;
+    fs::path m_dataDir;
+    fs::path m_cache;
+    std::unique_ptr<ServerHttp> m_http;
+    std::unique_ptr<AssetFiles> m_assets;
+    std::unique_ptr<GameServer> m_server;
+};
+
 int play(const PlayOptions& o)
 {
     RuntimeOptions options;
@@ -85,8 +186,10 @@ int play(const PlayOptions& o)
         if (!o.settings.empty())
             options.settingsPath = fs::path(o.settings);
     }
+    ServerLink server(options, scripted ? temp.path() : fs::path());
     Runtime runtime(options, game::registerGameBehaviours);
     runtime.log().setRecording(scripted);
+    server.attach(runtime);
     std::vector<std::string> errors;
     if (!runtime.load(errors)) {
         std::cerr << "tovrin: the game cannot start:\n";
@@ -94,6 +197,8 @@ int play(const PlayOptions& o)
             std::cerr << "  " << e << "\n";
         return 2;
     }
+    if (!server.connect(runtime))
+        return 2;
     if (scripted) {
         ScriptRunner runner(runtime, std::cout);
         std::optional<ScreenshotTaker> screenshots;

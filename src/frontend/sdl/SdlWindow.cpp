@@ -125,6 +125,14 @@ bool SdlWindow::open(std::string& problem)
     return true;
 }
 
+SDL_Point SdlWindow::size() const
+{
+    SDL_Point p { 0, 0 };
+    if (m_window)
+        SDL_GetWindowSize(m_window, &p.x, &p.y);
+    return p;
+}
+
 void SdlWindow::resized()
 {
     int w = 0, h = 0;
@@ -358,37 +366,34 @@ void SdlWindow::key(const SDL_KeyboardEvent& event)
         resized();
         return;
     }
-    const bool editing = HitTest::focusedField(scene()) != nullptr;
-    if (editing) {
-        if (code == SDLK_RETURN || code == SDLK_KP_ENTER || code == SDLK_ESCAPE) {
-            scene().post([this] {
-                if (auto* field = HitTest::focusedField(scene()))
+    // Whether a field is being edited is decided when the event runs, after
+    // the taps posted before it (one of which may have focused the field).
+    const bool enter = code == SDLK_RETURN || code == SDLK_KP_ENTER;
+    if (enter || code == SDLK_SPACE) {
+        scene().post([this, &scenario, enter] {
+            if (auto* field = HitTest::focusedField(scene())) {
+                if (enter)
                     field->endEdit();
-            });
-        } else if (code == SDLK_BACKSPACE) {
-            scene().post([this] {
-                auto* field = HitTest::focusedField(scene());
-                if (field && field->composition().empty()) {
-                    std::string text = field->text();
-                    removeLastCodepoint(text);
-                    field->setText(text);
-                }
-            });
-        }
-        return;
-    }
-    if (event.repeat && code != SDLK_RETURN && code != SDLK_SPACE)
-        return;
-    if (code == SDLK_RETURN || code == SDLK_KP_ENTER || code == SDLK_SPACE) {
-        scene().post([&scenario] {
-            if (!scenario.IsScenarioEnded())
+            } else if (!scenario.IsScenarioEnded()) {
                 scenario.tap();
+            }
         });
-    } else if (code == SDLK_ESCAPE) {
+    } else if (code == SDLK_ESCAPE && !event.repeat) {
         scene().post([this] {
-            if (auto* button
+            if (auto* field = HitTest::focusedField(scene()))
+                field->endEdit();
+            else if (auto* button
                 = HitTest::topmostButtonNamed(scene(), { "CloseButton", "NoButton", "BackButton" }))
                 button->click();
+        });
+    } else if (code == SDLK_BACKSPACE) {
+        scene().post([this] {
+            auto* field = HitTest::focusedField(scene());
+            if (field && field->composition().empty()) {
+                std::string text = field->text();
+                removeLastCodepoint(text);
+                field->setText(text);
+            }
         });
     }
 }

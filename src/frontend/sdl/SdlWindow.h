@@ -40,6 +40,8 @@ public:
     bool open(std::string& problem);
     // Runs until the window closes or the game quits; the exit code.
     int run();
+    // The window's size in its own coordinates (those of mouse events).
+    SDL_Point size() const;
 
 private:
     void handle(const SDL_Event& event);

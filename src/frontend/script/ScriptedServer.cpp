@@ -1,0 +1,165 @@
+#include "frontend/script/ScriptedServer.h"
+
+#include <arpa/inet.h>
+#include <cctype>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tovrin {
+
+namespace {
+
+constexpr std::size_t kMaxRequestBytes = 1 << 20;
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string decode(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0
+            && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string reply(const std::string& status, const std::string& body)
+{
+    return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
+        + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+} // namespace
+
+ScriptedServer::ScriptedServer()
+{
+    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (m_listen < 0)
+        return;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || ::listen(m_listen, 16) != 0
+        || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        ::close(m_listen);
+        m_listen = -1;
+        return;
+    }
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { run(); });
+}
+
+ScriptedServer::~ScriptedServer()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_listen >= 0)
+        ::close(m_listen);
+}
+
+void ScriptedServer::setVersionAnswer(std::string text)
+{
+    std::lock_guard lock(m_mutex);
+    m_answer = std::move(text);
+}
+
+std::vector<std::string> ScriptedServer::logs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_logs;
+}
+
+std::string ScriptedServer::formField(const std::string& body, const std::string& name)
+{
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        std::size_t end = body.find('&', start);
+        std::string pair = body.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        auto equals = pair.find('=');
+        if (decode(pair.substr(0, equals)) == name)
+            return equals == std::string::npos ? std::string() : decode(pair.substr(equals + 1));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return {};
+}
+
+void ScriptedServer::run()
+{
+    while (!m_stop) {
+        pollfd ready { m_listen, POLLIN, 0 };
+        if (::poll(&ready, 1, 50) <= 0)
+            continue;
+        int client = ::accept(m_listen, nullptr, nullptr);
+        if (client < 0)
+            continue;
+        timeval timeout { 2, 0 };
+        ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        answer(client);
+        ::close(client);
+    }
+}
+
+void ScriptedServer::answer(int client)
+{
+    std::string data;
+    std::size_t headEnd = std::string::npos;
+    std::size_t length = 0;
+    char buffer[4096];
+    for (;;) {
+        if (headEnd == std::string::npos && (headEnd = data.find("\r\n\r\n")) != std::string::npos) {
+            std::string lower;
+            for (std::size_t i = 0; i < headEnd; ++i)
+                lower += static_cast<char>(std::tolower(static_cast<unsigned char>(data[i])));
+            if (auto at = lower.find("content-length:"); at != std::string::npos)
+                length = std::strtoul(lower.c_str() + at + 15, nullptr, 10);
+        }
+        if (headEnd != std::string::npos && data.size() >= headEnd + 4 + length)
+            break;
+        if (data.size() > kMaxRequestBytes)
+            return;
+        ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return;
+        data.append(buffer, static_cast<std::size_t>(got));
+    }
+    std::string requestLine = data.substr(0, data.find("\r\n"));
+    std::string body = data.substr(headEnd + 4, length);
+    std::string out;
+    if (requestLine.rfind("POST /viverivu/verCheck.php ", 0) == 0) {
+        std::lock_guard lock(m_mutex);
+        out = reply("200 OK", m_answer);
+    } else if (requestLine.rfind("POST /viverivu/outPutLog.php ", 0) == 0) {
+        std::lock_guard lock(m_mutex);
+        m_logs.push_back(formField(body, "log"));
+        out = reply("200 OK", "ok");
+    } else {
+        out = reply("404 Not Found", "not found");
+    }
+    ::send(client, out.data(), out.size(), MSG_NOSIGNAL);
+}
+
+} // namespace tovrin

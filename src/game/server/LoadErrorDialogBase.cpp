@@ -1,0 +1,48 @@
+#include "game/server/LoadErrorDialogBase.h"
+
+#include "platform/scene/SceneObject.h"
+#include "platform/services/Log.h"
+#include "platform/services/SystemDialog.h"
+
+namespace tovrin::game {
+
+void LoadErrorDialogBase::onCreate()
+{
+    if (auto* assets = services().assets)
+        m_handle = assets->SetLoadErrorHandler(
+            [this](const AssetFile& file) { CustomCallbackFileLoadError(file); });
+}
+
+void LoadErrorDialogBase::CustomCallbackFileLoadError(AssetFile file)
+{
+    auto* dialog = services().dialog;
+    if (dialog && dialog->available()) {
+        dialog->ShowOneButtonDialog(std::string(message), dialog->LocalizeSystemText(SystemTextKey::Retry),
+            [this, file] { OnRetry(file); });
+        object().SetActive(false);
+        return;
+    }
+    int& tries = m_autoRetries[file.path];
+    if (tries >= kMaxAutoRetries || !isActiveAndEnabled()) {
+        if (services().log)
+            services().log->error(typeName() + ": " + file.path + " could not be loaded; no more retries");
+        return;
+    }
+    double pause = kFirstRetrySeconds * static_cast<double>(1 << tries);
+    ++tries;
+    StartRoutine(retryLater(std::move(file), pause));
+}
+
+Routine LoadErrorDialogBase::retryLater(AssetFile file, double seconds)
+{
+    co_await Seconds { seconds };
+    OnRetry(std::move(file));
+}
+
+void LoadErrorDialogBase::OnRetry(AssetFile file)
+{
+    if (auto* assets = services().assets)
+        assets->ReloadFile(file);
+}
+
+} // namespace tovrin::game

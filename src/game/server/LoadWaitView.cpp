@@ -1,0 +1,128 @@
+#include "game/server/LoadWaitView.h"
+
+#include "platform/scene/BehaviourRegistry.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Slider.h"
+#include "platform/scene/Text.h"
+#include "platform/services/AssetFiles.h"
+#include "platform/services/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tovrin::game {
+
+void LoadWaitView::registerType(BehaviourRegistry& registry)
+{
+    registry.define<LoadWaitView>("LoadWaitView")
+        .ref("startTitle", &LoadWaitView::startTitle)
+        .handler("OnTapSkip", &LoadWaitView::OnTapSkip);
+}
+
+void LoadWaitView::OpenFromHome()
+{
+    m_nextMode = Mode::FromHome;
+    Open();
+}
+
+void LoadWaitView::find()
+{
+    if (auto* bar = object().Find("Progress")) {
+        m_progress = bar->component<Slider>();
+        if (auto* text = bar->Find("Text"))
+            m_progressText = text->component<Text>();
+    }
+}
+
+void LoadWaitView::onOpen()
+{
+    m_mode = m_nextMode;
+    m_nextMode = Mode::Boot;
+    m_finished = false;
+    m_filesDone = m_filesTotal = 0;
+    m_bytesDone = m_bytesTotal = 0;
+    find();
+    StopAllRoutines();
+    showProgress(0);
+    StartRoutine(download());
+}
+
+std::string LoadWaitView::progressText(
+    std::size_t filesDone, std::size_t filesTotal, std::uint64_t bytesDone, std::uint64_t bytesTotal)
+{
+    char bytes[64];
+    std::snprintf(bytes, sizeof bytes, "%.1f / %.1f MB", static_cast<double>(bytesDone) / 1e6,
+        static_cast<double>(bytesTotal) / 1e6);
+    return std::to_string(filesDone) + " / " + std::to_string(filesTotal) + " ファイル  " + bytes;
+}
+
+void LoadWaitView::showProgress(std::uint64_t currentFileBytes)
+{
+    std::uint64_t bytes = m_bytesDone + currentFileBytes;
+    float share = 1.0f;
+    if (m_bytesTotal > 0)
+        share = static_cast<float>(static_cast<double>(std::min(bytes, m_bytesTotal)) / m_bytesTotal);
+    else if (m_filesTotal > 0)
+        share = static_cast<float>(m_filesDone) / static_cast<float>(m_filesTotal);
+    if (m_progress)
+        m_progress->setValue(
+            m_progress->minValue() + share * (m_progress->maxValue() - m_progress->minValue()));
+    if (m_progressText)
+        m_progressText->setText(
+            progressText(m_filesDone, m_filesTotal, std::min(bytes, m_bytesTotal), m_bytesTotal));
+}
+
+Routine LoadWaitView::download()
+{
+    // Let the screen show before the first blocking request.
+    co_await NextFrame {};
+    auto* assets = services().assets;
+    if (!assets) {
+        finish();
+        co_return;
+    }
+    auto fetched = assets->fetchManifest();
+    if (!fetched.manifest) {
+        if (services().log)
+            services().log->warning("LoadWaitView: no manifest from the server (" + fetched.error
+                + "); the game goes on with the data it has");
+        finish();
+        co_return;
+    }
+    auto files = assets->missing(*fetched.manifest);
+    m_filesTotal = files.size();
+    for (const auto& file : files)
+        m_bytesTotal += file.size;
+    showProgress(0);
+    for (const auto& file : files) {
+        co_await NextFrame {};
+        bool done = assets->download(
+            file, [this](std::uint64_t received, std::uint64_t) { showProgress(received); });
+        // A failed file went to the load-error dialog; its retry puts it into the cache.
+        while (!done && !assets->isCurrent(file))
+            co_await NextFrame {};
+        ++m_filesDone;
+        m_bytesDone += file.size;
+        showProgress(0);
+    }
+    finish();
+}
+
+void LoadWaitView::finish()
+{
+    m_finished = true;
+    Close();
+    if (m_mode == Mode::Boot && startTitle)
+        startTitle->Open();
+}
+
+void LoadWaitView::OnTapSkip()
+{
+    StopAllRoutines();
+    m_finished = true;
+    Close();
+    if (startTitle)
+        startTitle->Open();
+}
+
+} // namespace tovrin::game

@@ -1,0 +1,453 @@
+#include "platform/services/AssetFiles.h"
+
+#include "platform/services/Log.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace tovrin {
+
+LoadErrorHandle::LoadErrorHandle(LoadErrorHandle&& other) noexcept
+    : m_files(other.m_files)
+    , m_id(other.m_id)
+{
+    other.m_files = nullptr;
+}
+
+LoadErrorHandle& LoadErrorHandle::operator=(LoadErrorHandle&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_files = other.m_files;
+        m_id = other.m_id;
+        other.m_files = nullptr;
+    }
+    return *this;
+}
+
+void LoadErrorHandle::reset()
+{
+    if (m_files)
+        m_files->removeHandler(m_id);
+    m_files = nullptr;
+}
+
+namespace {
+
+constexpr int kMaxErrorsPerDelivery = 16;
+
+std::optional<std::string> readWhole(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return out.str();
+}
+
+// Percent-encodes each part of a relative path, keeping the "/" between them.
+std::string encodePath(std::string_view path)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '.' || c == '_' || c == '~' || c == '/';
+        if (keep) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool isLowerHex64(const std::string& text)
+{
+    if (text.size() != 64)
+        return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+} // namespace
+
+AssetFiles::AssetFiles(fs::path bundled, fs::path cache, Http* http, Log* log)
+    : m_bundled(std::move(bundled))
+    , m_cache(std::move(cache))
+    , m_http(http)
+    , m_log(log)
+{
+    loadIndex();
+}
+
+std::optional<fs::path> AssetFiles::defaultCacheFolder()
+{
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "tovrin" / "assets";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".cache" / "tovrin" / "assets";
+    return std::nullopt;
+}
+
+// ---- Load errors ------------------------------------------------------------
+
+LoadErrorHandle AssetFiles::SetLoadErrorHandler(LoadErrorHandler handler)
+{
+    auto id = m_nextHandler++;
+    m_handlers.emplace_back(id, std::move(handler));
+    return LoadErrorHandle(this, id);
+}
+
+void AssetFiles::removeHandler(std::uint64_t id)
+{
+    std::erase_if(m_handlers, [id](const auto& entry) { return entry.first == id; });
+}
+
+void AssetFiles::reportLoadError(const AssetFile& file)
+{
+    ++m_loadErrors;
+    if (m_inHandler) {
+        m_pendingErrors.push_back(file);
+        return;
+    }
+    m_inHandler = true;
+    m_pendingErrors.push_back(file);
+    int delivered = 0;
+    while (!m_pendingErrors.empty()) {
+        AssetFile next = m_pendingErrors.front();
+        m_pendingErrors.erase(m_pendingErrors.begin());
+        if (m_handlers.empty()) {
+            if (m_log)
+                m_log->error("assets: " + next.path + " could not be loaded");
+            continue;
+        }
+        if (++delivered > kMaxErrorsPerDelivery) {
+            // A handler that retries at once and fails at once would go on for ever.
+            if (m_log)
+                m_log->error(
+                    "assets: " + next.path + " failed again while its failure was handled; given up");
+            continue;
+        }
+        LoadErrorHandler handler = m_handlers.back().second; // a copy: it may remove itself
+        handler(next);
+    }
+    m_inHandler = false;
+}
+
+void AssetFiles::ReloadFile(const AssetFile& file)
+{
+    if (file.download)
+        download(file);
+    else
+        read(file.path);
+}
+
+// ---- Files --------------------------------------------------------------------
+
+fs::path AssetFiles::cachedFile(const std::string& path) const
+{
+    return m_cache / "files" / fs::path(path);
+}
+
+std::optional<fs::path> AssetFiles::locate(const std::string& path) const
+{
+    if (!isSafePath(path))
+        return std::nullopt;
+    std::error_code ec;
+    if (!m_cache.empty() && m_index.count(path)) {
+        auto cached = cachedFile(path);
+        if (fs::is_regular_file(cached, ec))
+            return cached;
+    }
+    auto bundled = m_bundled / fs::path(path);
+    if (fs::is_regular_file(bundled, ec))
+        return bundled;
+    return std::nullopt;
+}
+
+std::optional<std::string> AssetFiles::read(const std::string& path)
+{
+    std::optional<std::string> bytes;
+    if (auto where = locate(path))
+        bytes = readWhole(*where);
+    if (!bytes) {
+        if (m_log)
+            m_log->warning("assets: " + path + " cannot be read");
+        AssetFile file;
+        file.path = path;
+        reportLoadError(file);
+    }
+    return bytes;
+}
+
+std::optional<std::string> AssetFiles::bundledHash(const std::string& path) const
+{
+    auto found = m_bundledHashes.find(path);
+    if (found != m_bundledHashes.end())
+        return found->second;
+    std::optional<std::string> hash;
+    std::error_code ec;
+    auto file = m_bundled / fs::path(path);
+    if (fs::is_regular_file(file, ec))
+        if (auto bytes = readWhole(file))
+            hash = sha256Hex(*bytes);
+    m_bundledHashes.emplace(path, hash);
+    return hash;
+}
+
+// ---- Downloads --------------------------------------------------------------
+
+bool AssetFiles::isSafePath(std::string_view path)
+{
+    if (path.empty() || path.front() == '/')
+        return false;
+    size_t start = 0;
+    for (;;) {
+        size_t end = path.find('/', start);
+        std::string_view part = path.substr(start, end == std::string_view::npos ? end : end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    return path.find('\\') == std::string_view::npos && path.find('\0') == std::string_view::npos;
+}
+
+std::optional<AssetManifest> AssetFiles::parseManifest(const std::string& text, std::string& error)
+{
+    auto json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        error = "the manifest is not a JSON object";
+        return std::nullopt;
+    }
+    AssetManifest manifest;
+    if (auto v = json.find("dataVersion"); v != json.end() && v->is_string())
+        manifest.dataVersion = v->get<std::string>();
+    auto files = json.find("files");
+    if (files == json.end() || !files->is_array()) {
+        error = "the manifest has no list \"files\"";
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < files->size(); ++i) {
+        const auto& entry = (*files)[i];
+        std::string where = "manifest file " + std::to_string(i);
+        if (!entry.is_object() || !entry.contains("path") || !entry["path"].is_string()) {
+            error = where + ": no text \"path\"";
+            return std::nullopt;
+        }
+        AssetFile file;
+        file.download = true;
+        file.path = entry["path"].get<std::string>();
+        if (!isSafePath(file.path)) {
+            error = where + ": unsafe path \"" + file.path + "\"";
+            return std::nullopt;
+        }
+        if (!entry.contains("sha256") || !entry["sha256"].is_string()
+            || !isLowerHex64(entry["sha256"].get<std::string>())) {
+            error = where + " (" + file.path + "): \"sha256\" is not 64 lower-case hex digits";
+            return std::nullopt;
+        }
+        file.sha256 = entry["sha256"].get<std::string>();
+        if (!entry.contains("size") || !entry["size"].is_number_unsigned()) {
+            error = where + " (" + file.path + "): \"size\" is not a byte count";
+            return std::nullopt;
+        }
+        file.size = entry["size"].get<std::uint64_t>();
+        if (auto v = entry.find("version"); v != entry.end() && v->is_string())
+            file.version = v->get<std::string>();
+        else
+            file.version = manifest.dataVersion;
+        manifest.files.push_back(std::move(file));
+    }
+    return manifest;
+}
+
+ManifestResult AssetFiles::fetchManifest()
+{
+    ManifestResult result;
+    if (!m_http) {
+        result.networkFailure = true;
+        result.error = "no HTTP client";
+        return result;
+    }
+    auto answer = m_http->get(std::string(kManifestPath));
+    if (!answer.answered()) {
+        result.networkFailure = true;
+        result.error = answer.error;
+        return result;
+    }
+    if (answer.status != 200) {
+        result.error = "the manifest was answered with HTTP status " + std::to_string(answer.status);
+        return result;
+    }
+    result.manifest = parseManifest(answer.body, result.error);
+    return result;
+}
+
+bool AssetFiles::isCurrent(const AssetFile& file) const
+{
+    if (auto cached = m_index.find(file.path); cached != m_index.end()) {
+        std::error_code ec;
+        if (cached->second.version == file.version && cached->second.sha256 == file.sha256
+            && fs::is_regular_file(cachedFile(file.path), ec))
+            return true;
+    }
+    auto hash = bundledHash(file.path);
+    return hash && *hash == file.sha256;
+}
+
+std::vector<AssetFile> AssetFiles::missing(const AssetManifest& manifest) const
+{
+    std::vector<AssetFile> out;
+    for (const auto& file : manifest.files)
+        if (!isCurrent(file))
+            out.push_back(file);
+    return out;
+}
+
+bool AssetFiles::download(const AssetFile& file, const Http::Progress& progress)
+{
+    std::string problem;
+    if (!isSafePath(file.path)) {
+        problem = "unsafe path";
+    } else if (!m_http) {
+        problem = "no HTTP client";
+    } else if (m_cache.empty()) {
+        problem = "no cache folder";
+    } else {
+        auto answer = m_http->get(std::string(kFilesPath) + encodePath(file.path), progress);
+        if (!answer.answered())
+            problem = "no answer: " + answer.error;
+        else if (answer.status != 200)
+            problem = "HTTP status " + std::to_string(answer.status);
+        else if (answer.body.size() != file.size)
+            problem = std::to_string(answer.body.size()) + " bytes instead of " + std::to_string(file.size);
+        else if (sha256Hex(answer.body) != file.sha256)
+            problem = "its SHA-256 does not match the manifest";
+        else {
+            auto target = cachedFile(file.path);
+            auto part = target;
+            part += ".part";
+            std::error_code ec;
+            fs::create_directories(target.parent_path(), ec);
+            {
+                std::ofstream out(part, std::ios::binary | std::ios::trunc);
+                out.write(answer.body.data(), static_cast<std::streamsize>(answer.body.size()));
+                out.close();
+                if (!out)
+                    problem = "cannot write " + part.string();
+            }
+            if (problem.empty()) {
+                fs::rename(part, target, ec);
+                if (ec)
+                    problem = "cannot move it into the cache: " + ec.message();
+            }
+            if (problem.empty()) {
+                m_index[file.path] = { file.version, file.sha256 };
+                saveIndex(problem);
+            } else {
+                fs::remove(part, ec);
+            }
+        }
+    }
+    if (problem.empty())
+        return true;
+    if (m_log)
+        m_log->warning("assets: download of " + file.path + " failed: " + problem);
+    reportLoadError(file);
+    return false;
+}
+
+bool AssetFiles::DeleteAllCache()
+{
+    m_index.clear();
+    if (m_cache.empty())
+        return true;
+    std::error_code ec;
+    fs::remove_all(m_cache / "files", ec);
+    bool ok = !ec;
+    fs::remove(m_cache / "index.json", ec);
+    if (ok && m_log)
+        m_log->info("assets: the download cache was deleted");
+    return ok;
+}
+
+void AssetFiles::loadIndex()
+{
+    if (m_cache.empty())
+        return;
+    auto text = readWhole(m_cache / "index.json");
+    if (!text)
+        return;
+    auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (json.is_discarded() || !json.is_object() || !json.contains("files") || !json["files"].is_object()) {
+        if (m_log)
+            m_log->warning("assets: " + (m_cache / "index.json").string()
+                + " is damaged; the cached files are downloaded again");
+        return;
+    }
+    for (auto& [path, entry] : json["files"].items()) {
+        if (!isSafePath(path) || !entry.is_object())
+            continue;
+        Cached cached;
+        cached.version = entry.value("version", "");
+        cached.sha256 = entry.value("sha256", "");
+        m_index.emplace(path, std::move(cached));
+    }
+}
+
+bool AssetFiles::saveIndex(std::string& problem)
+{
+    nlohmann::json files = nlohmann::json::object();
+    for (auto& [path, cached] : m_index)
+        files[path] = { { "version", cached.version }, { "sha256", cached.sha256 } };
+    nlohmann::json json = { { "files", files } };
+    std::error_code ec;
+    fs::create_directories(m_cache, ec);
+    auto part = m_cache / "index.json.part";
+    {
+        std::ofstream out(part, std::ios::trunc);
+        out << json.dump(1) << "\n";
+        out.close();
+        if (!out) {
+            problem = "cannot write " + part.string();
+            return false;
+        }
+    }
+    fs::rename(part, m_cache / "index.json", ec);
+    if (ec) {
+        problem = "cannot write the cache index: " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+std::string AssetFiles::sha256Hex(std::string_view bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+} // namespace tovrin

@@ -1,0 +1,158 @@
+#pragma once
+// The data set's files: those bundled with the game (the data folder) and
+// those downloaded from the game's server into a cache folder
+// ($XDG_CACHE_HOME/tovrin/assets, by default ~/.cache/tovrin/assets). A file in
+// the cache stands in for the bundled one of the same path.
+//
+// The server lists its files in a manifest (path, size, SHA-256, version). A
+// file is downloaded when neither the cache holds it in that version with that
+// hash nor the bundled data holds it with that hash. A downloaded file is
+// checked against the manifest's size and hash before it is put into the cache
+// (written beside it first and renamed, so the cache never holds part of a
+// file); a file that fails the check is never used.
+//
+// A file that cannot be read or downloaded is a load error: it goes to the
+// load-error handler, which may ask the player and then ReloadFile it. The
+// manager uses one handler at a time, the one installed last; a handler is
+// removed when its handle is destroyed, and the one installed before it takes
+// over again. A load error that happens while the handler runs (a retry that
+// fails at once) is handed to it after it returns, never from inside it.
+//
+// Used by the download-wait screen, the load-error dialogs and the version
+// check's re-download (DeleteAllCache).
+
+#include "platform/services/Http.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovrin {
+
+class Log;
+class AssetFiles;
+
+// The manager's handle for one file: its path relative to the data set and,
+// for a file of the server's manifest, the version, size and hash it must have.
+struct AssetFile {
+    std::string path;
+    std::string version;
+    std::string sha256; // lower-case hex; empty for a bundled file read as it is
+    std::uint64_t size = 0;
+    bool download = false; // comes from the server
+};
+
+struct AssetManifest {
+    std::string dataVersion;
+    std::vector<AssetFile> files;
+};
+
+struct ManifestResult {
+    std::optional<AssetManifest> manifest;
+    bool networkFailure = false; // the server could not be reached
+    std::string error; // what was wrong when there is no manifest
+};
+
+// Removes its load-error handler when destroyed. Movable, not copyable.
+class LoadErrorHandle {
+public:
+    LoadErrorHandle() = default;
+    LoadErrorHandle(AssetFiles* files, std::uint64_t id)
+        : m_files(files)
+        , m_id(id)
+    { }
+    LoadErrorHandle(LoadErrorHandle&& other) noexcept;
+    LoadErrorHandle& operator=(LoadErrorHandle&& other) noexcept;
+    LoadErrorHandle(const LoadErrorHandle&) = delete;
+    LoadErrorHandle& operator=(const LoadErrorHandle&) = delete;
+    ~LoadErrorHandle() { reset(); }
+    void reset();
+    bool active() const { return m_files != nullptr; }
+
+private:
+    AssetFiles* m_files = nullptr;
+    std::uint64_t m_id = 0;
+};
+
+class AssetFiles {
+public:
+    using LoadErrorHandler = std::function<void(const AssetFile&)>;
+
+    static constexpr std::string_view kManifestPath = "/assets/manifest.json";
+    static constexpr std::string_view kFilesPath = "/assets/files/";
+
+    // `http` (may be null: nothing can be downloaded) reaches the game's
+    // server with bare paths (see ServerHttp). `log` may be null.
+    AssetFiles(std::filesystem::path bundled, std::filesystem::path cache, Http* http, Log* log);
+
+    // $XDG_CACHE_HOME/tovrin/assets or ~/.cache/tovrin/assets; nothing without a home.
+    static std::optional<std::filesystem::path> defaultCacheFolder();
+
+    // ---- Load errors --------------------------------------------------------
+    [[nodiscard]] LoadErrorHandle SetLoadErrorHandler(LoadErrorHandler handler);
+    bool hasLoadErrorHandler() const { return !m_handlers.empty(); }
+    // Tries again to load (or download) the file; a failure is a new load error.
+    void ReloadFile(const AssetFile& file);
+    // Load errors so far (each is counted whether or not a handler took it).
+    std::size_t loadErrorCount() const { return m_loadErrors; }
+
+    // ---- Files --------------------------------------------------------------
+    // Where a data-set path is read from: the cache, else the bundled data.
+    std::optional<std::filesystem::path> locate(const std::string& path) const;
+    // The file's bytes; nothing (and a load error) when it cannot be read.
+    std::optional<std::string> read(const std::string& path);
+
+    // ---- Downloads ----------------------------------------------------------
+    ManifestResult fetchManifest();
+    // Whether the file is at hand in the manifest's version: cached with that
+    // version and hash, or bundled with that hash.
+    bool isCurrent(const AssetFile& file) const;
+    // The manifest's files that are not current, in manifest order.
+    std::vector<AssetFile> missing(const AssetManifest& manifest) const;
+    // Downloads and checks one file into the cache; false (and a load error) on failure.
+    bool download(const AssetFile& file, const Http::Progress& progress = {});
+    // Deletes every downloaded file; the bundled data is used again.
+    bool DeleteAllCache();
+
+    const std::filesystem::path& cacheFolder() const { return m_cache; }
+    const std::filesystem::path& bundledFolder() const { return m_bundled; }
+
+    // A manifest path is safe when it is relative, uses "/", and has no empty,
+    // "." or ".." part, no backslash and no NUL.
+    static bool isSafePath(std::string_view path);
+    // Parses a manifest; nothing and `error` naming what was wrong.
+    static std::optional<AssetManifest> parseManifest(const std::string& text, std::string& error);
+    static std::string sha256Hex(std::string_view bytes);
+
+private:
+    friend class LoadErrorHandle;
+    struct Cached {
+        std::string version;
+        std::string sha256;
+    };
+    void removeHandler(std::uint64_t id);
+    void reportLoadError(const AssetFile& file);
+    void loadIndex();
+    bool saveIndex(std::string& problem);
+    std::filesystem::path cachedFile(const std::string& path) const;
+    std::optional<std::string> bundledHash(const std::string& path) const;
+
+    std::filesystem::path m_bundled;
+    std::filesystem::path m_cache;
+    Http* m_http = nullptr;
+    Log* m_log = nullptr;
+    std::vector<std::pair<std::uint64_t, LoadErrorHandler>> m_handlers; // the last is used
+    std::uint64_t m_nextHandler = 1;
+    std::vector<AssetFile> m_pendingErrors;
+    bool m_inHandler = false;
+    std::size_t m_loadErrors = 0;
+    std::map<std::string, Cached> m_index;
+    mutable std::map<std::string, std::optional<std::string>> m_bundledHashes;
+};
+
+} // namespace tovrin

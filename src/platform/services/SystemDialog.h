@@ -1,0 +1,73 @@
+#pragma once
+// The runtime's one-button system dialog: a text, one button, and the action
+// the button runs. Game code asks for a dialog with ShowOneButtonDialog; the
+// dialog's screen (SystemDialogView, one in the scene) attaches itself here
+// when it is created and detaches when it is destroyed, so the dialog is
+// available exactly while the scene has that screen.
+//
+// A dialog asked for while one is showing waits its turn: the next one shows
+// when the player has tapped the button of the current one. Dialogs still
+// waiting when their screen goes away (a scene reload) are dropped, since the
+// behaviours their actions belong to go with the scene.
+//
+// LocalizeSystemText gives the button labels in the system's language
+// (Japanese or English).
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace tovrin {
+
+class SystemDialogView;
+
+enum class SystemTextKey { Ok, Retry };
+enum class SystemLanguage { Japanese, English };
+
+class SystemDialog {
+public:
+    using Action = std::function<void()>;
+
+    explicit SystemDialog(SystemLanguage language = SystemLanguage::Japanese)
+        : m_language(language)
+    { }
+    // Japanese unless the locale (LC_ALL, LC_MESSAGES, LANG) names English.
+    static SystemLanguage languageFromEnvironment();
+
+    // Whether a dialog can be shown: the scene has the dialog's screen.
+    bool available() const { return m_view != nullptr; }
+    // Shows the dialog now, or after those already waiting. Without a screen
+    // it does nothing.
+    void ShowOneButtonDialog(std::string text, std::string buttonText, Action action);
+    std::string LocalizeSystemText(SystemTextKey key) const;
+
+    // The dialog on screen, for the screen, tests and play scripts.
+    bool showing() const { return !m_queue.empty(); }
+    const std::string& text() const;
+    const std::string& buttonText() const;
+    // Dialogs shown since the start, counting the one on screen.
+    std::size_t shownCount() const { return m_shown; }
+    // The button of the dialog on screen: closes it, shows the next one and
+    // runs its action. Does nothing without a dialog.
+    void pressButton();
+
+    // Called by SystemDialogView.
+    void attach(SystemDialogView* view);
+    void detach(SystemDialogView* view);
+
+private:
+    struct Entry {
+        std::string text;
+        std::string buttonText;
+        Action action;
+    };
+    void present();
+
+    SystemLanguage m_language;
+    SystemDialogView* m_view = nullptr;
+    std::deque<Entry> m_queue; // the front is on screen
+    std::size_t m_shown = 0;
+};
+
+} // namespace tovrin

@@ -1,0 +1,184 @@
+// The window's input handling, in a real SDL window of SDL's offscreen video
+// driver (no display): events are pushed as a player's mouse and keyboard
+// would send them, and the scene is checked after the window has run.
+
+#include "frontend/sdl/SdlWindow.h"
+
+#include "frontend/sdl/CanvasTransform.h"
+#include "platform/Runtime.h"
+#include "platform/scene/Button.h"
+#include "platform/scene/InputField.h"
+#include "platform/scene/ScrollView.h"
+#include "platform/scene/Text.h"
+#include "platform/scene/Toggle.h"
+#include "support/TovrinBinary.h"
+
+#include <SDL.h>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace tovrin {
+namespace {
+
+class SdlWindowInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        RuntimeOptions options;
+        options.dataDir = fixturesDir() + "/frontend/data";
+        options.savePath = std::filesystem::path();
+        options.settingsPath = std::filesystem::path();
+        options.scripted = true;
+        options.echoLog = false;
+        m_runtime = std::make_unique<Runtime>(options, nullptr);
+        std::vector<std::string> errors;
+        ASSERT_TRUE(m_runtime->load(errors)) << (errors.empty() ? "" : errors.front());
+        SdlFrontendOptions windowOptions;
+        windowOptions.quitAfterSeconds = 0.5;
+        m_window = std::make_unique<SdlWindow>(*m_runtime, windowOptions);
+        std::string problem;
+        ASSERT_TRUE(m_window->open(problem)) << problem;
+        SDL_Point size = m_window->size();
+        m_transform = CanvasTransform::fit(size.x, size.y);
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_runtime.reset();
+        unsetenv("SDL_VIDEODRIVER");
+    }
+
+    SDL_Point at(Vec2 canvas) const
+    {
+        return { static_cast<int>(std::lround(m_transform.toPixelX(canvas.x))),
+            static_cast<int>(std::lround(m_transform.toPixelY(canvas.y))) };
+    }
+    void mouse(Uint32 type, Vec2 canvas)
+    {
+        SDL_Event e {};
+        SDL_Point p = at(canvas);
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.type = type;
+            e.motion.x = p.x;
+            e.motion.y = p.y;
+        } else {
+            e.button.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = p.x;
+            e.button.y = p.y;
+        }
+        SDL_PushEvent(&e);
+    }
+    void click(Vec2 canvas)
+    {
+        mouse(SDL_MOUSEBUTTONDOWN, canvas);
+        mouse(SDL_MOUSEBUTTONUP, canvas);
+    }
+    void key(SDL_Keycode code)
+    {
+        SDL_Event e {};
+        e.key.type = SDL_KEYDOWN;
+        e.key.keysym.sym = code;
+        SDL_PushEvent(&e);
+        e.key.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+    }
+    void text(Uint32 type, const char* utf8)
+    {
+        SDL_Event e {};
+        e.type = type;
+        if (type == SDL_TEXTINPUT)
+            std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+        else
+            std::strncpy(e.edit.text, utf8, sizeof e.edit.text - 1);
+        SDL_PushEvent(&e);
+    }
+    template <class T> T* find(const char* path) const
+    {
+        auto* object = m_runtime->scene().findPath(path);
+        return object ? object->component<T>() : nullptr;
+    }
+
+    std::unique_ptr<Runtime> m_runtime;
+    std::unique_ptr<SdlWindow> m_window;
+    CanvasTransform m_transform;
+};
+
+TEST_F(SdlWindowInput, ClicksTapAndTheInputMethodFillsTheField)
+{
+    auto* skip = find<Toggle>("/Canvas/StartTitle/CheckSkip");
+    auto* name = find<InputField>("/Canvas/StartTitle/Name");
+    int starts = 0, quizzes = 0;
+    find<Button>("/Canvas/StartTitle/StartButton")->onClick.AddListener([&] { ++starts; });
+    find<Button>("/Canvas/StartTitle/QuizButton")->onClick.AddListener([&] { ++quizzes; });
+    ASSERT_TRUE(skip && name);
+
+    click({ -250, -170 }); // the toggle
+    click({ -250, -10 }); // the start button
+    click({ 250, -10 }); // the quiz button, not interactable
+    mouse(SDL_MOUSEBUTTONDOWN, { -250, -10 }); // pressed, then released elsewhere: no tap
+    mouse(SDL_MOUSEBUTTONUP, { 400, 600 });
+    click({ 0, -320 }); // the name field takes the focus
+    text(SDL_TEXTEDITING, "ひさめ");
+    text(SDL_TEXTINPUT, "ヒサメ");
+    text(SDL_TEXTINPUT, "さま");
+    key(SDLK_BACKSPACE);
+    key(SDLK_RETURN);
+    EXPECT_EQ(m_window->run(), 0);
+
+    EXPECT_TRUE(skip->isOn());
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(quizzes, 0);
+    EXPECT_EQ(name->text(), "ヒサメさ");
+    EXPECT_EQ(name->composition(), "");
+    EXPECT_FALSE(name->focused());
+    EXPECT_EQ(find<Text>("/Canvas/StartTitle/Name/Text")->text(), "ヒサメさ");
+}
+
+TEST_F(SdlWindowInput, EscapeClosesThePopUpAndTheListScrolls)
+{
+    m_runtime->scene().findPath("/Canvas/GetItem")->SetActive(true);
+    int closes = 0;
+    auto* close = find<Button>("/Canvas/GetItem/Panel/CloseButton");
+    ASSERT_NE(close, nullptr);
+    close->onClick.AddListener([&] {
+        ++closes;
+        close->object().parent()->parent()->SetActive(false);
+    });
+    key(SDLK_ESCAPE);
+    // Once the pop-up has gone, the wheel over the list scrolls it.
+    EXPECT_EQ(m_window->run(), 0);
+    EXPECT_EQ(closes, 1);
+
+    auto* list = find<ScrollView>("/Canvas/StartTitle/Memories");
+    ASSERT_NE(list, nullptr);
+    mouse(SDL_MOUSEMOTION, { 0, -650 });
+    SDL_Event wheel {};
+    wheel.wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;
+    SDL_PushEvent(&wheel);
+    EXPECT_EQ(m_window->run(), 0);
+    EXPECT_GT(list->offset(), 0);
+
+    // A drag upwards that starts on a row scrolls further and taps nothing.
+    float before = list->offset();
+    int taps = 0;
+    m_runtime->scene()
+        .findPath("/Canvas/StartTitle/Memories/Content")
+        ->child(4)
+        ->component<Button>()
+        ->onClick.AddListener([&] { ++taps; });
+    mouse(SDL_MOUSEBUTTONDOWN, { 0, -800 });
+    mouse(SDL_MOUSEMOTION, { 0, -760 });
+    mouse(SDL_MOUSEMOTION, { 0, -700 });
+    mouse(SDL_MOUSEBUTTONUP, { 0, -700 });
+    EXPECT_EQ(m_window->run(), 0);
+    EXPECT_GT(list->offset(), before);
+    EXPECT_EQ(taps, 0);
+}
+
+} // namespace
+} // namespace tovrin

@@ -1,0 +1,166 @@
+// The version check at start against real servers on loopback ports.
+
+#include "game/server/UpdateCheck.h"
+
+#include "game/server/ClientFixture.h"
+#include "platform/services/UrlOpener.h"
+#include "support/RawHttp.h"
+
+#include <fstream>
+
+namespace tovrin::test {
+namespace {
+
+using game::UpdateCheck;
+
+std::vector<RawRequest> versionChecks(RecordingServer& server)
+{
+    std::vector<RawRequest> out;
+    for (auto& r : server.requests())
+        if (r.head.find("POST /viverivu/verCheck.php ") == 0)
+            out.push_back(r);
+    return out;
+}
+
+// Runs the game until the version check has been answered (or given up).
+bool runCheck(TestGame& game)
+{
+    auto* check = game.behaviour<UpdateCheck>("/Canvas/UpdateCheck");
+    return check
+        && runUntil(
+            game, [&] { return check->checked(); }, 10);
+}
+
+TEST(UpdateCheck, SendsExactlyTheAppAndDataVersionsInOrder)
+{
+    RecordingServer server(httpReply("200 OK", "ok"));
+    ClientFixture client(server.url(""));
+    TestGame game(dataDir(), "scene/game.json", client.prepare());
+    ASSERT_TRUE(game.loaded()) << game.loadErrors();
+    ASSERT_TRUE(runCheck(game));
+    auto checks = versionChecks(server);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].body, "appVer=2&assetUtageVer=" + game.params().GetString("asset_utage_ver"));
+    EXPECT_EQ(checks[0].body.find("URL"), std::string::npos);
+    EXPECT_NE(checks[0].head.find("application/x-www-form-urlencoded"), std::string::npos);
+}
+
+TEST(UpdateCheck, WaitsForTheStartUpScreensBeforeItReadsTheDataVersion)
+{
+    RecordingServer server(httpReply("200 OK", "ok"));
+    ClientFixture client(server.url(""));
+    TestGame game(dataDir(), "scene/game.json", client.prepare());
+    game.frames(2);
+    EXPECT_TRUE(versionChecks(server).empty()) << "checked while the boot screen was still loading";
+    // A data set updated during the boot loading is the one reported.
+    game.params().SetParam("asset_utage_ver", "7.7.7");
+    ASSERT_TRUE(runCheck(game));
+    auto checks = versionChecks(server);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].body, "appVer=2&assetUtageVer=7.7.7");
+}
+
+struct AnswerCase {
+    const char* name;
+    std::string reply; // the whole HTTP reply
+    bool dialog;
+};
+
+TEST(UpdateCheck, OnlyTheTwoErrorAnswersShowADialog)
+{
+    const AnswerCase cases[] = {
+        { "errorSystem", httpReply("200 OK", "errorSystem"), true },
+        { "errorUtageAsset", httpReply("200 OK", "errorUtageAsset"), true },
+        { "ok", httpReply("200 OK", "ok"), false },
+        { "errorAsset", httpReply("200 OK", "errorAsset"), false },
+        { "errorSystem with a line break", httpReply("200 OK", "errorSystem\n"), false },
+        { "empty body", httpReply("200 OK", ""), false },
+        { "error page",
+            httpReply("500 Internal Server Error", "<html><body>Internal Server Error</body></html>"),
+            false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingServer server(c.reply);
+        ClientFixture client(server.url(""));
+        TestGame game(dataDir(), "scene/game.json", client.prepare());
+        ASSERT_TRUE(runCheck(game));
+        game.frames(30);
+        EXPECT_EQ(client.dialog.shownCount(), c.dialog ? 1u : 0u);
+        EXPECT_EQ(game.find("/Canvas/UpdateCheck")->activeSelf(), !c.dialog);
+        EXPECT_FALSE(game.runtime().quitRequested());
+    }
+}
+
+TEST(UpdateCheck, OutdatedAppOpensTheStorePageAndQuits)
+{
+    RecordingServer server(httpReply("200 OK", "errorSystem"));
+    ClientFixture client(server.url(""));
+    TestGame game(dataDir(), "scene/game.json", client.prepare());
+    ASSERT_TRUE(runCheck(game));
+    EXPECT_EQ(client.dialog.text(), UpdateCheck::errorSystemText);
+    EXPECT_EQ(client.dialog.buttonText(), "OK");
+    EXPECT_EQ(game.play("dialog ok\nexpect url \"https://tovrin.example/store\"\nexpect quit"), "");
+    EXPECT_EQ(game.runtime().recordingUrlOpener()->opened().size(), 1u);
+}
+
+TEST(UpdateCheck, OutdatedDataDeletesTheCacheAndLoadsTheFirstSceneAgain)
+{
+    RecordingServer server(httpReply("200 OK", "errorUtageAsset"));
+    ClientFixture client(server.url(""));
+    TestGame game(dataDir(), "scene/game.json", client.prepare());
+    std::filesystem::create_directories(client.cacheFolder() / "files");
+    std::ofstream(client.cacheFolder() / "files" / "old.txt") << "old data";
+    ASSERT_TRUE(runCheck(game));
+    EXPECT_EQ(client.dialog.text(), UpdateCheck::errorUtageAssetText);
+    auto* firstCheck = game.behaviour<UpdateCheck>("/Canvas/UpdateCheck");
+
+    EXPECT_EQ(game.play("dialog ok"), "");
+    EXPECT_FALSE(std::filesystem::exists(client.cacheFolder() / "files" / "old.txt"));
+    // A new scene: start-up runs again from the boot screen, and so does the check.
+    auto* secondCheck = game.behaviour<UpdateCheck>("/Canvas/UpdateCheck");
+    ASSERT_NE(secondCheck, nullptr);
+    EXPECT_NE(secondCheck, firstCheck);
+    EXPECT_TRUE(game.find("/Canvas/BootView")->activeSelf());
+    EXPECT_FALSE(game.runtime().quitRequested());
+    ASSERT_TRUE(runCheck(game));
+    EXPECT_EQ(versionChecks(server).size(), 2u);
+}
+
+TEST(UpdateCheck, NoServerShowsTheNetworkDialog)
+{
+    ClientFixture client("http://127.0.0.1:" + std::to_string(unusedLoopbackPort()));
+    TestGame game(dataDir(), "scene/game.json", client.prepare());
+    ASSERT_TRUE(runCheck(game));
+    EXPECT_EQ(client.dialog.shownCount(), 1u);
+    EXPECT_EQ(client.dialog.text(), UpdateCheck::networkFailureText);
+    EXPECT_EQ(game.play("dialog ok\nexpect url \"https://tovrin.example/store\"\nexpect quit"), "");
+}
+
+TEST(UpdateCheck, AServerThatNeverAnswersEndsInTheTimeOutAndTheNetworkDialog)
+{
+    RecordingServer server(""); // accepts, reads, never answers
+    ClientFixture client(server.url(""), std::chrono::milliseconds(300));
+    TestGame game(dataDir(), "scene/game.json", client.prepare());
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(runCheck(game));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+    EXPECT_EQ(versionChecks(server).size(), 1u);
+    EXPECT_EQ(client.dialog.text(), UpdateCheck::networkFailureText);
+    EXPECT_TRUE(game.log().recordedContains("verCheck.php got no answer: Timeout"));
+}
+
+TEST(UpdateCheck, WithoutASystemDialogTheGameGoesOnWhateverTheAnswer)
+{
+    RecordingServer server(httpReply("200 OK", "errorSystem"));
+    ClientFixture client(server.url(""));
+    TestGame game(dataDir(), "scene/game.json", client.prepare(dataDir(), /*withDialog=*/false));
+    ASSERT_TRUE(runCheck(game));
+    game.frames(30);
+    EXPECT_TRUE(game.find("/Canvas/UpdateCheck")->activeSelf());
+    EXPECT_FALSE(game.runtime().quitRequested());
+    EXPECT_TRUE(game.runtime().recordingUrlOpener()->opened().empty());
+}
+
+} // namespace
+} // namespace tovrin::test
