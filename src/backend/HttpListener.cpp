@@ -137,6 +137,52 @@ private:
         } else {
             m_stream.expires_after(std::chrono::seconds(m_owner.settings.keepAliveTimeoutSeconds));
         }
+        http::async_read_header(
+            m_stream, m_buffer, *m_parser, beast::bind_front_handler(&Session::onHeader, shared_from_this()));
+    }
+
+    // A client that asks "Expect: 100-continue" waits for leave before it sends
+    // its body; it gets it unless the body is already known to be too large.
+    void onHeader(beast::error_code ec, std::size_t)
+    {
+        if (ec || m_parser->is_done()) {
+            onRead(ec, 0);
+            return;
+        }
+        const auto& request = m_parser->get();
+        auto expect = request[http::field::expect];
+        if (beast::iequals(expect, "100-continue")) {
+            auto length = m_parser->content_length();
+            if (length && *length > m_owner.settings.maxBodyBytes) {
+                onRead(http::error::body_limit, 0);
+                return;
+            }
+            auto goOn = std::make_shared<http::response<http::empty_body>>(
+                http::status::continue_, request.version());
+            http::async_write(
+                m_stream, *goOn, [self = shared_from_this(), goOn](beast::error_code ec, std::size_t) {
+                    if (ec) {
+                        self->close();
+                        return;
+                    }
+                    self->readBody();
+                });
+            return;
+        }
+        // A small body usually came with the header: parse it from the buffer at
+        // once instead of a further turn of the event loop.
+        auto length = m_parser->content_length();
+        if (length && m_buffer.size() >= *length) {
+            beast::error_code readError;
+            http::read(m_stream, m_buffer, *m_parser, readError);
+            onRead(readError, 0);
+            return;
+        }
+        readBody();
+    }
+
+    void readBody()
+    {
         http::async_read(
             m_stream, m_buffer, *m_parser, beast::bind_front_handler(&Session::onRead, shared_from_this()));
     }

@@ -309,3 +309,42 @@ TEST(GameServerTest, StopDoesNotWaitForIdleKeptAliveConnections)
     EXPECT_EQ(storedCount(*server), 1);
     EXPECT_TRUE(http.post(FormPost().add("URL", url).add("log", "after")).networkFailure());
 }
+
+TEST(GameServerTest, ClientThatExpects100ContinueIsToldToGoOn)
+{
+    TempFolder folder;
+    auto settings = testSettings(folder);
+    settings.maxBodyBytes = 1024;
+    RunningServer server(settings);
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(server->port()));
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    timeval timeout { 5, 0 };
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string head = "POST /viverivu/outPutLog.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                       "application/x-www-form-urlencoded\r\nContent-Length: 9\r\nExpect: 100-continue\r\n"
+                       "Connection: close\r\n\r\n";
+    ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+    char buffer[512];
+    ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+    ASSERT_GT(got, 0);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(got)).rfind("HTTP/1.1 100 Continue", 0), 0u);
+    ::send(fd, "log=hello", 9, MSG_NOSIGNAL);
+    std::string reply;
+    while ((got = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+        reply.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    server->flushLogs();
+    EXPECT_EQ(storedCount(*server), 1);
+
+    // Announced too large: refused before the body is sent.
+    std::string big = sendRawRequest(server->port(),
+        "POST /viverivu/outPutLog.php HTTP/1.1\r\nHost: x\r\nContent-Length: 5000\r\nExpect: "
+        "100-continue\r\n\r\n");
+    EXPECT_EQ(big.rfind("HTTP/1.1 413", 0), 0u) << big;
+}

@@ -156,7 +156,15 @@ private:
                 fill(object, inner, slider->fillColor(), look, inner.width / 2);
             }
         }
-        if (auto* toggle = object.component<Toggle>()) {
+        if (auto* toggle = object.component<Toggle>(); toggle && object.component<Image>()) {
+            // A toggle with its own look (a button-like panel) shows "on" as a
+            // bar along its bottom edge, leaving its centred label free.
+            if (toggle->isOn()) {
+                float inset = rect.width * 0.15f;
+                fill(object, { rect.x + inset, rect.y + 8, rect.width - 2 * inset, 10 },
+                    { 238, 135, 180, 255 }, look, 5);
+            }
+        } else if (toggle) {
             // A check box at the left of the toggle, its label beside it.
             float side = std::min({ rect.height * 0.8f, rect.width, 64.0f });
             Rect box { rect.left() + 4, rect.bottom() + (rect.height - side) / 2, side, side };

@@ -5,6 +5,8 @@
 // views. Every front-end draws (or reads) the same list, so the window, the
 // screenshots and the tests agree on what is shown.
 //
+// Toggles are drawn as a check box at their left, or, when they have an
+// Image of their own, as that image with a bar along its bottom while on.
 // Looks are resolved here: a view's opacity multiplies the alpha of its whole
 // subtree, a button that is not interactable is drawn greyed, and the button
 // the pointer holds down is drawn pressed (darker). Coordinates are canvas

@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(game.loaded()) << game.loadErrors();
+        // The boot sequence ends on the start screen; the screens are tried after it.
+        ASSERT_EQ(game.play("expect active /Canvas/StartTitle"), "");
         auto& params = game.params();
         params.SetParam("omoide", kOneMemory);
         params.SetParam("login_ticket", 3);

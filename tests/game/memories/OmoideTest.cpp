@@ -37,7 +37,12 @@ std::string records(std::initializer_list<std::pair<int, const char*>> list)
 
 class OmoideTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(game.loaded()) << game.loadErrors(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(game.loaded()) << game.loadErrors();
+        // The boot sequence ends on the start screen; the screens are tried after it.
+        ASSERT_EQ(game.play("expect active /Canvas/StartTitle"), "");
+    }
     void open(const std::string& omoide)
     {
         game.params().SetParam("omoide", omoide);
@@ -124,6 +129,7 @@ TEST_F(OmoideTest, WithoutReadableMemoriesOneLockedButtonShows)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TestGame fresh;
+        ASSERT_EQ(fresh.play("expect active /Canvas/StartTitle"), "");
         fresh.params().SetParam("omoide", c.omoide);
         fresh.behaviour<Omoide>("/Canvas/Omoide")->Open();
         fresh.frames(1);
@@ -193,6 +199,7 @@ TEST_F(OmoideTest, AChapterTakesALoginTicketBeforeAStockTicket)
     for (const auto& c : cases) {
         SCOPED_TRACE("login " + std::to_string(c.login) + ", stock " + std::to_string(c.stock));
         TestGame fresh;
+        ASSERT_EQ(fresh.play("expect active /Canvas/StartTitle"), "");
         fresh.params().SetParam("login_ticket", c.login);
         fresh.params().SetParam("story_stock", c.stock);
         fresh.params().SetParam("omoide", records({ { 0, "1" } }));

@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(game.loaded()) << game.loadErrors();
+        // The boot sequence ends on the start screen; the screens are tried after it.
+        ASSERT_EQ(game.play("expect active /Canvas/StartTitle"), "");
         open();
     }
     void open()
@@ -99,7 +101,10 @@ TEST_F(CreateAccountTest, ConfirmingTheFirstNameEndsTheFirstRunPath)
                         "expect param new = true\n"
                         "expect param tutorialStoryFlag = false\n"
                         "expect param player_name_change = false\n"
-                        "expect inactive /Canvas/CreateAccount"),
+                        "expect inactive /Canvas/CreateAccount\n"
+                        "expect active /Canvas/TitleView\n"
+                        "expect active /Canvas/Tutorial\n"
+                        "expect inactive /Canvas/Support"),
         "");
 }
 

@@ -15,6 +15,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(game.loaded()) << game.loadErrors();
+        // The boot sequence ends on the start screen; the screens are tried after it.
+        ASSERT_EQ(game.play("expect active /Canvas/StartTitle"), "");
         game.runtime().scriptedClock()->setLocal(2026, 12, 24, 7, 30, 5);
     }
     void openStartScreen()
@@ -56,11 +58,11 @@ TEST_F(StartTitleTest, LaterRunsLeaveTheTutorialStoryAlone)
 {
     game.params().SetParam("tutorialStoryFlag", false);
     openStartScreen();
-    bool tutorialStoryActivated = false;
-    auto* story = game.find("/Canvas/TutorialStory");
-    EXPECT_EQ(game.play("tap StartTitle/StartButton\nexpect inactive /Canvas/StartTitle"), "");
-    tutorialStoryActivated = story->activeSelf();
-    EXPECT_FALSE(tutorialStoryActivated);
+    EXPECT_EQ(game.play("tap StartTitle/StartButton\n"
+                        "expect inactive /Canvas/StartTitle\n"
+                        "expect active /Canvas/TitleView"),
+        "");
+    EXPECT_FALSE(game.find("/Canvas/TutorialStory")->activeSelf());
     EXPECT_FALSE(game.find("/Canvas/CreateAccount")->activeSelf());
     EXPECT_EQ(game.params().GetString("login_date").substr(0, 16), "2026-12-24 07:30");
 }
@@ -68,7 +70,7 @@ TEST_F(StartTitleTest, LaterRunsLeaveTheTutorialStoryAlone)
 struct TutorialLabelCase {
     int num;
     bool nameEntryOpens;
-    bool positionReset;
+    bool positionReset; // and the home screen opens
 };
 
 TEST_F(StartTitleTest, EachLabelHandsOverItsOwnWay)
@@ -81,6 +83,8 @@ TEST_F(StartTitleTest, EachLabelHandsOverItsOwnWay)
     for (const auto& c : cases) {
         SCOPED_TRACE("startTutorialStory(" + std::to_string(c.num) + ")");
         TestGame fresh;
+        // After the boot sequence, which hides the home screen as it starts.
+        ASSERT_EQ(fresh.play("expect active /Canvas/StartTitle"), "");
         auto& params = fresh.params();
         params.SetParam("chara_id", 1);
         params.SetParam("last_story_ld", 4);
@@ -89,6 +93,7 @@ TEST_F(StartTitleTest, EachLabelHandsOverItsOwnWay)
         fresh.behaviour<TutorialStory>("/Canvas/TutorialStory")->startTutorialStory(c.num);
         EXPECT_EQ(fresh.play("expect inactive /Canvas/TutorialStory"), "");
         EXPECT_EQ(fresh.find("/Canvas/CreateAccount")->activeSelf(), c.nameEntryOpens);
+        EXPECT_EQ(fresh.find("/Canvas/TitleView")->activeSelf(), c.positionReset);
         EXPECT_EQ(params.GetInt("chara_id"), c.positionReset ? 0 : 1);
         EXPECT_EQ(params.GetInt("last_story_ld"), c.positionReset ? 0 : 4);
         EXPECT_EQ(params.GetInt("chapter_id"), c.positionReset ? 0 : 2);

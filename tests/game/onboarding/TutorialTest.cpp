@@ -16,7 +16,12 @@ const std::string kClosing = "以上で説明は終了です\n楽しんでいた
 
 class TutorialTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(game.loaded()) << game.loadErrors(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(game.loaded()) << game.loadErrors();
+        // The boot sequence ends on the start screen; the screens are tried after it.
+        ASSERT_EQ(game.play("expect active /Canvas/StartTitle"), "");
+    }
     // As the home screen does while "new" is set (opening the overlay opens
     // the home screen, which closes the overlay again when "new" is false).
     void open()

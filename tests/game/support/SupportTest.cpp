@@ -24,7 +24,12 @@ std::string readFile(const std::filesystem::path& path)
 
 class SupportTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(game.loaded()) << game.loadErrors(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(game.loaded()) << game.loadErrors();
+        // The boot sequence ends on the start screen; the screens are tried after it.
+        ASSERT_EQ(game.play("expect active /Canvas/StartTitle"), "");
+    }
     void open()
     {
         support()->Open();
@@ -94,6 +99,36 @@ TEST_F(SupportTest, TheTutorialButtonAsksForTheOverlayAtOnce)
                         "expect text HeaderImage/TitleText = \"チュートリアル\"\n"
                         "expect text Content/Text = \"表紙に戻るとチュートリアルが開始されます。\""),
         "");
+}
+
+TEST_F(SupportTest, AfterTheTutorialButtonTheHomeScreenRunsTheOverlayWhicheverWayItIsReached)
+{
+    game.params().SetParam("tutorialFlag", false);
+    game.params().SetParam("tutorialStoryFlag", false);
+    for (const char* way : { "footer", "start screen" }) {
+        SCOPED_TRACE(way);
+        game.params().SetParam("new", false);
+        game.behaviour<View>("/Canvas/TitleView")->Open();
+        game.frames(1);
+        ASSERT_EQ(game.play("tap BottunArea/Support\ntap Support/TutorialButton\nexpect param new = "
+                            "true\nexpect inactive /Canvas/TitleView\nframes 1"),
+            "");
+        if (std::string(way) == "footer") {
+            ASSERT_EQ(game.play("tap BottunArea/TitleButton"), "");
+        } else {
+            // The start screen of a later run opens the home screen.
+            game.behaviour<View>("/Canvas/StartTitle")->Open();
+            game.frames(1);
+            ASSERT_EQ(game.play("tap StartTitle/StartButton"), "");
+        }
+        EXPECT_EQ(game.play("expect active /Canvas/TitleView\n"
+                            "expect active /Canvas/Tutorial\n"
+                            "expect text TutorialLeftImage/TutorialText contains \"操作について簡単に\""),
+            "");
+        for (int i = 0; i < 25; ++i)
+            ASSERT_EQ(game.play("tap Tutorial/GameButton"), "");
+        ASSERT_EQ(game.play("expect inactive /Canvas/Tutorial\nexpect param new = false"), "");
+    }
 }
 
 TEST_F(SupportTest, TermsCreditsAndNoticeShowTheirTexts)

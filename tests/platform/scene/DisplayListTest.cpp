@@ -1,10 +1,12 @@
 #include "platform/scene/DisplayList.h"
 
-#include "support/FrontendFixture.h"
 #include "platform/scene/Button.h"
+#include "platform/scene/Image.h"
 #include "platform/scene/InputField.h"
 #include "platform/scene/ScrollView.h"
+#include "platform/scene/Toggle.h"
 #include "platform/scene/View.h"
+#include "support/FrontendFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +162,32 @@ TEST(DisplayList, MarksTheFocusedFieldsCaretAndComposition)
     EXPECT_TRUE(item->caret);
     EXPECT_EQ(item->runs[0].text, "ヒサめ");
     EXPECT_EQ(item->compositionFrom, std::string("ヒサ").size());
+}
+
+TEST(DisplayList, TogglesShowTheirStateAsACheckBoxOrABar)
+{
+    auto scene = loadFrontendFixture("popup.json");
+    auto& home = *scene->findPath("/Canvas/Home");
+    auto& box = home.addChild(std::make_unique<SceneObject>("Box"));
+    box.setSize({ 300, 80 });
+    auto& boxToggle = box.addComponent<Toggle>();
+    auto& panel = home.addChild(std::make_unique<SceneObject>("Panel"));
+    panel.setSize({ 210, 120 });
+    panel.addComponent<Image>().setColor({ 26, 26, 46, 255 });
+    auto& panelToggle = panel.addComponent<Toggle>();
+    auto fills = [&](const SceneObject& object) {
+        auto list = DisplayList::build(*scene);
+        int n = 0;
+        for (auto& item : list.items())
+            n += item.kind == DrawKind::Fill && item.object == &object;
+        return n;
+    };
+    EXPECT_EQ(fills(box), 2); // the box's frame and its inside
+    EXPECT_EQ(fills(panel), 1); // only its own image
+    boxToggle.setIsOn(true);
+    panelToggle.setIsOn(true);
+    EXPECT_EQ(fills(box), 3);
+    EXPECT_EQ(fills(panel), 2);
 }
 
 } // namespace
