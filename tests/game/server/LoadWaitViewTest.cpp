@@ -72,7 +72,7 @@ TEST(LoadWaitView, BootDownloadsWhatIsMissingThenOpensTheStartScreen)
     EXPECT_EQ(g.view()->filesDone(), 1u);
     EXPECT_EQ(readFile(g.cached("images/extra_picture.txt")), "a picture the game does not bundle");
     EXPECT_FALSE(std::filesystem::exists(g.cached("texts/Credit.txt")));
-    EXPECT_EQ(g.game.play("expect text LoadWaitView/Progress/Text = \"1 / 1 ファイル  0.0 / 0.0 MB\"\n"
+    EXPECT_EQ(g.game.play("expect text LoadWaitView/Progress/Text = \"1 / 1 ファイル  0.0 / 0.0 KB\"\n"
                           "expect active StartTitle\nexpect inactive LoadWaitView"),
         "");
     EXPECT_EQ(g.client.dialog.shownCount(), 0u);
