@@ -2,6 +2,7 @@
 #include "frontend/sdl/OffscreenRenderer.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/HitTest.h"
+#include "platform/scene/InputField.h"
 #include "platform/scene/Text.h"
 #include "support/FrontendFixture.h"
 
@@ -179,6 +180,50 @@ TEST(OffscreenRender, ATapLandsOnWhatIsDrawnOnTop)
     EXPECT_EQ(r->pixelAt(quizPoint), (Color { 0x87, 0xb4, 0xee, 255 }));
     HitTest::tap(*scene, quizPoint);
     EXPECT_EQ(quiz, 1);
+}
+
+TEST(OffscreenRender, TheCompositionIsDrawnUnderlinedInsideTheField)
+{
+    auto scene = loadFrontendFixture("data/scene/game.json");
+    auto* field = scene->findPath("/Canvas/StartTitle/Name")->component<InputField>();
+    field->setFocused(true);
+    auto r = makeRenderer();
+    auto capture = [&] {
+        r->draw(*scene);
+        std::vector<Color> pixels;
+        for (int y = 0; y < r->height(); ++y)
+            for (int x = 0; x < r->width(); ++x)
+                pixels.push_back(r->pixel(x, y));
+        return pixels;
+    };
+    field->setText("ヒサメさま");
+    auto committed = capture();
+    field->setText("ヒサ");
+    field->setComposition("メさま");
+    auto composing = capture();
+
+    // The same letters; only the underline below the composed part differs.
+    Rect box = scene->findPath("/Canvas/StartTitle/Name")->worldRect();
+    PixelRect p = r->renderer().transform().toPixels(box);
+    int top = 1 << 30, bottom = -1, left = 1 << 30;
+    int differing = 0;
+    for (int y = 0; y < r->height(); ++y) {
+        for (int x = 0; x < r->width(); ++x) {
+            if (committed[y * r->width() + x] == composing[y * r->width() + x])
+                continue;
+            ++differing;
+            EXPECT_TRUE(x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h) << x << "," << y;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            left = std::min(left, x);
+        }
+    }
+    ASSERT_GT(differing, 40);
+    EXPECT_LE(bottom - top, 3) << "a thin line";
+    // It starts after "ヒサ" (two letters of 42 units at half scale), not at the field's left.
+    float letters
+        = (left - (p.x + 20 * r->renderer().transform().scale())) / (42 * r->renderer().transform().scale());
+    EXPECT_NEAR(letters, 2, 0.3);
 }
 
 TEST(OffscreenRender, NothingIsRedrawnOnAnIdleScreen)
