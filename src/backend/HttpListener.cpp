@@ -27,8 +27,6 @@ namespace {
 constexpr int kListenBacklog = 1024;
 constexpr std::size_t kHeaderLimit = 16 * 1024;
 
-class Session;
-
 } // namespace
 
 // One event loop per thread, each run by its thread alone: a connection stays on
@@ -38,6 +36,8 @@ using Executor = asio::io_context::executor_type;
 using Stream = beast::basic_stream<tcp, Executor>;
 
 struct HttpListener::Impl {
+    class Session;
+
     const ServerSettings& settings;
     const RequestRouter& router;
     ServerMetrics& metrics;
@@ -94,7 +94,11 @@ template <class Socket> std::string clientAddress(const Socket& socket)
     return address.to_string();
 }
 
-class Session : public std::enable_shared_from_this<Session> {
+} // namespace
+
+// One connection: reads a request, answers it, and reads the next while the
+// connection is kept alive. It lives as long as an operation of it is pending.
+class HttpListener::Impl::Session : public std::enable_shared_from_this<Session> {
 public:
     Session(HttpListener::Impl& owner, Stream::socket_type socket)
         : m_owner(owner)
@@ -307,8 +311,6 @@ private:
     std::chrono::steady_clock::time_point m_started;
 };
 
-} // namespace
-
 void HttpListener::Impl::accept()
 {
     asio::io_context& loop = *loops[nextLoop];
@@ -396,7 +398,7 @@ void HttpListener::stop()
     // answer being written still goes out; no connection is read again.
     {
         std::lock_guard lock(d.sessionsMutex);
-        for (Session* session : d.sessions) {
+        for (Impl::Session* session : d.sessions) {
             ::shutdown(session->nativeHandle(), SHUT_RD);
         }
     }

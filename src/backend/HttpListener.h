@@ -29,10 +29,8 @@ public:
     void stop();
     int port() const;
 
-    // Public only so that the connections in the .cpp can reach it.
-    struct Impl;
-
 private:
+    struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -31,8 +31,12 @@ void OmoidePlayGame::StartPlay(std::string storyLabel)
 {
     if (!object().activeSelf())
         object().SetActive(true);
-    if (!m_loveAtStart)
-        m_loveAtStart = Engine().params().GetInt("love_guage");
+    if (!m_loveAtStart) {
+        auto& params = Engine().params();
+        m_loveAtStart = params.GetInt("love_guage");
+        params.SetParam("omoide_love_guage", *m_loveAtStart);
+        params.SetParam("omoide_playing", true);
+    }
     Engine().SetSkipMode(false);
     if (m_checkSkip)
         m_checkSkip->setIsOn(false);
@@ -59,6 +63,21 @@ Routine OmoidePlayGame::CoTalk(std::string scenarioLabel)
         services().log->error("OmoidePlayGame: no memories screen set up in the scene");
 }
 
+void OmoidePlayGame::onCreate()
+{
+    // A replay the last run did not finish (the app was closed during it):
+    // its scenario's changes to affection must not stay either.
+    if (!services().scenario)
+        return;
+    auto& params = Engine().params();
+    if (!params.has("omoide_playing") || !params.GetBool("omoide_playing"))
+        return;
+    params.SetParam("love_guage", params.GetInt("omoide_love_guage"));
+    params.SetParam("omoide_playing", false);
+    if (services().log)
+        services().log->info("OmoidePlayGame: the last replay was left unfinished; affection put back");
+}
+
 void OmoidePlayGame::onDeactivate()
 {
     // Also when the footer ends the replay: the scenario's changes to
@@ -70,7 +89,9 @@ void OmoidePlayGame::putAffectionBack()
 {
     if (!m_loveAtStart)
         return;
-    Engine().params().SetParam("love_guage", *m_loveAtStart);
+    auto& params = Engine().params();
+    params.SetParam("love_guage", *m_loveAtStart);
+    params.SetParam("omoide_playing", false);
     m_loveAtStart.reset();
 }
 

@@ -7,7 +7,9 @@
 //
 // Affection: a replay neither raises nor lowers "love_guage". The value it had
 // when the replay started is put back when the scenario ends, and also when
-// the footer cuts the replay short by deactivating this object.
+// the footer cuts the replay short by deactivating this object. The value is
+// kept in "omoide_love_guage" while "omoide_playing" is set, so a game that
+// ends during a replay gets it back at its next start.
 
 #include "platform/scene/Behaviour.h"
 
@@ -39,6 +41,7 @@ public:
     ScenarioEngine& Engine();
 
 protected:
+    void onCreate() override;
     void onDeactivate() override;
 
 private:

@@ -69,7 +69,11 @@ size_t CreateAccount::utf16Length(std::string_view utf8)
 void CreateAccount::onFirstStart()
 {
     Log* log = services().log;
-    m_inputNameArea = scene()->FindActive("InputNameArea");
+    // The screen's own input area first, so that an object of the same name
+    // elsewhere in the scene is never taken for it.
+    m_inputNameArea = object().Find("InputNameArea");
+    if (!m_inputNameArea || !m_inputNameArea->activeInHierarchy())
+        m_inputNameArea = scene()->FindActive("InputNameArea");
     if (!m_inputNameArea) {
         log->error("CreateAccount: no active InputNameArea in the scene");
         return;

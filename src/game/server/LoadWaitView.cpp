@@ -50,16 +50,20 @@ void LoadWaitView::onOpen()
 std::string LoadWaitView::progressText(
     std::size_t filesDone, std::size_t filesTotal, std::uint64_t bytesDone, std::uint64_t bytesTotal)
 {
+    // Megabytes for a large download, kilobytes for a small one.
+    bool mega = bytesTotal >= 1000000;
+    double unit = mega ? 1e6 : 1e3;
     char bytes[64];
-    std::snprintf(bytes, sizeof bytes, "%.1f / %.1f MB", static_cast<double>(bytesDone) / 1e6,
-        static_cast<double>(bytesTotal) / 1e6);
+    std::snprintf(bytes, sizeof bytes, "%.1f / %.1f %s", static_cast<double>(bytesDone) / unit,
+        static_cast<double>(bytesTotal) / unit, mega ? "MB" : "KB");
     return std::to_string(filesDone) + " / " + std::to_string(filesTotal) + " ファイル  " + bytes;
 }
 
 void LoadWaitView::showProgress(std::uint64_t currentFileBytes)
 {
     std::uint64_t bytes = m_bytesDone + currentFileBytes;
-    float share = 1.0f;
+    // Empty until the manifest says what is to come; full once nothing is.
+    float share = m_finished ? 1.0f : 0.0f;
     if (m_bytesTotal > 0)
         share = static_cast<float>(static_cast<double>(std::min(bytes, m_bytesTotal)) / m_bytesTotal);
     else if (m_filesTotal > 0)
@@ -111,6 +115,7 @@ Routine LoadWaitView::download()
 void LoadWaitView::finish()
 {
     m_finished = true;
+    showProgress(0);
     Close();
     if (m_mode == Mode::Boot && startTitle)
         startTitle->Open();

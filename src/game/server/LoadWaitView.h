@@ -45,7 +45,7 @@ public:
     std::uint64_t bytesDone() const { return m_bytesDone; }
     std::uint64_t bytesTotal() const { return m_bytesTotal; }
 
-    // "3 / 10 ファイル  1.2 / 3.4 MB"
+    // "3 / 10 ファイル  1.2 / 3.4 MB" (KB below a megabyte)
     static std::string progressText(
         std::size_t filesDone, std::size_t filesTotal, std::uint64_t bytesDone, std::uint64_t bytesTotal);
 

@@ -34,6 +34,8 @@ ExpectedParams build()
         { "love_guage", Int },
         { "last_love_guage", Int },
         { "omoide", String },
+        { "omoide_playing", Bool },
+        { "omoide_love_guage", Int },
         // Adverts
         { "item_get_flag", Bool },
         { "msg", String },

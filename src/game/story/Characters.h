@@ -2,7 +2,9 @@
 // The two-in-one panel: starts the story at a fixed route position from a
 // button. TwoIsOneStartButtonFromHuujinRaijin() (bound in the scene) takes
 // the bonus route 12 from story 1, so its first chapter is 12_1-1. The panel
-// sits on the story player's title panel (/Canvas/PlayGame/Title/Characters).
+// (/Canvas/StoryEnd/Characters) is offered by the story end screen once a
+// route has been read to its end, since taking the bonus route replaces the
+// stored route position.
 
 #include "platform/scene/Behaviour.h"
 

@@ -274,10 +274,12 @@ Routine PlayGame::CoTalk(std::string scenarioLabel)
     m_paramsBeforeChapter.clear();
 
     auto& params = Engine().params();
+    // A login ticket first. The stock was checked before the chapter; a count
+    // that reached 0 meanwhile is not taken below it.
     if (std::int32_t tickets = params.GetInt("login_ticket"); tickets >= 1)
         params.SetParam("login_ticket", tickets - 1);
-    else
-        params.SetParam("story_stock", params.GetInt("story_stock") - 1);
+    else if (std::int32_t stock = params.GetInt("story_stock"); stock >= 1)
+        params.SetParam("story_stock", stock - 1);
 
     params.SetParam("last_story_ld", storyId);
     params.SetParam("chapter_id", chapter);

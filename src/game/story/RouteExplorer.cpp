@@ -24,7 +24,7 @@ std::vector<int> splitIds(const std::string& text)
             ids.push_back(std::stoi(piece));
     return ids;
 }
-}
+} // namespace
 
 bool ExploreReport::endingsReachable() const
 {
@@ -45,8 +45,8 @@ std::string ExploreReport::text() const
         }
         out << "affection at the ending choice " << e.minAffection << " to " << e.maxAffection
             << "; normal ending " << (e.normalReachable ? "reachable" : "NOT reachable") << "; happy ending "
-            << (e.happyReachable ? "reachable" : "NOT reachable") << " (needs " << RouteExplorer::HappyThreshold
-            << ")\n";
+            << (e.happyReachable ? "reachable" : "NOT reachable") << " (needs "
+            << RouteExplorer::HappyThreshold << ")\n";
     }
     std::vector<std::string> unreached;
     for (auto& k : declaredStories)
@@ -68,8 +68,7 @@ RouteExplorer::RouteExplorer(ParamStore& params, ScenarioEngine& engine, Log& lo
     : m_params(params)
     , m_engine(engine)
     , m_log(log)
-{
-}
+{ }
 
 bool RouteExplorer::storyExists(int route, int story) const
 {
@@ -125,7 +124,8 @@ const std::set<int>& RouteExplorer::outcomes(const std::string& label, int value
         results.insert(m_params.GetInt("love_guage"));
     }
     if (paths >= MaxPathsPerChapter)
-        report.problems.push_back("the scenario " + label + " has more than " + std::to_string(MaxPathsPerChapter)
+        report.problems.push_back("the scenario " + label + " has more than "
+            + std::to_string(MaxPathsPerChapter)
             + " paths through its choices; only the first were explored");
     return m_outcomes[{ label, value }] = std::move(results);
 }
@@ -135,7 +135,8 @@ std::set<int> RouteExplorer::playStory(int route, int story, std::set<int> value
     report.reachedStories.insert(key(route, story));
     int chapters = m_params.GetInt("StoryTitle[" + key(route, story) + "].chapterCount");
     for (int chapter = 1; chapter <= chapters; ++chapter) {
-        std::string label = std::to_string(route) + "_" + std::to_string(story) + "-" + std::to_string(chapter);
+        std::string label
+            = std::to_string(route) + "_" + std::to_string(story) + "-" + std::to_string(chapter);
         if (!m_engine.library().script().findLabel(label)) {
             report.problems.push_back("missing scenario label *" + label);
             continue;
@@ -164,7 +165,8 @@ void RouteExplorer::walkFrom(int route, int story, std::set<int> values, std::se
         std::string prefix = "StoryTitle[" + k + "].";
         if (m_params.GetBool(prefix + "NextFlag")) {
             int next = story + 1;
-            if (storyExists(route, next) && m_params.GetBool("StoryTitle[" + key(route, next) + "].lastStoryFlag")) {
+            if (storyExists(route, next)
+                && m_params.GetBool("StoryTitle[" + key(route, next) + "].lastStoryFlag")) {
                 auto& ending = m_endings[route];
                 ending.route = route;
                 ending.name = m_params.GetString("CharaSentaku[" + std::to_string(route) + "].CharaName");
@@ -221,13 +223,14 @@ void RouteExplorer::partChoice(std::set<std::string>& visited, ExploreReport& re
     }
 }
 
-void RouteExplorer::godChoice(int part, std::set<int> values, std::set<std::string>& visited,
-    ExploreReport& report, int depth)
+void RouteExplorer::godChoice(
+    int part, std::set<int> values, std::set<std::string>& visited, ExploreReport& report, int depth)
 {
     std::string prefix = "PartSentaku[" + std::to_string(part) + "].";
     for (const char* side : { "CharaIdLeft", "CharaIdRight" }) {
         int god = m_params.GetInt(prefix + side);
-        if (!m_params.GetBool("CharaSentaku[" + std::to_string(god) + "].Kaihou") && !m_unlockedGods.count(god))
+        if (!m_params.GetBool("CharaSentaku[" + std::to_string(god) + "].Kaihou")
+            && !m_unlockedGods.count(god))
             continue;
         walkFrom(god, 0, values, visited, report, depth);
     }

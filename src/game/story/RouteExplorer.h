@@ -23,7 +23,7 @@ namespace tovrin {
 class Log;
 class ParamStore;
 class ScenarioEngine;
-}
+} // namespace tovrin
 
 namespace tovrin::game {
 
@@ -38,11 +38,11 @@ struct EndingReach {
 };
 
 struct ExploreReport {
-    std::set<std::string> reachedStories;  // story keys, "03", "110"
+    std::set<std::string> reachedStories; // story keys, "03", "110"
     std::set<std::string> declaredStories; // every StoryTitle key
-    std::vector<EndingReach> endings;      // one per god with ending stories
-    std::vector<std::string> problems;     // missing labels, scenarios that never end
-    int chaptersPlayed = 0;                // scenario runs made
+    std::vector<EndingReach> endings; // one per god with ending stories
+    std::vector<std::string> problems; // missing labels, scenarios that never end
+    int chaptersPlayed = 0; // scenario runs made
 
     // Every god that has ending stories can reach both of them.
     bool endingsReachable() const;
@@ -64,8 +64,8 @@ private:
     void walkFrom(int route, int story, std::set<int> values, std::set<std::string>& visited,
         ExploreReport& report, int depth);
     void partChoice(std::set<std::string>& visited, ExploreReport& report, int depth);
-    void godChoice(int part, std::set<int> values, std::set<std::string>& visited, ExploreReport& report,
-        int depth);
+    void godChoice(
+        int part, std::set<int> values, std::set<std::string>& visited, ExploreReport& report, int depth);
     std::string key(int route, int story) const { return std::to_string(route) + std::to_string(story); }
     bool storyExists(int route, int story) const;
 

@@ -35,7 +35,8 @@ void StoryEnd::registerType(BehaviourRegistry& registry)
         .ref("playGame", &StoryEnd::playGame)
         .handler("OnTapTitle", &StoryEnd::OnTapTitle)
         .handler("OnTapNext", &StoryEnd::OnTapNext)
-        .handler("OnTapStockConsent", &StoryEnd::OnTapStockConsent);
+        .handler("OnTapStockConsent", &StoryEnd::OnTapStockConsent)
+        .handler("OnTapBonusStory", &StoryEnd::OnTapBonusStory);
 }
 
 ScenarioEngine& StoryEnd::Engine()
@@ -73,6 +74,7 @@ void StoryEnd::onFirstStart()
         kekkaAreaText = kekkaArea->Find("Text");
     toTitleBottun = object().Find("ToTitleButton");
     toNextStoryBottun = object().Find("ToNextButton");
+    bonusPanel = object().Find("Characters");
     if (toNextStoryBottun)
         if (auto* text = toNextStoryBottun->Find("Text"))
             toNextStoryBottunText = text->component<Text>();
@@ -121,6 +123,7 @@ void StoryEnd::show()
         showRouteFinished();
         return;
     }
+    setActive(bonusPanel, false);
 
     const std::int32_t tickets = params.GetInt("login_ticket");
     const std::int32_t stock = params.GetInt("story_stock");
@@ -169,6 +172,16 @@ void StoryEnd::showRouteFinished()
     setText(kekkaAreaText, routeFinishedText);
     setActive(toTitleBottun, true);
     setActive(toNextStoryBottun, false);
+    if (bonusPanel) {
+        bonusPanel->SetActive(true);
+        if (auto* panel = bonusPanel->Find("CharaSentaku_twoIsOne"))
+            panel->SetActive(true);
+    }
+}
+
+void StoryEnd::OnTapBonusStory()
+{
+    Close();
 }
 
 void StoryEnd::openRouteFinished()

@@ -5,8 +5,8 @@
 // state, and offers the way home and the next chapter; when only stock
 // tickets are left, the next button is the player's consent to spend one
 // ("story_stockFlag"). Opened by the story player (PlayGame::storyStop, and
-// openRouteFinished() when a route has no story left); closed by its buttons
-// or the footer.
+// openRouteFinished() when a route has no story left, which also offers the
+// bonus story of the two-in-one panel); closed by its buttons or the footer.
 
 #include "platform/scene/View.h"
 
@@ -41,9 +41,11 @@ public:
     // The player agrees to spend one stock ticket on the next chapter.
     void OnTapStockConsent();
 
-    // Opens the screen to say that the current route has no story left; only
-    // the way home is offered.
+    // Opens the screen to say that the current route has no story left; the
+    // way home and the bonus story (the two-in-one panel) are offered.
     void openRouteFinished();
+    // The bonus story's button: closes this screen (the panel then starts the story).
+    void OnTapBonusStory();
 
     // ---- Set in the scene ---------------------------------------------------
     SceneObject* title = nullptr; // the home screen (opened through its View)
@@ -56,6 +58,7 @@ public:
     Text* toNextStoryBottunText = nullptr;
     SceneObject* kekkaArea = nullptr;
     SceneObject* kekkaAreaText = nullptr;
+    SceneObject* bonusPanel = nullptr; // "Characters", shown when a route has ended
 
     // ---- The chapter just read ----------------------------------------------
     std::int32_t charaId = 0;

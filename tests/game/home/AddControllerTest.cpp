@@ -34,18 +34,15 @@ TEST_F(AddControllerTest, EveryResultIsBookedAndStartsTheCooldown)
 {
     struct Case {
         const char* what;
-        void (AddController::*button)();
+        bool love; // the affection button, else the ticket button
         AdResult result;
         int stockGain, loveGain;
         const char* msg;
     } cases[] = {
-        { "tickets, finished", &AddController::pushTiket, AdResult::Finished, 2, 0,
-            "チケット二枚ゲットしました！" },
-        { "affection, finished", &AddController::pushLove, AdResult::Finished, 0, 1, "愛情が１増えました！" },
-        { "tickets, skipped", &AddController::pushTiket, AdResult::Skipped, 0, 0,
-            "【エラー】広告は最後まで閲覧ください。" },
-        { "affection, failed", &AddController::pushLove, AdResult::Failed, 0, 0,
-            "【エラー】再度お試しください。" },
+        { "tickets, finished", false, AdResult::Finished, 2, 0, "チケット二枚ゲットしました！" },
+        { "affection, finished", true, AdResult::Finished, 0, 1, "愛情が１増えました！" },
+        { "tickets, skipped", false, AdResult::Skipped, 0, 0, "【エラー】広告は最後まで閲覧ください。" },
+        { "affection, failed", true, AdResult::Failed, 0, 0, "【エラー】再度お試しください。" },
     };
     auto& params = game.params();
     for (auto& c : cases) {
@@ -56,7 +53,10 @@ TEST_F(AddControllerTest, EveryResultIsBookedAndStartsTheCooldown)
         params.SetParam("addTime", "");
         controller->openItemSelect();
         ads->queueResult(c.result);
-        (controller->*c.button)();
+        if (c.love)
+            controller->pushLove();
+        else
+            controller->pushTiket();
 
         // Show has returned; the result has not come yet and the screens are on their way out.
         EXPECT_FALSE(active(game, "/Canvas/AddController/ItemSelect")) << c.what;

@@ -7,7 +7,6 @@
 #include "game/state/DateTimeText.h"
 #include "platform/scenario/ParamStore.h"
 #include "platform/scene/Button.h"
-#include "platform/screens/Config.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +52,8 @@ TEST_F(TitleViewTest, TheRewardPopUpShowsOnceAndKeepsItsText)
 
 TEST_F(TitleViewTest, NewOpensTheTutorialOnEveryOpening)
 {
-    // The tutorial overlay is another screen; any view stands in for it here.
-    auto* tutorial = game.behaviour<Config>("/Canvas/Config");
-    title->tutorial = tutorial;
+    auto* tutorial = title->tutorial;
+    ASSERT_NE(tutorial, nullptr);
     game.params().SetParam("new", true);
     for (int i = 0; i < 3; ++i) {
         reopen(game, *title);
@@ -65,8 +63,8 @@ TEST_F(TitleViewTest, NewOpensTheTutorialOnEveryOpening)
     }
     game.params().SetParam("new", false);
     reopen(game, *title);
-    EXPECT_TRUE(tutorial->isClosing());
-    title->tutorial = nullptr;
+    game.frames(30);
+    EXPECT_FALSE(tutorial->object().activeSelf());
 }
 
 TEST_F(TitleViewTest, TheFirstOpeningOfADayShowsTheRefilledTickets)

@@ -4,6 +4,8 @@
 #include "platform/scene/Toggle.h"
 #include "support/TestGame.h"
 
+#include <unistd.h>
+
 namespace tovrin::test {
 namespace {
 
@@ -124,6 +126,44 @@ TEST_F(OmoidePlayGameTest, AReplayCutShortByTheFooterStillPutsAffectionBack)
     game.frames(30);
     EXPECT_FALSE(game.find("/Canvas/Omoide")->activeSelf());
     EXPECT_EQ(game.params().GetInt("login_ticket"), ticketsLeft);
+}
+
+TEST(OmoidePlayGameAcrossRuns, AReplayLeftUnfinishedPutsAffectionBackAtTheNextStart)
+{
+    const auto save
+        = std::filesystem::temp_directory_path() / ("tovrin-replay-test-" + std::to_string(getpid()) + ".db");
+    std::filesystem::remove(save);
+    auto makeRuntime = [&save] {
+        RuntimeOptions options;
+        options.dataDir = dataDir();
+        options.savePath = save;
+        options.settingsPath = std::filesystem::path();
+        options.scripted = true;
+        options.echoLog = false;
+        auto runtime = std::make_unique<Runtime>(options, game::registerGameBehaviours);
+        std::vector<std::string> errors;
+        EXPECT_TRUE(runtime->load(errors));
+        return runtime;
+    };
+    {
+        auto runtime = makeRuntime();
+        auto& params = runtime->params();
+        params.SetParam("love_guage", 6);
+        params.SetParam("omoide", kOneMemory);
+        runtime->frame(1.0 / 60);
+        runtime->scene().findPath("/Canvas/OmoidePlayGame")->component<OmoidePlayGame>()->StartPlay("1_0-1");
+        std::ostringstream out;
+        ScriptRunner runner(*runtime, out);
+        runner.runText("scenario choose 0\nexpect param love_guage = 7\nframes 2", "test");
+        ASSERT_EQ(out.str(), "");
+        // The game ends here, during the replay.
+    }
+    {
+        auto runtime = makeRuntime();
+        EXPECT_EQ(runtime->params().GetInt("love_guage"), 6);
+        EXPECT_FALSE(runtime->params().GetBool("omoide_playing"));
+    }
+    std::filesystem::remove(save);
 }
 
 } // namespace

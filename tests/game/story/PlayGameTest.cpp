@@ -208,6 +208,32 @@ TEST(PlayGame, TicketsAreCheckedBeforeAndTakenAfterTheChapter)
     }
 }
 
+TEST(PlayGame, TheTicketTakenIsTheOneThereWhenTheChapterEnds)
+{
+    StoryFixture f;
+    f.position(1, 2, 0);
+    f.params().SetParam("login_ticket", 0);
+    f.params().SetParam("story_stock", 1);
+    f.params().SetParam("story_stockFlag", true);
+    ASSERT_EQ(f.startTurn(), "");
+    ASSERT_EQ(f.game->play("wait 1.1\ntap PlayGame/Title/Button\nexpect scenario running"), "");
+    // A login ticket arrives while reading (the daily refill): it is used first.
+    f.params().SetParam("login_ticket", 1);
+    ASSERT_EQ(f.game->play("scenario end\nexpect active StoryEnd"), "");
+    EXPECT_EQ(f.params().GetInt("login_ticket"), 0);
+    EXPECT_EQ(f.params().GetInt("story_stock"), 1);
+    // The stock spent elsewhere meanwhile: no count goes below 0.
+    ASSERT_EQ(f.game->play("frames 30"), "");
+    f.game->find("/Canvas/StoryEnd")->SetActive(false);
+    f.params().SetParam("story_stockFlag", true);
+    ASSERT_EQ(f.startTurn(), "");
+    ASSERT_EQ(f.game->play("wait 1.1\ntap PlayGame/Title/Button\nexpect scenario running"), "");
+    f.params().SetParam("story_stock", 0);
+    ASSERT_EQ(f.game->play("scenario end\nexpect active StoryEnd"), "");
+    EXPECT_EQ(f.params().GetInt("story_stock"), 0);
+    EXPECT_EQ(f.params().GetInt("login_ticket"), 0);
+}
+
 TEST(PlayGame, TheStoryMapShowsThePartsStoriesWithTheCurrentOneInPink)
 {
     StoryFixture f;
@@ -326,34 +352,59 @@ TEST(PlayGame, SkipAndAutoAreResetAtEachTurnAndFollowTheirToggles)
     EXPECT_FALSE(f.game->find("PlayGame/CheckAuto")->component<Toggle>()->isOn());
 }
 
+// The two-in-one panel is offered when a route has been read to its end; it
+// closes the story end screen and prepares the bonus route.
 TEST(PlayGame, TheTwoInOnePanelPreparesTheBonusRoute)
 {
-    for (bool playerActive : { true, false }) {
-        SCOPED_TRACE(playerActive ? "from the title panel" : "with the story player inactive");
-        StoryFixture f;
-        f.position(1, 2, 3);
-        if (playerActive) {
-            ASSERT_EQ(f.startTurn(), "");
-            ASSERT_EQ(f.player().nextStory_id, "1_2-4");
-            ASSERT_EQ(f.game->play("tap CharaSentaku_twoIsOne/TwoIsOneButton"), "");
-        } else {
-            auto* characters = f.game->behaviour<game::Characters>("/Canvas/PlayGame/Title/Characters");
-            ASSERT_NE(characters, nullptr);
-            characters->TwoIsOneStartButtonFromHuujinRaijin();
-            ASSERT_EQ(f.game->play("frames 1"), "");
-        }
-        EXPECT_EQ(f.params().GetInt("chara_id"), 12);
-        EXPECT_EQ(f.params().GetInt("last_story_ld"), 1);
-        EXPECT_EQ(f.params().GetInt("chapter_id"), 0);
-        EXPECT_FALSE(f.game->find("CharaSentaku_twoIsOne")->activeSelf());
-        EXPECT_EQ(f.player().nextStory_id, "12_1-1");
-        EXPECT_EQ(f.text("PlayGame/Title/Header"), "第二部\nヨイとコダマ\nルート");
-        EXPECT_EQ(f.text("PlayGame/Title/Text"), "第 1 話(全2話)");
-        // One start button, armed once, for the bonus chapter.
-        ASSERT_EQ(f.game->play("wait 1.1\ntap PlayGame/Title/Button\nexpect scenario label \"12_1-1\"\n"
-                               "expect count PlayGame/Title/StoryMap/StoryTitleImage = 0"),
-            "");
-    }
+    StoryFixture f;
+    f.position(1, 9, 2);
+    f.params().SetParam("login_ticket", 2);
+    ASSERT_EQ(f.startTurn(), "");
+    ASSERT_EQ(f.game->play("frames 2\nexpect active StoryEnd/Characters/CharaSentaku_twoIsOne\n"
+                           "tap CharaSentaku_twoIsOne/TwoIsOneButton"),
+        "");
+    EXPECT_EQ(f.params().GetInt("chara_id"), 12);
+    EXPECT_EQ(f.params().GetInt("last_story_ld"), 1);
+    EXPECT_EQ(f.params().GetInt("chapter_id"), 0);
+    EXPECT_FALSE(f.game->find("CharaSentaku_twoIsOne")->activeSelf());
+    EXPECT_EQ(f.player().nextStory_id, "12_1-1");
+    EXPECT_EQ(f.text("PlayGame/Title/Header"), "第二部\nヨイとコダマ\nルート");
+    EXPECT_EQ(f.text("PlayGame/Title/Text"), "第 1 話(全2話)");
+    ASSERT_EQ(
+        f.game->play(
+            "wait 1.1\nexpect inactive StoryEnd\ntap PlayGame/Title/Button\n"
+            "expect scenario label \"12_1-1\"\nexpect count PlayGame/Title/StoryMap/StoryTitleImage = 0"),
+        "");
+}
+
+TEST(PlayGame, TheTwoInOnePanelWithoutATicketShowsTheTicketState)
+{
+    StoryFixture f;
+    f.position(1, 9, 2);
+    f.params().SetParam("login_ticket", 0);
+    f.params().SetParam("story_stock", 0);
+    ASSERT_EQ(f.startTurn(), "");
+    ASSERT_EQ(f.game->play("frames 2\ntap CharaSentaku_twoIsOne/TwoIsOneButton\nframes 30"), "");
+    EXPECT_TRUE(f.active("StoryEnd"));
+    EXPECT_FALSE(f.active("PlayGame"));
+    EXPECT_EQ(f.text("StoryEnd/Title/Text"), "チケットがないよ");
+    EXPECT_FALSE(f.active("StoryEnd/Characters"));
+    EXPECT_EQ(f.params().GetInt("chara_id"), 12);
+}
+
+TEST(PlayGame, TheTwoInOneHandlerStartsAnInactivePlayer)
+{
+    StoryFixture f;
+    f.position(1, 2, 3);
+    auto* characters = f.game->behaviour<game::Characters>("/Canvas/StoryEnd/Characters");
+    ASSERT_NE(characters, nullptr);
+    characters->TwoIsOneStartButtonFromHuujinRaijin();
+    ASSERT_EQ(f.game->play("frames 1"), "");
+    EXPECT_EQ(f.params().GetInt("chara_id"), 12);
+    EXPECT_EQ(f.params().GetInt("last_story_ld"), 1);
+    EXPECT_EQ(f.params().GetInt("chapter_id"), 0);
+    EXPECT_EQ(f.player().nextStory_id, "12_1-1");
+    EXPECT_TRUE(f.active("PlayGame/Title"));
 }
 
 } // namespace

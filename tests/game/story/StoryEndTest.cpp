@@ -57,6 +57,7 @@ TEST(StoryEnd, ShowsTheChapterResultAndTheTicketState)
         EXPECT_FALSE(f.params().GetBool("storyEndFlag"));
         EXPECT_EQ(f.params().GetInt("last_love_guage"), c.love);
         EXPECT_TRUE(f.active("StoryEnd/ToTitleButton"));
+        EXPECT_FALSE(f.active("StoryEnd/Characters"));
         EXPECT_EQ(f.active("StoryEnd/ToNextButton"), c.nextLabel != nullptr);
         if (c.nextLabel)
             EXPECT_EQ(f.text("StoryEnd/ToNextButton/Text"), c.nextLabel);
