@@ -2,6 +2,7 @@
 
 #include "frontend/sdl/FontLocator.h"
 #include "platform/Runtime.h"
+#include "platform/services/AssetFiles.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
@@ -32,6 +33,8 @@ std::optional<std::string> ScreenshotTaker::take(const std::string& name)
         SdlRendererOptions options;
         options.fontPath = *font;
         options.pictureFolder = m_runtime.options().dataDir / "images";
+        if (auto* assets = m_runtime.services().assets)
+            options.locate = [assets](const std::string& path) { return assets->locate(path); };
         options.report
             = [this](const std::string& message) { m_runtime.log().warning("screenshot: " + message); };
         int height = static_cast<int>(m_width * kCanvasHeight / kCanvasWidth);

@@ -7,11 +7,12 @@
 
 namespace tovrin {
 
-SdlPictures::SdlPictures(
-    SDL_Renderer* renderer, std::filesystem::path folder, std::function<void(const std::string&)> report)
+SdlPictures::SdlPictures(SDL_Renderer* renderer, std::filesystem::path folder,
+    std::function<void(const std::string&)> report, Locate locate)
     : m_renderer(renderer)
     , m_folder(std::move(folder))
     , m_report(std::move(report))
+    , m_locate(std::move(locate))
 { }
 
 SdlPictures::~SdlPictures()
@@ -57,6 +58,9 @@ const PictureTexture* SdlPictures::get(const std::string& name, float scale)
     if (!safeName(name))
         return fail("not a picture name");
     std::filesystem::path file = m_folder / (name + ".png");
+    if (m_locate)
+        if (auto found = m_locate("images/" + name + ".png"))
+            file = *found;
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     if (!loaded)
         return fail(std::string("cannot load ") + file.string() + ": " + IMG_GetError());

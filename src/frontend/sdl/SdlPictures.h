@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -20,8 +21,11 @@ struct PictureTexture {
 
 class SdlPictures {
 public:
-    SdlPictures(
-        SDL_Renderer* renderer, std::filesystem::path folder, std::function<void(const std::string&)> report);
+    using Locate = std::function<std::optional<std::filesystem::path>(const std::string&)>;
+
+    // `locate`, when given, finds "images/NAME.png" (downloaded or bundled) instead of `folder`.
+    SdlPictures(SDL_Renderer* renderer, std::filesystem::path folder,
+        std::function<void(const std::string&)> report, Locate locate = {});
     ~SdlPictures();
     SdlPictures(const SdlPictures&) = delete;
     SdlPictures& operator=(const SdlPictures&) = delete;
@@ -40,6 +44,7 @@ private:
     SDL_Renderer* m_renderer;
     std::filesystem::path m_folder;
     std::function<void(const std::string&)> m_report;
+    Locate m_locate;
     std::unordered_map<std::string, Entry> m_pictures;
 };
 

@@ -11,7 +11,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options)
     : m_renderer(renderer)
     , m_options(std::move(options))
     , m_text(renderer, m_options.fontPath)
-    , m_pictures(renderer, m_options.pictureFolder, m_options.report)
+    , m_pictures(renderer, m_options.pictureFolder, m_options.report, m_options.locate)
 {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }

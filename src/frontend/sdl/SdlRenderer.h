@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ class Scene;
 struct SdlRendererOptions {
     std::string fontPath;
     std::filesystem::path pictureFolder;
+    // Where a data-set file ("images/x.png") is read from, when the data set has
+    // a download cache (AssetFiles::locate); without it, from pictureFolder.
+    std::function<std::optional<std::filesystem::path>(const std::string&)> locate;
     // Problems found while drawing (a missing picture), each reported once.
     std::function<void(const std::string&)> report;
 };

@@ -9,6 +9,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/ScrollView.h"
 #include "platform/scene/Slider.h"
+#include "platform/services/AssetFiles.h"
 #include "platform/services/Log.h"
 
 #include <SDL_ttf.h>
@@ -111,6 +112,8 @@ bool SdlWindow::open(std::string& problem)
     SdlRendererOptions options;
     options.fontPath = *font;
     options.pictureFolder = m_runtime.options().dataDir / "images";
+    if (auto* assets = m_runtime.services().assets)
+        options.locate = [assets](const std::string& path) { return assets->locate(path); };
     options.report = [this](const std::string& message) { m_runtime.log().warning("window: " + message); };
     m_renderer = std::make_unique<SdlRenderer>(m_sdl, options);
     if (!m_renderer->ok()) {
