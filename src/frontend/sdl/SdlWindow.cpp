@@ -9,11 +9,9 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/ScrollView.h"
 #include "platform/scene/Slider.h"
-#include "platform/scene/TextLayout.h"
 #include "platform/services/AssetFiles.h"
 #include "platform/services/Log.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <chrono>
