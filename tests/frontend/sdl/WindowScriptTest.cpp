@@ -56,8 +56,11 @@ protected:
         std::string base = tovrinBinary() + " play --script " + script + " --data " + fixturesDir()
             + "/frontend/data --settings " + (m_work / "settings.toml").string() + " --screenshot-dir "
             + shots.string();
+        // libdbus, which SDL starts with the display, keeps a buffer to the end.
         if (window)
-            return command("xvfb-run -a -s '-screen 0 800x1200x24' " + base + " --window");
+            return command("env LSAN_OPTIONS=suppressions=" + fixturesDir()
+                + "/frontend/lsan-display.supp:print_suppressions=0 xvfb-run -a -s '-screen 0 800x1200x24' "
+                + base + " --window");
         return command("env -u DISPLAY -u WAYLAND_DISPLAY " + base);
     }
     fs::path m_work;
