@@ -12,6 +12,7 @@
 #include "platform/services/AssetFiles.h"
 #include "platform/services/Log.h"
 
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <chrono>
