@@ -4,17 +4,19 @@
 #include "frontend/script/ScriptRunner.h"
 #include "frontend/sdl/ScreenshotTaker.h"
 #include "frontend/sdl/SdlFrontend.h"
+#include "frontend/sdl/SdlWindow.h"
 #include "frontend/text/TextFrontend.h"
 #include "game/GameBehaviours.h"
 #include "game/choice/ChoiceSceneCheck.h"
 #include "game/home/HomeSceneCheck.h"
 #include "game/state/ParamCatalogue.h"
-#include "game/story/StoryLint.h"
 #include "game/story/RouteExplorer.h"
+#include "game/story/StoryLint.h"
 #include "platform/Runtime.h"
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/SaveStore.h"
 #include "platform/scenario/ScenarioEngine.h"
+#include "platform/services/AppControl.h"
 #include "platform/services/AssetFiles.h"
 #include "platform/services/CurlHttp.h"
 #include "platform/services/Log.h"
@@ -201,12 +203,44 @@ int play(const PlayOptions& o)
         return 2;
     if (scripted) {
         ScriptRunner runner(runtime, std::cout);
+        // With --window the script is played in the window: every frame is
+        // shown, and screenshots are the window's own pixels.
+        std::unique_ptr<SdlWindow> window;
+        bool windowClosed = false;
+        if (o.window) {
+            window = std::make_unique<SdlWindow>(runtime, o.windowOptions);
+            std::string problem;
+            if (!window->open(problem)) {
+                std::cerr << "tovrin: cannot open the window: " << problem << "\n";
+                return 2;
+            }
+            runner.setFrameHook([&] {
+                if (!window->showScriptFrame() && !windowClosed) {
+                    windowClosed = true;
+                    runtime.services().app->Quit();
+                }
+            });
+        }
         std::optional<ScreenshotTaker> screenshots;
         if (!o.screenshotDir.empty()) {
             screenshots.emplace(runtime, o.screenshotDir);
-            runner.setScreenshotHook([&](const std::string& name) { return screenshots->take(name); });
+            runner.setScreenshotHook([&](const std::string& name) -> std::optional<std::string> {
+                if (!window)
+                    return screenshots->take(name);
+                if (auto bad = ScreenshotTaker::checkName(name))
+                    return bad;
+                std::error_code ec;
+                fs::create_directories(o.screenshotDir, ec);
+                if (ec)
+                    return "cannot create " + o.screenshotDir + ": " + ec.message();
+                return window->savePicture((fs::path(o.screenshotDir) / (name + ".png")).string());
+            });
         }
         int status = runner.runFile(o.script);
+        if (windowClosed && status == 0) {
+            std::cout << o.script << ": the window was closed before the script ended\n";
+            status = 1;
+        }
         if (status != 0) {
             auto& recorded = runtime.log().recorded();
             size_t from = recorded.size() > 12 ? recorded.size() - 12 : 0;
@@ -287,7 +321,8 @@ int main(int argc, char** argv)
     PlayOptions playOptions;
     auto* playCommand = app.add_subcommand("play", "Play the game (the default), or run a play script");
     playCommand
-        ->add_option("--script", playOptions.script, "Run a play script headless and check its expectations")
+        ->add_option("--script", playOptions.script,
+            "Run a play script and check its expectations (headless; shown in a window with --window)")
         ->check(CLI::ExistingFile);
     playCommand->add_option("--data", playOptions.data, "The data set folder (default: data/)");
     playCommand->add_option("--save", playOptions.save,
@@ -298,7 +333,9 @@ int main(int argc, char** argv)
     playCommand->add_option(
         "--screenshot-dir", playOptions.screenshotDir, "Where `screenshot NAME` saves its PNGs");
     auto* textFlag = playCommand->add_flag("--text", playOptions.text, "Play in the terminal");
-    playCommand->add_flag("--window", playOptions.window, "Play in a window")->excludes(textFlag);
+    playCommand
+        ->add_flag("--window", playOptions.window, "Play in a window (with --script: show the run in it)")
+        ->excludes(textFlag);
     playCommand->add_flag("--quit-after-first-frame", playOptions.windowOptions.quitAfterFirstFrame,
         "Close the window once its first frame is shown (start-up measurements)");
     playCommand->add_option("--quit-after", playOptions.windowOptions.quitAfterSeconds,
