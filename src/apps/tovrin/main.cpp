@@ -92,6 +92,8 @@ public:
         , m_scratch(scratch)
     {
         m_dataDir = options.dataDir;
+        if (options.savePath)
+            m_savePath = *options.savePath;
         m_cache = scratch.empty() ? AssetFiles::defaultCacheFolder().value_or(fs::path()) : scratch / "cache";
     }
 
@@ -151,6 +153,9 @@ private:
     {
         if (!m_scratch.empty())
             return m_scratch / "server-logs.sqlite";
+        // The embedded server's logs live beside the save the game uses.
+        if (!m_savePath.empty())
+            return m_savePath.parent_path() / "embedded-server-logs.sqlite";
         if (auto save = SaveStore::defaultPath()) {
             std::error_code ec;
             fs::create_directories(save->parent_path(), ec);
@@ -165,6 +170,7 @@ private:
     bool m_scripted = false;
     fs::path m_scratch;
     fs::path m_dataDir;
+    fs::path m_savePath;
     fs::path m_cache;
     std::unique_ptr<ServerHttp> m_http;
     std::unique_ptr<AssetFiles> m_assets;
