@@ -263,7 +263,9 @@ int play(const PlayOptions& o)
     return runTextFrontend(runtime, std::cin, std::cout);
 }
 
-int lint(const std::string& data)
+// The options of a tool run over a data set: scripted services, nothing saved,
+// default settings, no log echo.
+RuntimeOptions toolOptions(const std::string& data)
 {
     RuntimeOptions options;
     options.dataDir = data.empty() ? defaultDataDir() : fs::path(data);
@@ -271,6 +273,12 @@ int lint(const std::string& data)
     options.echoLog = false;
     options.savePath = fs::path();
     options.settingsPath = fs::path();
+    return options;
+}
+
+int lint(const std::string& data)
+{
+    RuntimeOptions options = toolOptions(data);
     Runtime runtime(options, game::registerGameBehaviours);
     std::vector<std::string> errors;
     if (runtime.load(errors)) {
@@ -294,13 +302,7 @@ int lint(const std::string& data)
 
 int explore(const std::string& data)
 {
-    RuntimeOptions options;
-    options.dataDir = data.empty() ? defaultDataDir() : fs::path(data);
-    options.scripted = true;
-    options.echoLog = false;
-    options.savePath = fs::path();
-    options.settingsPath = fs::path();
-    Runtime runtime(options, game::registerGameBehaviours);
+    Runtime runtime(toolOptions(data), game::registerGameBehaviours);
     std::vector<std::string> errors;
     if (!runtime.load(errors)) {
         for (auto& e : errors)
