@@ -92,6 +92,8 @@ public:
         , m_scratch(scratch)
     {
         m_dataDir = options.dataDir;
+        if (options.savePath)
+            m_savePath = *options.savePath;
         m_cache = scratch.empty() ? AssetFiles::defaultCacheFolder().value_or(fs::path()) : scratch / "cache";
     }
 
@@ -151,6 +153,9 @@ private:
     {
         if (!m_scratch.empty())
             return m_scratch / "server-logs.sqlite";
+        // The embedded server's logs live beside the save the game uses.
+        if (!m_savePath.empty())
+            return m_savePath.parent_path() / "embedded-server-logs.sqlite";
         if (auto save = SaveStore::defaultPath()) {
             std::error_code ec;
             fs::create_directories(save->parent_path(), ec);
@@ -165,6 +170,7 @@ private:
     bool m_scripted = false;
     fs::path m_scratch;
     fs::path m_dataDir;
+    fs::path m_savePath;
     fs::path m_cache;
     std::unique_ptr<ServerHttp> m_http;
     std::unique_ptr<AssetFiles> m_assets;
@@ -257,7 +263,9 @@ int play(const PlayOptions& o)
     return runTextFrontend(runtime, std::cin, std::cout);
 }
 
-int lint(const std::string& data)
+// The options of a tool run over a data set: scripted services, nothing saved,
+// default settings, no log echo.
+RuntimeOptions toolOptions(const std::string& data)
 {
     RuntimeOptions options;
     options.dataDir = data.empty() ? defaultDataDir() : fs::path(data);
@@ -265,6 +273,12 @@ int lint(const std::string& data)
     options.echoLog = false;
     options.savePath = fs::path();
     options.settingsPath = fs::path();
+    return options;
+}
+
+int lint(const std::string& data)
+{
+    RuntimeOptions options = toolOptions(data);
     Runtime runtime(options, game::registerGameBehaviours);
     std::vector<std::string> errors;
     if (runtime.load(errors)) {
@@ -288,13 +302,7 @@ int lint(const std::string& data)
 
 int explore(const std::string& data)
 {
-    RuntimeOptions options;
-    options.dataDir = data.empty() ? defaultDataDir() : fs::path(data);
-    options.scripted = true;
-    options.echoLog = false;
-    options.savePath = fs::path();
-    options.settingsPath = fs::path();
-    Runtime runtime(options, game::registerGameBehaviours);
+    Runtime runtime(toolOptions(data), game::registerGameBehaviours);
     std::vector<std::string> errors;
     if (!runtime.load(errors)) {
         for (auto& e : errors)
