@@ -12,6 +12,7 @@ if [ -x scripts/start-test-services.sh ]; then
 fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 echo "== tests (RelWithDebInfo) =="

@@ -4,17 +4,19 @@
 #include "frontend/script/ScriptRunner.h"
 #include "frontend/sdl/ScreenshotTaker.h"
 #include "frontend/sdl/SdlFrontend.h"
+#include "frontend/sdl/SdlWindow.h"
 #include "frontend/text/TextFrontend.h"
 #include "game/GameBehaviours.h"
 #include "game/choice/ChoiceSceneCheck.h"
 #include "game/home/HomeSceneCheck.h"
 #include "game/state/ParamCatalogue.h"
-#include "game/story/StoryLint.h"
 #include "game/story/RouteExplorer.h"
+#include "game/story/StoryLint.h"
 #include "platform/Runtime.h"
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/SaveStore.h"
 #include "platform/scenario/ScenarioEngine.h"
+#include "platform/services/AppControl.h"
 #include "platform/services/AssetFiles.h"
 #include "platform/services/CurlHttp.h"
 #include "platform/services/Log.h"
@@ -90,6 +92,8 @@ public:
         , m_scratch(scratch)
     {
         m_dataDir = options.dataDir;
+        if (options.savePath)
+            m_savePath = *options.savePath;
         m_cache = scratch.empty() ? AssetFiles::defaultCacheFolder().value_or(fs::path()) : scratch / "cache";
     }
 
@@ -149,6 +153,9 @@ private:
     {
         if (!m_scratch.empty())
             return m_scratch / "server-logs.sqlite";
+        // The embedded server's logs live beside the save the game uses.
+        if (!m_savePath.empty())
+            return m_savePath.parent_path() / "embedded-server-logs.sqlite";
         if (auto save = SaveStore::defaultPath()) {
             std::error_code ec;
             fs::create_directories(save->parent_path(), ec);
@@ -163,6 +170,7 @@ private:
     bool m_scripted = false;
     fs::path m_scratch;
     fs::path m_dataDir;
+    fs::path m_savePath;
     fs::path m_cache;
     std::unique_ptr<ServerHttp> m_http;
     std::unique_ptr<AssetFiles> m_assets;
@@ -201,12 +209,44 @@ int play(const PlayOptions& o)
         return 2;
     if (scripted) {
         ScriptRunner runner(runtime, std::cout);
+        // With --window the script is played in the window: every frame is
+        // shown, and screenshots are the window's own pixels.
+        std::unique_ptr<SdlWindow> window;
+        bool windowClosed = false;
+        if (o.window) {
+            window = std::make_unique<SdlWindow>(runtime, o.windowOptions);
+            std::string problem;
+            if (!window->open(problem)) {
+                std::cerr << "tovrin: cannot open the window: " << problem << "\n";
+                return 2;
+            }
+            runner.setFrameHook([&] {
+                if (!window->showScriptFrame() && !windowClosed) {
+                    windowClosed = true;
+                    runtime.services().app->Quit();
+                }
+            });
+        }
         std::optional<ScreenshotTaker> screenshots;
         if (!o.screenshotDir.empty()) {
             screenshots.emplace(runtime, o.screenshotDir);
-            runner.setScreenshotHook([&](const std::string& name) { return screenshots->take(name); });
+            runner.setScreenshotHook([&](const std::string& name) -> std::optional<std::string> {
+                if (!window)
+                    return screenshots->take(name);
+                if (auto bad = ScreenshotTaker::checkName(name))
+                    return bad;
+                std::error_code ec;
+                fs::create_directories(o.screenshotDir, ec);
+                if (ec)
+                    return "cannot create " + o.screenshotDir + ": " + ec.message();
+                return window->savePicture((fs::path(o.screenshotDir) / (name + ".png")).string());
+            });
         }
         int status = runner.runFile(o.script);
+        if (windowClosed && status == 0) {
+            std::cout << o.script << ": the window was closed before the script ended\n";
+            status = 1;
+        }
         if (status != 0) {
             auto& recorded = runtime.log().recorded();
             size_t from = recorded.size() > 12 ? recorded.size() - 12 : 0;
@@ -223,7 +263,9 @@ int play(const PlayOptions& o)
     return runTextFrontend(runtime, std::cin, std::cout);
 }
 
-int lint(const std::string& data)
+// The options of a tool run over a data set: scripted services, nothing saved,
+// default settings, no log echo.
+RuntimeOptions toolOptions(const std::string& data)
 {
     RuntimeOptions options;
     options.dataDir = data.empty() ? defaultDataDir() : fs::path(data);
@@ -231,6 +273,12 @@ int lint(const std::string& data)
     options.echoLog = false;
     options.savePath = fs::path();
     options.settingsPath = fs::path();
+    return options;
+}
+
+int lint(const std::string& data)
+{
+    RuntimeOptions options = toolOptions(data);
     Runtime runtime(options, game::registerGameBehaviours);
     std::vector<std::string> errors;
     if (runtime.load(errors)) {
@@ -254,13 +302,7 @@ int lint(const std::string& data)
 
 int explore(const std::string& data)
 {
-    RuntimeOptions options;
-    options.dataDir = data.empty() ? defaultDataDir() : fs::path(data);
-    options.scripted = true;
-    options.echoLog = false;
-    options.savePath = fs::path();
-    options.settingsPath = fs::path();
-    Runtime runtime(options, game::registerGameBehaviours);
+    Runtime runtime(toolOptions(data), game::registerGameBehaviours);
     std::vector<std::string> errors;
     if (!runtime.load(errors)) {
         for (auto& e : errors)
@@ -287,7 +329,8 @@ int main(int argc, char** argv)
     PlayOptions playOptions;
     auto* playCommand = app.add_subcommand("play", "Play the game (the default), or run a play script");
     playCommand
-        ->add_option("--script", playOptions.script, "Run a play script headless and check its expectations")
+        ->add_option("--script", playOptions.script,
+            "Run a play script and check its expectations (headless; shown in a window with --window)")
         ->check(CLI::ExistingFile);
     playCommand->add_option("--data", playOptions.data, "The data set folder (default: data/)");
     playCommand->add_option("--save", playOptions.save,
@@ -298,7 +341,9 @@ int main(int argc, char** argv)
     playCommand->add_option(
         "--screenshot-dir", playOptions.screenshotDir, "Where `screenshot NAME` saves its PNGs");
     auto* textFlag = playCommand->add_flag("--text", playOptions.text, "Play in the terminal");
-    playCommand->add_flag("--window", playOptions.window, "Play in a window")->excludes(textFlag);
+    playCommand
+        ->add_flag("--window", playOptions.window, "Play in a window (with --script: show the run in it)")
+        ->excludes(textFlag);
     playCommand->add_flag("--quit-after-first-frame", playOptions.windowOptions.quitAfterFirstFrame,
         "Close the window once its first frame is shown (start-up measurements)");
     playCommand->add_option("--quit-after", playOptions.windowOptions.quitAfterSeconds,

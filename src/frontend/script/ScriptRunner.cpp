@@ -125,12 +125,22 @@ int ScriptRunner::runText(const std::string& text, const std::string& fileName)
     return 0;
 }
 
-PathMatch ScriptRunner::object(const std::string& path) const { return PathQuery::find(m_runtime.scene(), path); }
+PathMatch ScriptRunner::object(const std::string& path) const
+{
+    return PathQuery::find(m_runtime.scene(), path);
+}
+
+void ScriptRunner::frame()
+{
+    m_runtime.frame(1.0 / 60);
+    if (m_frameHook)
+        m_frameHook();
+}
 
 void ScriptRunner::runFrames(int count)
 {
     for (int i = 0; i < count && !m_runtime.quitRequested(); ++i)
-        m_runtime.frame(1.0 / 60);
+        frame();
 }
 
 std::optional<std::string> ScriptRunner::poll(const std::function<std::optional<std::string>()>& check)
@@ -138,7 +148,7 @@ std::optional<std::string> ScriptRunner::poll(const std::function<std::optional<
     auto failure = check();
     int frames = static_cast<int>(m_timeout * 60);
     for (int i = 0; failure && i < frames && !m_runtime.quitRequested(); ++i) {
-        m_runtime.frame(1.0 / 60);
+        frame();
         failure = check();
     }
     return failure;
@@ -172,7 +182,7 @@ void dumpInto(const SceneObject& object, int depth, std::string& out)
     for (auto& c : object.children())
         dumpInto(*c, depth + 1, out);
 }
-}
+} // namespace
 
 std::string ScriptRunner::dump(const SceneObject& object)
 {

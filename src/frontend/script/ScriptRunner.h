@@ -74,6 +74,8 @@ public:
     {
         return m_screenshot;
     }
+    // Called after every frame the script runs (the window shows each one).
+    void setFrameHook(std::function<void()> hook) { m_frameHook = std::move(hook); }
     // Quotes a text as a script would write it: "a\nb".
     static std::string quote(const std::string& text);
     // The active tree below `object` with texts, one object per line.
@@ -89,12 +91,15 @@ private:
     std::map<std::string, Entry> m_commands;
     double m_timeout = 5.0;
     std::function<std::optional<std::string>(const std::string&)> m_screenshot;
+    std::function<void()> m_frameHook;
+
+    void frame();
 };
 
 // Command families, each in its own file.
-void registerCoreCommands(ScriptRunner& runner);     // ScriptCommands.cpp
+void registerCoreCommands(ScriptRunner& runner); // ScriptCommands.cpp
 void registerScenarioCommands(ScriptRunner& runner); // ScenarioCommands.cpp
-void registerAdvertCommands(ScriptRunner& runner);   // AdvertCommands.cpp
-void registerServerCommands(ScriptRunner& runner);   // ServerCommands.cpp
+void registerAdvertCommands(ScriptRunner& runner); // AdvertCommands.cpp
+void registerServerCommands(ScriptRunner& runner); // ServerCommands.cpp
 
 } // namespace tovrin

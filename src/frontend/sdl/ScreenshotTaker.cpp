@@ -16,7 +16,7 @@ ScreenshotTaker::ScreenshotTaker(Runtime& runtime, std::filesystem::path folder,
     , m_width(width)
 { }
 
-std::optional<std::string> ScreenshotTaker::take(const std::string& name)
+std::optional<std::string> ScreenshotTaker::checkName(const std::string& name)
 {
     // The name comes from a script: it may not leave the folder.
     bool plain = !name.empty() && name.size() <= 100 && name.front() != '.'
@@ -25,6 +25,13 @@ std::optional<std::string> ScreenshotTaker::take(const std::string& name)
            });
     if (!plain)
         return "screenshot name \"" + name + "\" is not a plain file name (letters, digits, - _ .)";
+    return std::nullopt;
+}
+
+std::optional<std::string> ScreenshotTaker::take(const std::string& name)
+{
+    if (auto bad = checkName(name))
+        return bad;
     if (!m_renderer) {
         std::string problem;
         auto font = FontLocator::find(m_runtime.settings().fontPath, problem);

@@ -22,6 +22,8 @@ public:
     // Draws the runtime's current scene into folder/NAME.png. Nothing on
     // success, else what went wrong. NAME is a plain file name.
     std::optional<std::string> take(const std::string& name);
+    // Nothing when NAME may be used as a picture's file name, else why not.
+    static std::optional<std::string> checkName(const std::string& name);
 
 private:
     Runtime& m_runtime;

@@ -9,7 +9,6 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/ScrollView.h"
 #include "platform/scene/Slider.h"
-#include "platform/scene/TextLayout.h"
 #include "platform/services/AssetFiles.h"
 #include "platform/services/Log.h"
 
@@ -203,6 +202,42 @@ int SdlWindow::run()
             break;
     }
     return 0;
+}
+
+bool SdlWindow::showScriptFrame()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT || event.type == SDL_WINDOWEVENT)
+            handle(event);
+    }
+    if (&scene() != m_drawnScene) {
+        m_drawnScene = &scene();
+        m_renderer->invalidate();
+    }
+    if (m_renderer->drawIfChanged(scene(), m_display))
+        SDL_RenderPresent(m_sdl);
+    return !m_quit;
+}
+
+std::optional<std::string> SdlWindow::savePicture(const std::string& path)
+{
+    // Drawn afresh and read back before presenting: after a present the
+    // back buffer's contents are undefined.
+    m_renderer->drawScene(scene(), m_display);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_sdl, &w, &h);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return std::string("cannot make a picture of the window: ") + SDL_GetError();
+    std::optional<std::string> problem;
+    if (SDL_RenderReadPixels(m_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) != 0)
+        problem = std::string("cannot read the window's pixels: ") + SDL_GetError();
+    else if (IMG_SavePNG(surface, path.c_str()) != 0)
+        problem = "cannot write " + path + ": " + IMG_GetError();
+    SDL_FreeSurface(surface);
+    SDL_RenderPresent(m_sdl);
+    return problem;
 }
 
 void SdlWindow::handle(const SDL_Event& event)

@@ -23,6 +23,7 @@
 #include <SDL.h>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tovrin {
@@ -42,6 +43,14 @@ public:
     int run();
     // The window's size in its own coordinates (those of mouse events).
     SDL_Point size() const;
+
+    // For a play script shown in the window: the script runs the frames and
+    // calls this after each one; it draws what changed and answers the
+    // window's own events (expose, resize, close), leaving the pointer and
+    // keys to the script. False once the window was closed.
+    bool showScriptFrame();
+    // Saves the window's current picture as a PNG (what the player sees).
+    std::optional<std::string> savePicture(const std::string& path);
 
 private:
     void handle(const SDL_Event& event);

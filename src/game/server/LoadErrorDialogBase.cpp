@@ -18,7 +18,10 @@ void LoadErrorDialogBase::CustomCallbackFileLoadError(AssetFile file)
     auto* dialog = services().dialog;
     if (dialog && dialog->available()) {
         dialog->ShowOneButtonDialog(std::string(message), dialog->LocalizeSystemText(SystemTextKey::Retry),
-            [this, file] { OnRetry(file); });
+            [this, alive = std::weak_ptr<int>(m_alive), file] {
+                if (!alive.expired())
+                    OnRetry(file);
+            });
         object().SetActive(false);
         return;
     }

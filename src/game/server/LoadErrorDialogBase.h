@@ -13,6 +13,7 @@
 #include "platform/services/AssetFiles.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,8 @@ private:
 
     LoadErrorHandle m_handle;
     std::map<std::string, int> m_autoRetries; // per file path
+    // Dialog actions hold a weak copy: a dialog outliving this behaviour does nothing.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 } // namespace tovrin::game

@@ -80,8 +80,11 @@ void UpdateCheck::ShowError(std::string msg, std::function<void()> buttonAction)
     auto* dialog = services().dialog;
     if (!dialog || !dialog->available())
         return;
-    dialog->ShowOneButtonDialog(
-        std::move(msg), dialog->LocalizeSystemText(SystemTextKey::Ok), std::move(buttonAction));
+    dialog->ShowOneButtonDialog(std::move(msg), dialog->LocalizeSystemText(SystemTextKey::Ok),
+        [alive = std::weak_ptr<int>(m_alive), action = std::move(buttonAction)] {
+            if (!alive.expired() && action)
+                action();
+        });
     object().SetActive(false);
 }
 

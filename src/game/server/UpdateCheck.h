@@ -12,6 +12,7 @@
 #include "platform/services/Http.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,8 @@ private:
     Routine checkWhenLoaded();
 
     bool m_checked = false;
+    // Dialog actions hold a weak copy: a dialog outliving this behaviour does nothing.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 } // namespace tovrin::game

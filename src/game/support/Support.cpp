@@ -9,6 +9,7 @@
 #include "platform/scene/Text.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/Log.h"
+#include "platform/services/PercentEncoding.h"
 #include "platform/services/Settings.h"
 #include "platform/services/TextResources.h"
 #include "platform/services/UrlOpener.h"
@@ -217,21 +218,7 @@ void Support::tapNameChange()
 
 std::string Support::escapeUriData(std::string_view text)
 {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-            || c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return PercentEncoding::encode(text);
 }
 
 bool Support::isPlainMailAddress(std::string_view address)

@@ -1,6 +1,7 @@
 #include "platform/services/AssetFiles.h"
 
 #include "platform/services/Log.h"
+#include "platform/services/PercentEncoding.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -56,20 +57,7 @@ std::optional<std::string> readWhole(const fs::path& file)
 // Percent-encodes each part of a relative path, keeping the "/" between them.
 std::string encodePath(std::string_view path)
 {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
-            || c == '.' || c == '_' || c == '~' || c == '/';
-        if (keep) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return PercentEncoding::encode(path, "/");
 }
 
 bool isLowerHex64(const std::string& text)

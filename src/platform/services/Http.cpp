@@ -1,5 +1,7 @@
 #include "platform/services/Http.h"
 
+#include "platform/services/PercentEncoding.h"
+
 namespace tovrin {
 
 std::string FormPost::url() const
@@ -13,26 +15,6 @@ std::string FormPost::url() const
     return out;
 }
 
-namespace {
-
-void appendEncoded(std::string& out, std::string_view text)
-{
-    static const char* hex = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-            || c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-}
-
-} // namespace
-
 std::string encodeFormBody(const FormPost& form)
 {
     std::string body;
@@ -43,9 +25,9 @@ std::string encodeFormBody(const FormPost& form)
         if (!body.empty()) {
             body += '&';
         }
-        appendEncoded(body, key);
+        PercentEncoding::append(body, key);
         body += '=';
-        appendEncoded(body, value);
+        PercentEncoding::append(body, value);
     }
     return body;
 }

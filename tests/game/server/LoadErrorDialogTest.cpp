@@ -76,6 +76,17 @@ TEST(LoadErrorDialog, ADestroyedScreenNoLongerHandlesFailures)
     EXPECT_FALSE(g.game.find("/Canvas/ErrorDialog")->activeSelf());
 }
 
+TEST(LoadErrorDialog, ADialogWhoseScreenWasDestroyedRetriesNothing)
+{
+    ErrorsGame g;
+    g.failedRead();
+    ASSERT_TRUE(g.client.dialog.showing());
+    g.game.scene().Destroy(*g.game.find("/Canvas/LoadError"));
+    g.game.frames(1);
+    EXPECT_EQ(g.game.play("dialog ok\nexpect dialog none"), "");
+    EXPECT_EQ(g.client.assets->loadErrorCount(), 1u);
+}
+
 TEST(LoadErrorDialog, WithoutADialogTheFileIsRetriedLaterWithGrowingPausesAndABound)
 {
     ErrorsGame g(/*withDialog=*/false);
