@@ -126,9 +126,17 @@ TextScreen TextScreen::read(const Scene& scene)
         entries.push_back(e);
     }
     // Texts, in drawing order; a target's texts make its label.
+    std::vector<Rect> clips;
     for (auto& item : list.items()) {
+        if (item.kind == DrawKind::PushClip)
+            clips.push_back(item.rect);
+        else if (item.kind == DrawKind::PopClip && !clips.empty())
+            clips.pop_back();
         if (item.kind != DrawKind::Text)
             continue;
+        // Only the part inside a scroll view's window is shown; a long text
+        // reaches far below it, over whatever is drawn there.
+        Rect shown = clips.empty() ? item.rect : item.rect.intersect(clips.back());
         std::string plain;
         for (auto& run : item.runs)
             plain += run.text;
@@ -141,7 +149,7 @@ TextScreen TextScreen::read(const Scene& scene)
             t.text += (t.text.empty() ? "" : " ") + plain;
             continue;
         }
-        if (hidden(item.object, item.rect))
+        if (hidden(item.object, shown))
             continue;
         if (owner) {
             auto* button = owner->component<Button>();
@@ -150,7 +158,7 @@ TextScreen TextScreen::read(const Scene& scene)
                 plain += " (unavailable)";
         }
         Entry e;
-        e.rect = item.rect;
+        e.rect = shown;
         e.text = plain;
         e.order = order[item.object];
         entries.push_back(e);

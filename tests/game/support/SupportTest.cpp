@@ -1,5 +1,6 @@
 #include "game/support/Support.h"
 
+#include "frontend/text/TextScreen.h"
 #include "platform/scene/ScrollView.h"
 #include "platform/scene/Scrollbar.h"
 #include "platform/services/DeviceInfo.h"
@@ -165,6 +166,21 @@ TEST_F(SupportTest, ALongTextOpensAtItsTopAlsoAfterTheLastWasScrolledDown)
     ASSERT_EQ(game.play("tap PopUp/Contents/CloseButton\ntap Support/CreditButton"), "");
     EXPECT_EQ(scroll()->offset(), 0);
     EXPECT_EQ(bar->value(), 0.0f);
+}
+
+// In the terminal a long text is read out from its top as soon as the pop-up
+// opens, though most of it lies below the list's window (over the footer).
+TEST_F(SupportTest, TheTerminalReadsALongTextAtOnce)
+{
+    game.params().SetParam("tutorialStoryFlag", false);
+    game.params().SetParam("new", false);
+    ASSERT_EQ(game.play("expect inactive /Canvas/LoadWaitView\ntap StartTitle/StartButton\n"
+                        "tap BottunArea/Support\nwait 1\ntap Support/RiyoukiyakuButton\nwait 1"),
+        "");
+    ASSERT_TRUE(game.find("/Canvas/Footer")->activeInHierarchy());
+    ASSERT_GT(scroll()->maxOffset(), 0);
+    std::string screen = TextScreen::read(game.scene()).render();
+    EXPECT_NE(screen.find("本アプリ「Tovrin」"), std::string::npos) << screen;
 }
 
 TEST_F(SupportTest, AMissingTextResourceIsLoggedAndShowsNothing)
