@@ -1,5 +1,7 @@
 #include "game/onboarding/Tutorial.h"
 
+#include "frontend/text/TextScreen.h"
+#include "platform/scene/HitTest.h"
 #include "platform/scene/Text.h"
 #include "support/TestGame.h"
 
@@ -269,6 +271,41 @@ TEST_F(TutorialTest, OpeningAgainHalfwayStartsOver)
     EXPECT_EQ(tutorial()->tap(), 0);
     EXPECT_EQ(leftText(), kOpening);
     EXPECT_FALSE(on("CharacterRight"));
+}
+
+// The full-screen tap button must not cover the lines: the terminal front-end
+// reads only what nothing else is drawn over, and a tap on a speech frame or a
+// character must still reach the button.
+TEST_F(TutorialTest, TheLinesAreReadOutAndATapOnThemStillAdvances)
+{
+    struct Case {
+        int taps;
+        const char* frame;
+        const char* line;
+    };
+    const Case cases[] = {
+        { 0, "TutorialLeftImage", "操作について簡単に 説明をしますね。 画面をタップして 進めてください！" },
+        { 7, "TutorialRightImage", "毎日ログインしても５話しか見れないって事！？" },
+        { 24, "TutorialLeftImage", "以上で説明は終了です" },
+    };
+    // The download-wait screen fades out over the start screen first.
+    ASSERT_EQ(game.play("expect inactive /Canvas/LoadWaitView"), "");
+    open();
+    int done = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("after " + std::to_string(c.taps) + " taps");
+        taps(c.taps - done);
+        done = c.taps;
+        std::string screen = TextScreen::read(game.scene()).render();
+        EXPECT_NE(screen.find(c.line), std::string::npos) << screen;
+        EXPECT_NE(screen.find("GameButton"), std::string::npos) << screen;
+        for (const char* over : { c.frame, "CharacterLeft" }) {
+            Rect r = rect(over);
+            HitResult hit = HitTest::at(game.scene(), { r.x + r.width / 2, r.y + r.height / 2 });
+            ASSERT_NE(hit.target, nullptr) << over;
+            EXPECT_EQ(hit.target->path(), "/Canvas/Tutorial/GameButton") << over;
+        }
+    }
 }
 
 } // namespace
