@@ -1,5 +1,8 @@
 #include "StoryFixture.h"
+#include "platform/scene/Button.h"
+#include "platform/scene/HitTest.h"
 #include "platform/scene/Image.h"
+#include "platform/scene/ScrollView.h"
 
 namespace tovrin::test {
 namespace {
@@ -405,6 +408,49 @@ TEST(PlayGame, TheTwoInOneHandlerStartsAnInactivePlayer)
     EXPECT_EQ(f.params().GetInt("chapter_id"), 0);
     EXPECT_EQ(f.player().nextStory_id, "12_1-1");
     EXPECT_TRUE(f.active("PlayGame/Title"));
+}
+
+// The scenario view lies below the skip and auto buttons and the footer: its
+// backlog must keep its close button and its latest lines clear of them, and
+// its buttons must be reachable by a tap.
+TEST(PlayGameScreen, TheBacklogIsReadAndClosedClearOfTheFooterAndTheToggles)
+{
+    TestGame game;
+    ASSERT_TRUE(game.loaded()) << game.loadErrors();
+    game.params().SetParam("tutorialStoryFlag", false);
+    game.params().SetParam("new", false);
+    std::string script = "expect active StartTitle/StartButton\nexpect inactive /Canvas/LoadWaitView\n"
+                         "tap StartTitle/StartButton\nwait 1\n"
+                         "tap TitleView/StartGame\nwait 1.2\ntap PlayGame/Title/Button\nwait 1\n";
+    for (int i = 0; i < 10; ++i)
+        script += "tap ScenarioView/TapArea\nwait 0.1\ntap ScenarioView/TapArea\nwait 0.3\n";
+    ASSERT_EQ(game.play(script + "expect scenario running"), "");
+    auto tapAt = [&](const char* path) {
+        Rect r = game.find(path)->worldRect();
+        HitResult hit = HitTest::at(game.scene(), { r.x + r.width / 2, r.y + r.height / 2 });
+        return hit.target ? hit.target->path() : std::string("nothing");
+    };
+    EXPECT_EQ(tapAt("ScenarioView/BacklogButton"), "/Canvas/ScenarioView/BacklogButton");
+    ASSERT_TRUE(game.find("ScenarioView/BacklogButton")->component<Button>()->click());
+    game.frames(1);
+    ASSERT_TRUE(game.find("ScenarioView/Backlog")->activeInHierarchy());
+    EXPECT_EQ(tapAt("Backlog/CloseButton"), "/Canvas/ScenarioView/Backlog/CloseButton");
+
+    float footerTop = game.find("/Canvas/Footer/BottunArea")->worldRect().top();
+    Rect backlog = game.find("ScenarioView/Backlog")->worldRect();
+    EXPECT_GE(backlog.bottom(), footerTop);
+    for (const char* toggle : { "PlayGame/CheckSkip", "PlayGame/CheckAuto" })
+        EXPECT_LE(game.find("ScenarioView/Backlog/CloseButton")->worldRect().top(),
+            game.find(toggle)->worldRect().bottom())
+            << toggle;
+    // Opened on the latest lines, which end inside the list's window.
+    auto* content = game.find("ScenarioView/Backlog/Content");
+    auto entries = game.scene().GetChildren(*content);
+    ASSERT_GT(entries.size(), 8u);
+    ASSERT_GT(game.find("ScenarioView/Backlog")->component<ScrollView>()->maxOffset(), 0);
+    Rect last = entries.back()->worldRect();
+    EXPECT_GE(last.bottom(), backlog.bottom() - 1);
+    EXPECT_LE(last.top(), backlog.top());
 }
 
 } // namespace
