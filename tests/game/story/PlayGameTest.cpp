@@ -1,8 +1,11 @@
 #include "StoryFixture.h"
+#include "platform/scenario/ScenarioLibrary.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/HitTest.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/ScrollView.h"
+#include "platform/scene/Text.h"
+#include "platform/scene/TextLayout.h"
 
 namespace tovrin::test {
 namespace {
@@ -451,6 +454,40 @@ TEST(PlayGameScreen, TheBacklogIsReadAndClosedClearOfTheFooterAndTheToggles)
     Rect last = entries.back()->worldRect();
     EXPECT_GE(last.bottom(), backlog.bottom() - 1);
     EXPECT_LE(last.top(), backlog.top());
+}
+
+// Every page of the stories fits the message window and its line in the
+// backlog, whose entries are a fixed height apart: a longer text would run
+// into the next entry. Wide characters are a full em, others a little more
+// than half; lines 1.4 em apart, as the window draws them.
+TEST(PlayGameScreen, EveryPageFitsTheMessageWindowAndItsBacklogEntry)
+{
+    TestGame game;
+    ASSERT_TRUE(game.loaded()) << game.loadErrors();
+    ScenarioLibrary library;
+    ASSERT_TRUE(library.load((dataDir() / "scenario").string()).empty());
+    TextMetrics metrics;
+    metrics.advance = [](char32_t c, float size) { return TextLayout::isWide(c) ? size : size * 0.6f; };
+    metrics.lineHeight = [](float size) { return size * 1.4f; };
+    metrics.ascent = [](float size) { return size; };
+    const char* boxes[] = { "ScenarioView/MessageWindow/Text", "ScenarioView/Backlog/Content/Entry/Text" };
+    int pages = 0;
+    for (const char* path : boxes) {
+        SceneObject* box = game.find(path);
+        ASSERT_NE(box, nullptr) << path;
+        auto* text = box->component<Text>();
+        for (const auto& statement : library.script().statements()) {
+            if (statement.text.empty())
+                continue;
+            ++pages;
+            auto runs = Text::parseMarkup(statement.text, text->fontSize(), Color {});
+            auto laidOut
+                = TextLayout::layout(runs, box->size(), HorizontalAlign::Left, VerticalAlign::Top, metrics);
+            EXPECT_LE(laidOut.height, box->size().y)
+                << path << ": " << library.script().location(statement) << " " << statement.text;
+        }
+    }
+    EXPECT_GT(pages, 100);
 }
 
 } // namespace
