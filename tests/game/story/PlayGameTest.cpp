@@ -457,10 +457,11 @@ TEST(PlayGameScreen, TheBacklogIsReadAndClosedClearOfTheFooterAndTheToggles)
 }
 
 // Every page of the stories fits the message window and its line in the
-// backlog, whose entries are a fixed height apart: a longer text would run
-// into the next entry. Wide characters are a full em, others a little more
-// than half; lines 1.4 em apart, as the window draws them.
-TEST(PlayGameScreen, EveryPageFitsTheMessageWindowAndItsBacklogEntry)
+// backlog, and every option its choice button. Backlog entries are a fixed
+// height apart, so a longer text would run into the next one. Wide characters
+// are a full em, others a little more than half; lines 1.4 em apart, as the
+// window draws them.
+TEST(PlayGameScreen, EveryPageAndOptionFitsItsBox)
 {
     TestGame game;
     ASSERT_TRUE(game.loaded()) << game.loadErrors();
@@ -471,23 +472,29 @@ TEST(PlayGameScreen, EveryPageFitsTheMessageWindowAndItsBacklogEntry)
     metrics.lineHeight = [](float size) { return size * 1.4f; };
     metrics.ascent = [](float size) { return size; };
     const char* boxes[] = { "ScenarioView/MessageWindow/Text", "ScenarioView/Backlog/Content/Entry/Text" };
-    int pages = 0;
-    for (const char* path : boxes) {
+    auto fits = [&](const char* path, const ScenarioStatement& statement, const std::string& line) {
         SceneObject* box = game.find(path);
         ASSERT_NE(box, nullptr) << path;
-        auto* text = box->component<Text>();
-        for (const auto& statement : library.script().statements()) {
-            if (statement.text.empty())
-                continue;
+        auto runs = Text::parseMarkup(line, box->component<Text>()->fontSize(), Color {});
+        auto laidOut
+            = TextLayout::layout(runs, box->size(), HorizontalAlign::Left, VerticalAlign::Top, metrics);
+        EXPECT_LE(laidOut.height, box->size().y)
+            << path << ": " << library.script().location(statement) << " " << line;
+    };
+    int pages = 0, options = 0;
+    for (const auto& statement : library.script().statements()) {
+        if (!statement.text.empty()) {
             ++pages;
-            auto runs = Text::parseMarkup(statement.text, text->fontSize(), Color {});
-            auto laidOut
-                = TextLayout::layout(runs, box->size(), HorizontalAlign::Left, VerticalAlign::Top, metrics);
-            EXPECT_LE(laidOut.height, box->size().y)
-                << path << ": " << library.script().location(statement) << " " << statement.text;
+            for (const char* path : boxes)
+                fits(path, statement, statement.text);
+        }
+        for (const auto& option : statement.options) {
+            ++options;
+            fits("ScenarioView/Choices/Choice0/Text", statement, option.text);
         }
     }
     EXPECT_GT(pages, 100);
+    EXPECT_GT(options, 10);
 }
 
 } // namespace
