@@ -8,6 +8,7 @@
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Button.h"
+#include "platform/scene/HitTest.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,25 @@ TEST(Footer, ClosesEveryOpenScreenInItsFixedOrder)
     EXPECT_EQ(g_closed, expected);
     EXPECT_TRUE(runtime.scenario().IsScenarioEnded());
     EXPECT_TRUE(runtime.scene().findPath("/Canvas/Footer")->activeSelf());
+}
+
+// The footer leaves the feeding screen and the quiz open (it does not know
+// them); the home tab must still show the home screen, not them over it.
+TEST(Footer, TheHomeTabShowsTheHomeScreenOverAFeedingOrQuizLeftOpen)
+{
+    for (const char* button : { "TitleView/KamidoButton", "TitleView/QuizButton" }) {
+        SCOPED_TRACE(button);
+        TestGame game;
+        ASSERT_TRUE(game.loaded()) << game.loadErrors();
+        pastBoot(game);
+        ASSERT_EQ(game.play(std::string("tap ") + button + "\nwait 1\ntap BottunArea/OmoideButton\nwait 1\n"
+                      + "tap BottunArea/TitleButton\nwait 1\nexpect active TitleView"),
+            "");
+        Rect r = game.find("TitleView/StartGame")->worldRect();
+        HitResult hit = HitTest::at(game.scene(), { r.x + r.width / 2, r.y + r.height / 2 });
+        ASSERT_NE(hit.target, nullptr);
+        EXPECT_EQ(hit.target->path(), "/Canvas/TitleView/StartGame");
+    }
 }
 
 } // namespace
