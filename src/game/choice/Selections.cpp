@@ -1,6 +1,6 @@
 #include "game/choice/Selections.h"
 
-#include "game/choice/ScreenParts.h"
+#include "game/ScreenParts.h"
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"

@@ -1,5 +1,6 @@
 #include "game/story/PlayGame.h"
 
+#include "game/ScreenParts.h"
 #include "game/state/OmoideRecords.h"
 #include "game/state/StoryKey.h"
 #include "game/story/StoryEnd.h"
@@ -28,19 +29,6 @@ void showSwitch(Toggle* toggle, bool on)
     if (toggle)
         if (auto* image = toggle->object().component<Image>())
             image->setColor(on ? switchOnColor : switchOffColor);
-}
-
-void setText(SceneObject* object, std::string text)
-{
-    if (object)
-        if (auto* t = object->component<Text>())
-            t->setText(std::move(text));
-}
-
-void setActive(SceneObject* object, bool active)
-{
-    if (object)
-        object->SetActive(active);
 }
 
 // The pieces of an unlock list ("2,3"), as written; empty pieces are skipped.
@@ -219,13 +207,13 @@ Routine PlayGame::playStory()
         co_return;
     }
 
-    setActive(title, false);
-    setActive(header, false);
-    setActive(titleText, false);
-    setActive(titleButton, false);
+    ScreenParts::setActive(title, false);
+    ScreenParts::setActive(header, false);
+    ScreenParts::setActive(titleText, false);
+    ScreenParts::setActive(titleButton, false);
 
     const std::int32_t part = params.GetInt(StoryKey::charaField(charaId, "StoryPart"));
-    setText(header,
+    ScreenParts::setText(header,
         params.GetString(StoryKey::partField(part, "HenName")) + "\n"
             + params.GetString(StoryKey::charaField(charaId, "CharaName")) + "\nルート");
 
@@ -238,26 +226,26 @@ Routine PlayGame::playStory()
             entry.setLocalScale({ 1, 1, 0 });
             entry.SetActive(true);
             TitleTexts.push_back(&entry);
-            setText(entry.Find("Text"), params.GetString(StoryKey::storyField(charaId, i, "title")));
+            ScreenParts::setText(entry.Find("Text"), params.GetString(StoryKey::storyField(charaId, i, "title")));
             if (auto* image = entry.component<Image>())
                 image->setColor(i == storyId ? currentStoryColor : otherStoryColor);
         }
     }
 
     const std::int32_t chapters = params.GetInt(StoryKey::storyField(charaId, storyId, "chapterCount"));
-    setText(titleText, "第 " + std::to_string(chapter) + " 話(全" + std::to_string(chapters) + "話)");
+    ScreenParts::setText(titleText, "第 " + std::to_string(chapter) + " 話(全" + std::to_string(chapters) + "話)");
 
-    setActive(title, true);
-    setActive(header, true);
-    setActive(titleText, true);
+    ScreenParts::setActive(title, true);
+    ScreenParts::setActive(header, true);
+    ScreenParts::setActive(titleText, true);
 
     co_await Seconds { 1.0 };
 
-    setActive(titleButton, true);
+    ScreenParts::setActive(titleButton, true);
     if (auto* button = titleButton ? titleButton->component<Button>() : nullptr) {
         button->onClick.RemoveAllListeners();
         button->onClick.AddListener([this, label = nextStory_id] {
-            setActive(title, false);
+            ScreenParts::setActive(title, false);
             StartRoutine(CoTalk(label));
         });
     }

@@ -1,5 +1,6 @@
 #include "game/story/StoryEnd.h"
 
+#include "game/ScreenParts.h"
 #include "game/state/StoryKey.h"
 #include "game/story/PlayGame.h"
 #include "platform/scenario/ParamStore.h"
@@ -10,23 +11,6 @@
 #include "platform/services/Log.h"
 
 namespace tovrin::game {
-
-namespace {
-
-void setText(SceneObject* object, std::string text)
-{
-    if (object)
-        if (auto* t = object->component<Text>())
-            t->setText(std::move(text));
-}
-
-void setActive(SceneObject* object, bool active)
-{
-    if (object)
-        object->SetActive(active);
-}
-
-} // namespace
 
 void StoryEnd::registerType(BehaviourRegistry& registry)
 {
@@ -103,9 +87,9 @@ void StoryEnd::show()
 {
     auto& params = Engine().params();
     if (params.GetBool("storyEndFlag")) {
-        setText(TitleText, charaName + "ルート\n" + storyTitle + "\n第" + std::to_string(chapter) + "話終了");
+        ScreenParts::setText(TitleText, charaName + "ルート\n" + storyTitle + "\n第" + std::to_string(chapter) + "話終了");
         params.SetParam("storyEndFlag", false);
-        setActive(kekkaArea, true);
+        ScreenParts::setActive(kekkaArea, true);
         const std::int32_t before = params.GetInt("last_love_guage");
         const std::int32_t now = params.GetInt("love_guage");
         const char* result = affectionDownText;
@@ -115,7 +99,7 @@ void StoryEnd::show()
             result = commonResultText;
         else if (before < now)
             result = affectionUpText;
-        setText(kekkaAreaText, result);
+        ScreenParts::setText(kekkaAreaText, result);
         params.SetParam("last_love_guage", now);
     }
 
@@ -123,14 +107,14 @@ void StoryEnd::show()
         showRouteFinished();
         return;
     }
-    setActive(bonusPanel, false);
+    ScreenParts::setActive(bonusPanel, false);
 
     const std::int32_t tickets = params.GetInt("login_ticket");
     const std::int32_t stock = params.GetInt("story_stock");
     auto* next = toNextStoryBottun ? toNextStoryBottun->component<Button>() : nullptr;
     if (tickets >= 1) {
-        setActive(toTitleBottun, true);
-        setActive(toNextStoryBottun, true);
+        ScreenParts::setActive(toTitleBottun, true);
+        ScreenParts::setActive(toNextStoryBottun, true);
         if (next) {
             next->onClick.RemoveAllListeners();
             next->onClick.AddListener([this] { OnTapNext(); });
@@ -140,12 +124,12 @@ void StoryEnd::show()
         return;
     }
     if (stock >= 1) {
-        setText(TitleText, "ログインボーナスチケットがないよ");
-        setActive(kekkaArea, true);
-        setText(kekkaAreaText,
+        ScreenParts::setText(TitleText, "ログインボーナスチケットがないよ");
+        ScreenParts::setActive(kekkaArea, true);
+        ScreenParts::setText(kekkaAreaText,
             "所持チケット数：" + std::to_string(stock) + "枚\n続きを読むには所持チケットを消費します。");
-        setActive(toTitleBottun, true);
-        setActive(toNextStoryBottun, true);
+        ScreenParts::setActive(toTitleBottun, true);
+        ScreenParts::setActive(toNextStoryBottun, true);
         if (next) {
             next->onClick.RemoveAllListeners();
             next->onClick.AddListener([this] { OnTapStockConsent(); });
@@ -154,24 +138,24 @@ void StoryEnd::show()
             toNextStoryBottunText->setText("チケットを消費して続きを読む");
         return;
     }
-    setText(TitleText, "チケットがないよ");
-    setActive(kekkaArea, true);
-    setText(kekkaAreaText,
+    ScreenParts::setText(TitleText, "チケットがないよ");
+    ScreenParts::setActive(kekkaArea, true);
+    ScreenParts::setText(kekkaAreaText,
         "所持チケット数：" + std::to_string(0)
             + "枚\n続きを読むには\nログインチケットの\n回復(毎朝５時)"
               "を待つか\n広告を見て所持チケットを増やしてね。");
-    setActive(toTitleBottun, true);
-    setActive(toNextStoryBottun, false);
+    ScreenParts::setActive(toTitleBottun, true);
+    ScreenParts::setActive(toNextStoryBottun, false);
 }
 
 void StoryEnd::showRouteFinished()
 {
     m_routeFinished = false;
-    setText(TitleText, charaName + routeFinishedTitle);
-    setActive(kekkaArea, true);
-    setText(kekkaAreaText, routeFinishedText);
-    setActive(toTitleBottun, true);
-    setActive(toNextStoryBottun, false);
+    ScreenParts::setText(TitleText, charaName + routeFinishedTitle);
+    ScreenParts::setActive(kekkaArea, true);
+    ScreenParts::setText(kekkaAreaText, routeFinishedText);
+    ScreenParts::setActive(toTitleBottun, true);
+    ScreenParts::setActive(toNextStoryBottun, false);
     if (bonusPanel) {
         bonusPanel->SetActive(true);
         if (auto* panel = bonusPanel->Find("CharaSentaku_twoIsOne"))

@@ -1,4 +1,4 @@
-#include "game/choice/ScreenParts.h"
+#include "game/ScreenParts.h"
 
 #include "platform/scene/Button.h"
 #include "platform/scene/SceneObject.h"

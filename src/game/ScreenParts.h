@@ -1,5 +1,5 @@
 #pragma once
-// Small null-tolerant helpers the three choice screens use on the objects they
+// Small null-tolerant helpers the screens use on the objects they
 // looked up by name. A scene that lacks an object is a data fault: the screen
 // logs it once when it looks the object up and then simply skips it, so a
 // broken scene shows less instead of crashing. `tovrin lint` reports the
