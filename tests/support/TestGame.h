@@ -14,13 +14,13 @@
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/PathQuery.h"
+#include "platform/scene/Text.h"
 #include "platform/services/Log.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -84,8 +84,21 @@ public:
 
     // The object at a path (see PathQuery), or null.
     SceneObject* find(const std::string& path) { return PathQuery::find(scene(), path).object; }
-    template <class T>
-    T* behaviour(const std::string& path)
+    // Whether the object at a path is active in the hierarchy (false when there is none).
+    bool active(const std::string& path)
+    {
+        auto* object = find(path);
+        return object && object->activeInHierarchy();
+    }
+    // The text of the text element at a path, or a marker naming the path.
+    std::string text(const std::string& path)
+    {
+        auto* object = find(path);
+        auto* t = object ? object->component<Text>() : nullptr;
+        return t ? t->text() : "<no text at " + path + ">";
+    }
+
+    template <class T> T* behaviour(const std::string& path)
     {
         auto* object = find(path);
         return object ? object->component<T>() : nullptr;

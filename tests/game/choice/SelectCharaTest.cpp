@@ -33,12 +33,6 @@ SelectChara& open(TestGame& game)
     return *screen;
 }
 
-bool active(TestGame& game, const std::string& path)
-{
-    auto* object = game.find(path);
-    return object && object->activeInHierarchy();
-}
-
 TEST(SelectChara, ArrowsHideAtTheEnds)
 {
     struct Case {
@@ -64,11 +58,11 @@ TEST(SelectChara, ArrowsHideAtTheEnds)
         for (int i = 0; i < c.index; ++i)
             ASSERT_EQ(game.play("tap SelectChara/RightCharaButton"), "");
         EXPECT_EQ(screen.selectChara, c.index);
-        EXPECT_TRUE(active(game, "/Canvas/SelectChara/Chara" + std::to_string(c.index + 1)));
+        EXPECT_TRUE(game.active("/Canvas/SelectChara/Chara" + std::to_string(c.index + 1)));
         EXPECT_EQ(
             game.play("expect count SelectChara/Chara1 = " + std::string(c.index == 0 ? "1" : "0")), "");
-        EXPECT_EQ(active(game, "/Canvas/SelectChara/LeftCharaButton"), c.left);
-        EXPECT_EQ(active(game, "/Canvas/SelectChara/RightCharaButton"), c.right);
+        EXPECT_EQ(game.active("/Canvas/SelectChara/LeftCharaButton"), c.left);
+        EXPECT_EQ(game.active("/Canvas/SelectChara/RightCharaButton"), c.right);
     }
 }
 
@@ -113,8 +107,8 @@ TEST(SelectChara, EveryOpeningStartsAtTheFirstGod)
         "");
     screen.Open();
     EXPECT_EQ(screen.selectChara, 0);
-    EXPECT_TRUE(active(game, "/Canvas/SelectChara/Chara1"));
-    EXPECT_FALSE(active(game, "/Canvas/SelectChara/Chara3"));
+    EXPECT_TRUE(game.active("/Canvas/SelectChara/Chara1"));
+    EXPECT_FALSE(game.active("/Canvas/SelectChara/Chara3"));
 }
 
 TEST(SelectChara, TakingGodIndexTwoAlongStartsItsStoryOne)

@@ -38,19 +38,6 @@ Selections& open(TestGame& game)
     return *screen;
 }
 
-std::string text(TestGame& game, const std::string& path)
-{
-    auto* object = game.find(path);
-    auto* t = object ? object->component<Text>() : nullptr;
-    return t ? t->text() : "<no text at " + path + ">";
-}
-
-bool active(TestGame& game, const std::string& path)
-{
-    auto* object = game.find(path);
-    return object && object->activeInHierarchy();
-}
-
 // The page shown: the index of the one active part title.
 int shownPage(TestGame& game)
 {
@@ -98,8 +85,8 @@ TEST(Selections, PagingArrowsShowOnlyWhereAPageLies)
             ASSERT_EQ(game.play("tap Selections/HenSelections/RightButton"), "");
         EXPECT_EQ(screen.selectedNum, c.page);
         EXPECT_EQ(shownPage(game), c.page);
-        EXPECT_EQ(active(game, "/Canvas/Selections/HenSelections/LeftButton"), c.left);
-        EXPECT_EQ(active(game, "/Canvas/Selections/HenSelections/RightButton"), c.right);
+        EXPECT_EQ(game.active("/Canvas/Selections/HenSelections/LeftButton"), c.left);
+        EXPECT_EQ(game.active("/Canvas/Selections/HenSelections/RightButton"), c.right);
     }
 }
 
@@ -129,13 +116,13 @@ TEST(Selections, ModesFollowTheRouteFlags)
         game.params().SetParam("selectHen", 2);
         auto& screen = open(game);
         EXPECT_EQ(screen.fromFooter, !c.henFlag && !c.charaFlag);
-        EXPECT_EQ(text(game, "/Canvas/Selections/HenSelections/SetumeiText"), c.explanation);
+        EXPECT_EQ(game.text("/Canvas/Selections/HenSelections/SetumeiText"), c.explanation);
         EXPECT_EQ(shownPage(game), c.page);
-        EXPECT_EQ(active(game, "/Canvas/Selections/HenSelections/SelectButton"), c.selectButton);
-        EXPECT_EQ(text(game, "/Canvas/Selections/HenSelections/LeftSelectButton/Text"), c.leftGodLabel);
+        EXPECT_EQ(game.active("/Canvas/Selections/HenSelections/SelectButton"), c.selectButton);
+        EXPECT_EQ(game.text("/Canvas/Selections/HenSelections/LeftSelectButton/Text"), c.leftGodLabel);
         if (!c.selectButton) {
-            EXPECT_FALSE(active(game, "/Canvas/Selections/HenSelections/LeftButton"));
-            EXPECT_FALSE(active(game, "/Canvas/Selections/HenSelections/RightButton"));
+            EXPECT_FALSE(game.active("/Canvas/Selections/HenSelections/LeftButton"));
+            EXPECT_FALSE(game.active("/Canvas/Selections/HenSelections/RightButton"));
         }
     }
 }
@@ -159,7 +146,7 @@ TEST(Selections, PartButtonLabelFollowsUnlockedAndChosen)
         SCOPED_TRACE("page " + std::to_string(c.page));
         if (c.page > 0)
             ASSERT_EQ(game.play("tap Selections/HenSelections/RightButton"), "");
-        EXPECT_EQ(text(game, "/Canvas/Selections/HenSelections/SelectButton/Text"), c.label);
+        EXPECT_EQ(game.text("/Canvas/Selections/HenSelections/SelectButton/Text"), c.label);
         auto* button = game.find("/Canvas/Selections/HenSelections/SelectButton")->component<Button>();
         EXPECT_EQ(button->interactable(), c.interactable);
     }
@@ -222,7 +209,7 @@ TEST(Selections, GodChoiceStartsTheGodsRouteAndKeepsAffection)
     open(game);
     // Part 1 pairs god 3 (unlocked) and god 4 (locked).
     EXPECT_EQ(
-        text(game, "/Canvas/Selections/HenSelections/RightSelectButton/Text"), "ごめんね\n実装を待ってね");
+        game.text("/Canvas/Selections/HenSelections/RightSelectButton/Text"), "ごめんね\n実装を待ってね");
     EXPECT_EQ(game.play("expect not-interactable Selections/HenSelections/RightSelectButton\n"
                         "expect text Selections/HenSelections/LeftSelectButton/Text = \"この神を選択\"\n"
                         "tap Selections/HenSelections/LeftSelectButton\n"
@@ -283,11 +270,11 @@ TEST(Selections, BothFlagsSetReturnsToTheGodChoiceOfTheNewPart)
     game.find("/Canvas/Selections/PopUp/OkButton")->component<Button>()->click();
     screen.Open(); // as the story player does when a route flag is still set
     game.frames(30);
-    EXPECT_TRUE(active(game, "/Canvas/Selections"));
+    EXPECT_TRUE(game.active("/Canvas/Selections"));
     EXPECT_TRUE(game.params().GetBool("selectCharaFlag"));
-    EXPECT_EQ(text(game, "/Canvas/Selections/HenSelections/SetumeiText"), kCharaText);
+    EXPECT_EQ(game.text("/Canvas/Selections/HenSelections/SetumeiText"), kCharaText);
     EXPECT_EQ(shownPage(game), 1);
-    EXPECT_FALSE(active(game, "/Canvas/Selections/HenSelections/SelectButton"));
+    EXPECT_FALSE(game.active("/Canvas/Selections/HenSelections/SelectButton"));
 }
 
 TEST(Selections, BothFlagsSetInTheGameGoFromThePartToTheGodChoice)

@@ -62,15 +62,12 @@ inline void setClock(TestGame& game, std::time_t when)
 
 inline std::string text(TestGame& game, const std::string& path)
 {
-    auto* object = game.find(path);
-    auto* t = object ? object->component<Text>() : nullptr;
-    return t ? t->text() : "<no text at " + path + ">";
+    return game.text(path);
 }
 
 inline bool active(TestGame& game, const std::string& path)
 {
-    auto* object = game.find(path);
-    return object && object->activeInHierarchy();
+    return game.active(path);
 }
 
 // Runs the start-up of a later run (the name is set): the boot, then the

@@ -36,17 +36,8 @@ struct StoryFixture {
         params().SetParam("last_story_ld", story);
         params().SetParam("chapter_id", chapter);
     }
-    std::string text(const std::string& path)
-    {
-        auto* object = game->find(path);
-        auto* t = object ? object->component<Text>() : nullptr;
-        return t ? t->text() : "<no text at " + path + ">";
-    }
-    bool active(const std::string& path)
-    {
-        auto* object = game->find(path);
-        return object && object->activeInHierarchy();
-    }
+    std::string text(const std::string& path) { return game->text(path); }
+    bool active(const std::string& path) { return game->active(path); }
     // Starts a turn as the home screen does: activates the story player.
     std::string startTurn() { return game->play("open PlayGame"); }
     // Waits for the start button, taps it and lets the chapter end.
