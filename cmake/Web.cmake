@@ -6,6 +6,10 @@
 
 enable_language(C)
 
+# Debian's emscripten runs JavaScript tools (acorn) at link time that node finds
+# only through NODE_PATH.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
 set(TOVRIN_SQLITE_SOURCE "${CMAKE_SOURCE_DIR}/node_modules/better-sqlite3/deps/sqlite3"
   CACHE PATH "Folder with the SQLite amalgamation (sqlite3.c, sqlite3.h)")
 if(NOT EXISTS "${TOVRIN_SQLITE_SOURCE}/sqlite3.c")
@@ -34,7 +38,7 @@ target_compile_options(tovrin_sqlite PRIVATE -w)
 
 # The native-only pieces: libcurl's client and the play scripts' socket server.
 tovrin_sources(PLATFORM_SRC src/platform)
-list(FILTER PLATFORM_SRC EXCLUDE REGEX "/CurlHttp\\.cpp$")
+list(FILTER PLATFORM_SRC EXCLUDE REGEX "/Curl[A-Za-z]*\\.cpp$")
 add_library(tovrin_platform STATIC ${PLATFORM_SRC})
 target_include_directories(tovrin_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(tovrin_platform SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/src/frontend/web/compat ${WEB_INCLUDE})
