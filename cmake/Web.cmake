@@ -39,6 +39,14 @@ target_compile_options(tovrin_sqlite PRIVATE -w)
 # The native-only pieces: libcurl's client and the play scripts' socket server.
 tovrin_sources(PLATFORM_SRC src/platform)
 list(FILTER PLATFORM_SRC EXCLUDE REGEX "/Curl[A-Za-z]*\\.cpp$")
+# The Japanese phrase model, compiled in as in the native build (CMakeLists.txt).
+set(PHRASE_MODEL ${CMAKE_SOURCE_DIR}/src/platform/scene/phrases-ja.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PHRASE_MODEL})
+file(READ ${PHRASE_MODEL} PHRASE_MODEL_JSON)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/PhraseModelJa.cpp CONTENT
+  "namespace tovrin { extern const char* const kJapanesePhraseModel; const char* const kJapanesePhraseModel = R\"json(@PHRASE_MODEL_JSON@)json\"; }\n"
+  @ONLY)
+list(APPEND PLATFORM_SRC ${CMAKE_BINARY_DIR}/generated/PhraseModelJa.cpp)
 add_library(tovrin_platform STATIC ${PLATFORM_SRC})
 target_include_directories(tovrin_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(tovrin_platform SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/src/frontend/web/compat ${WEB_INCLUDE})
@@ -70,6 +78,9 @@ add_executable(tovrin-web src/apps/tovrin-web/web_main.cpp)
 target_link_libraries(tovrin-web PRIVATE tovrin_web)
 target_link_options(tovrin-web PRIVATE ${WEB_LINK} -sENVIRONMENT=web -sMODULARIZE=1
   -sEXPORT_NAME=createTovrin -lidbfs.js --js-library ${WEB_JS_LIBRARY}
-  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8]"
-  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]")
+  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,cwrap,UTF8ToString,addRunDependency,removeRunDependency]"
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
+  # The data set without its pictures (the page loads those as images, when
+  # first drawn).
+  --preload-file ${CMAKE_SOURCE_DIR}/data@/data "--exclude-file=*/images/*")
 set_target_properties(tovrin-web PROPERTIES LINK_DEPENDS ${WEB_JS_LIBRARY})

@@ -6,6 +6,7 @@
 #include "backend/RateLimiter.h"
 #include "backend/ServerSettings.h"
 #include "backend/VersionPolicy.h"
+#include "backend/WebFolder.h"
 
 namespace tovrin {
 
@@ -207,7 +208,9 @@ ServerResponse RequestRouter::handle(const ServerRequest& request) const
         response.body = m_metrics.render(m_batcher.stats());
         break;
     case ServerRoute::Other:
-        fail(response, 404, "not found");
+        if (!(m_web && request.method == "GET"
+                && m_web->answer(*path, request.acceptEncoding, request.ifNoneMatch, response)))
+            fail(response, 404, "not found");
         break;
     }
     return response;

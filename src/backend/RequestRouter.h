@@ -17,6 +17,7 @@
 namespace tovrin {
 
 class DataFolder;
+class WebFolder;
 class LogBatcher;
 class RateLimiter;
 class VersionPolicy;
@@ -27,6 +28,8 @@ struct ServerRequest {
     std::string_view target; // as sent: percent-encoded path and query
     std::string_view body;
     std::string remoteAddress;
+    std::string_view acceptEncoding; // the Accept-Encoding header
+    std::string_view ifNoneMatch; // the If-None-Match header
 };
 
 struct ServerResponse {
@@ -50,6 +53,8 @@ public:
         LogBatcher& batcher, const DataFolder& data, const ServerMetrics& metrics);
 
     ServerResponse handle(const ServerRequest& request) const;
+    // The web build served for every other GET (null: none).
+    void setWebFolder(const WebFolder* web) { m_web = web; }
 
     static ServerRoute routeOf(std::string_view path);
 
@@ -65,6 +70,7 @@ private:
     LogBatcher& m_batcher;
     const DataFolder& m_data;
     const ServerMetrics& m_metrics;
+    const WebFolder* m_web = nullptr;
 };
 
 } // namespace tovrin

@@ -75,6 +75,8 @@ public:
     ParamStore& params() { return *m_params; }
     ScenarioEngine& scenario() { return *m_scenario; }
     Settings& settings() { return m_settings; }
+    // The save file; null while the game runs without one (in memory only).
+    SaveStore* save() { return m_save.get(); }
     const RuntimeOptions& options() const { return m_options; }
     const BehaviourRegistry& registry() const { return m_registry; }
     // Saves the settings to their file (the configuration screen calls this).
