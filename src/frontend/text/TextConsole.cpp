@@ -6,6 +6,7 @@
 #include "platform/scene/InputField.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/ScrollView.h"
+#include "platform/services/AudioService.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
@@ -64,7 +65,15 @@ using SteadyClock = std::chrono::steady_clock;
 TextConsole::TextConsole(Runtime& runtime, std::ostream& out)
     : m_runtime(runtime)
     , m_out(out)
-{ }
+{
+    // The terminal plays no sound; it says what starts, for players who cannot hear.
+    m_runtime.audio().onCaption = [this](const std::string& caption) { m_out << "「" << caption << "」\n"; };
+}
+
+TextConsole::~TextConsole()
+{
+    m_runtime.audio().onCaption = nullptr;
+}
 
 Scene& TextConsole::scene()
 {

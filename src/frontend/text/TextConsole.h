@@ -1,7 +1,8 @@
 #pragma once
 // The terminal front-end's loop (see TextFrontend.h): reads the player's
 // lines, turns them into scene events, runs the frames and prints the
-// screen (TextScreen) when it has changed.
+// screen (TextScreen) when it has changed, and a caption line 「♪ title」 when
+// music or a sound starts.
 
 #include "frontend/text/TextScreen.h"
 
@@ -18,6 +19,9 @@ class Scene;
 class TextConsole {
 public:
     TextConsole(Runtime& runtime, std::ostream& out);
+    ~TextConsole();
+    TextConsole(const TextConsole&) = delete;
+    TextConsole& operator=(const TextConsole&) = delete;
 
     // Plays until "q", the end of the input or the game quits; the exit code.
     int run(std::istream& in);
