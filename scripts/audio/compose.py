@@ -155,6 +155,9 @@ class Piece:
                     degree = min(choices, key=lambda c: (abs(c - degree), c))
                 else:
                     step = rng.pick([-2, -1, -1, 1, 1, 2, 0, 3, -3])
+                    # Near the top or the bottom of the range the line turns back.
+                    if (degree >= 9 and step > 0) or (degree <= -1 and step < 0):
+                        step = -step
                     degree += step
                     # Keep to the pentatonic colour.
                     while degree % 7 not in pent:
