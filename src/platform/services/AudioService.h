@@ -44,6 +44,9 @@ public:
     void setBackend(AudioBackend* backend);
     // Takes the volumes and the mute switch from the settings.
     void applySettings(const Settings& settings);
+    // The gains the back-end is given (0..1), the master volume and mute applied.
+    double musicGain() const { return m_music; }
+    double soundGain() const { return m_sounds; }
 
     // ---- Music ----------------------------------------------------------------
     // The scenario's music while one runs (empty: none), nothing when none runs.
