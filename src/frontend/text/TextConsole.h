@@ -10,6 +10,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace tovrin {
 
@@ -43,6 +44,10 @@ private:
     std::string m_printed;
     // The field picked by its number: the next line is its text.
     std::string m_pendingField;
+    // Captions of music and sounds started since the screen was last printed.
+    std::vector<std::string> m_captions;
+    // The prompt is the last thing printed (a caption then starts a new line).
+    bool m_atPrompt = false;
 };
 
 } // namespace tovrin
