@@ -80,7 +80,7 @@ target_link_options(tovrin-web PRIVATE ${WEB_LINK} -sENVIRONMENT=web -sMODULARIZ
   -sEXPORT_NAME=createTovrin -lidbfs.js --js-library ${WEB_JS_LIBRARY}
   "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,cwrap,UTF8ToString,addRunDependency,removeRunDependency]"
   "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
-  # The data set without its pictures (the page loads those as images, when
-  # first drawn).
-  --preload-file ${CMAKE_SOURCE_DIR}/data@/data "--exclude-file=*/images/*")
+  # The data set without its pictures and music (the page loads those when
+  # first needed).
+  --preload-file ${CMAKE_SOURCE_DIR}/data@/data "--exclude-file=*/images/*" "--exclude-file=*.ogg")
 set_target_properties(tovrin-web PROPERTIES LINK_DEPENDS ${WEB_JS_LIBRARY})

@@ -11,7 +11,8 @@ packages=(
   libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux imagemagick wrk hyperfine
-  emscripten nodejs chromium python3-fonttools brotli
+  libsdl2-mixer-dev libvorbis-dev fluidsynth fluid-soundfont-gm vorbis-tools sox python3
+  emscripten nodejs chromium python3-fonttools python3-brotli brotli
 )
 
 missing=()

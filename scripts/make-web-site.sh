@@ -8,11 +8,12 @@ set -euo pipefail
 build=${1:-build-web}
 root=$(cd "$(dirname "$0")/.." && pwd)
 site=$build/site
-mkdir -p "$site/images" "$site/fonts" "$site/icons"
+mkdir -p "$site/images" "$site/audio" "$site/fonts" "$site/icons"
 
 cp "$root"/web/index.html "$root"/web/tovrin.css "$root"/web/tovrin-page.js "$root"/web/manifest.webmanifest "$site/"
 cp "$build"/tovrin-web.js "$build"/tovrin-web.wasm "$build"/tovrin-web.data "$site/"
 cp "$root"/data/images/*.png "$site/images/"
+if compgen -G "$root/data/audio/*.ogg" >/dev/null; then cp "$root"/data/audio/*.ogg "$site/audio/"; fi
 
 font_stamp=$(cat "$root"/scripts/make-web-font.py; find "$root/data" "$root/web" -type f \( -name '*.txt' -o -name '*.tsv' -o -name '*.json' -o -name '*.scenario' -o -name '*.html' -o -name '*.js' \) -print0 | sort -z | xargs -0 cat)
 font_stamp=$(printf '%s' "$font_stamp" | sha256sum | cut -c1-16)

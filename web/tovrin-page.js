@@ -448,6 +448,7 @@
       invalidate: M.cwrap('tovrin_invalidate', null, []),
       exportSave: M.cwrap('tovrin_export_save', 'string', ['string']),
       checkSave: M.cwrap('tovrin_check_save', 'string', ['string']),
+      probe: M.cwrap('tovrin_probe', 'string', ['string']),
     };
     M.tovrinCanvas = surface;
     const started = M.ccall('tovrin_start', 'number', ['string'], [location.origin]);
@@ -469,7 +470,17 @@
     wake();
   }
 
-  window.tovrin = { surface, get api() { return api; }, get module() { return M; }, params };
+  // For tests: an object by its path, with the page point where a tap reaches it.
+  function probe(path) {
+    if (!api) return { found: false, error: 'the game has not started' };
+    const p = JSON.parse(api.probe(path));
+    if (p.point) {
+      const r = canvas.getBoundingClientRect();
+      p.client = [r.left + (p.point[0] + W / 2) / W * r.width, r.top + (H / 2 - p.point[1]) / H * r.height];
+    }
+    return p;
+  }
+  window.tovrin = { surface, probe, get api() { return api; }, get module() { return M; }, params };
   start().catch((e) => {
     console.error(e);
     statusLine.textContent = 'ゲームを始められませんでした。';

@@ -15,7 +15,12 @@
 #include "platform/services/ServerHttp.h"
 #include "platform/services/SystemDialog.h"
 
+#include "platform/scene/Button.h"
+#include "platform/scene/PathQuery.h"
+#include "platform/scene/Text.h"
+
 #include <emscripten.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <cstring>
@@ -234,18 +239,33 @@ EMSCRIPTEN_KEEPALIVE const char* tovrin_focus()
     auto field = g_game->frontend->focusedField();
     if (!field.focused)
         return hand("");
-    std::string text;
-    for (char c : field.text) {
-        if (c == '"' || c == '\\')
-            text += '\\';
-        if (c == '\n')
-            text += "\\n";
-        else if (static_cast<unsigned char>(c) >= 0x20)
-            text += c;
+    nlohmann::json out { { "x", field.box.x }, { "y", field.box.y }, { "w", field.box.width },
+        { "h", field.box.height }, { "text", field.text } };
+    return hand(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+// What the page's tests see of an object the path names (see PathQuery), as
+// JSON: {"found", "error", "active", "interactable", "text", "point"}, where
+// "point" is where a tap reaches it (canvas units) or null.
+EMSCRIPTEN_KEEPALIVE const char* tovrin_probe(const char* path)
+{
+    if (!g_game || !g_game->frontend)
+        return "";
+    Scene& scene = g_game->runtime->scene();
+    auto match = PathQuery::find(scene, path);
+    nlohmann::json out { { "found", match.object != nullptr }, { "error", match.error } };
+    if (match.object) {
+        auto* object = match.object;
+        out["active"] = object->activeInHierarchy();
+        auto* button = object->component<Button>();
+        if (button)
+            out["interactable"] = button->interactable();
+        auto* text = object->component<Text>();
+        out["text"] = text ? text->plainText() : std::string();
+        auto point = object->activeInHierarchy() ? WebFrontend::reachablePoint(scene, *object) : std::nullopt;
+        out["point"] = point ? nlohmann::json::array({ point->x, point->y }) : nlohmann::json();
     }
-    return hand("{\"x\":" + std::to_string(field.box.x) + ",\"y\":" + std::to_string(field.box.y)
-        + ",\"w\":" + std::to_string(field.box.width) + ",\"h\":" + std::to_string(field.box.height)
-        + ",\"text\":\"" + text + "\"}");
+    return hand(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 EMSCRIPTEN_KEEPALIVE void tovrin_invalidate()

@@ -37,6 +37,23 @@ bool WebFrontend::tick(double dt)
     return busy;
 }
 
+std::optional<Vec2> WebFrontend::reachablePoint(const Scene& scene, const SceneObject& object)
+{
+    Rect r = object.worldRect();
+    auto reaches = [&](Vec2 p) { return HitTest::at(scene, p).target == &object; };
+    Vec2 centre { r.x + r.width / 2, r.y + r.height / 2 };
+    if (reaches(centre))
+        return centre;
+    constexpr int kSteps = 6;
+    for (int i = 1; i < kSteps; ++i)
+        for (int j = 1; j < kSteps; ++j) {
+            Vec2 p { r.x + r.width * i / kSteps, r.y + r.height * j / kSteps };
+            if (reaches(p))
+                return p;
+        }
+    return std::nullopt;
+}
+
 WebFrontend::FocusedField WebFrontend::focusedField()
 {
     FocusedField out;

@@ -10,12 +10,14 @@
 #include "frontend/web/WebInput.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tovrin {
 
 class Runtime;
 class Scene;
+class SceneObject;
 
 class WebFrontend {
 public:
@@ -43,6 +45,11 @@ public:
         std::string text;
     };
     FocusedField focusedField();
+
+    // A canvas point (origin at the centre, y up) where a tap reaches
+    // `object`: its centre, or else the first point of a grid over it that
+    // nothing above shields. Nothing when no point of it can be tapped.
+    static std::optional<Vec2> reachablePoint(const Scene& scene, const SceneObject& object);
 
 private:
     Scene& scene();
