@@ -220,7 +220,9 @@ private:
         incoming.remoteAddress = m_address;
         ServerResponse answer = m_owner.router.handle(incoming);
         m_route = answer.route;
-        bool keepAlive = request.keep_alive() && !m_owner.stopping
+        // After a 400 the client is out of step with the protocol: the connection ends, as after
+        // the parser's own refusals.
+        bool keepAlive = answer.status != 400 && request.keep_alive() && !m_owner.stopping
             && m_owner.settings.keepAliveTimeoutSeconds > 0
             && m_served + 1 < m_owner.settings.keepAliveMaxRequests;
         send(std::move(answer), request.version(), keepAlive);
