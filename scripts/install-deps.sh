@@ -11,6 +11,7 @@ packages=(
   libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux imagemagick wrk hyperfine
+  libsdl2-mixer-dev libvorbis-dev fluidsynth fluid-soundfont-gm vorbis-tools sox python3
   emscripten nodejs chromium python3-fonttools brotli
 )
 

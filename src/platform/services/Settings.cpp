@@ -80,6 +80,10 @@ Settings Settings::parse(const std::string& text, const std::string& fileName, s
         problems.push_back(fileName + ": server.max_answer_kib must be at least 1; the default is kept");
         s.maxAnswerKiB = Settings {}.maxAnswerKiB;
     }
+    read(table, "sound", "music_volume", s.musicVolume, fileName, problems);
+    read(table, "sound", "effects_volume", s.soundVolume, fileName, problems);
+    read(table, "sound", "master_volume", s.masterVolume, fileName, problems);
+    read(table, "sound", "muted", s.muted, fileName, problems);
     read(table, "adverts", "enabled", s.advertsEnabled, fileName, problems);
     read(table, "adverts", "seconds", s.advertSeconds, fileName, problems);
     return s;
@@ -107,6 +111,9 @@ std::string Settings::toToml() const
             toml::table { { "address", serverAddress }, { "store_url", storeUrl }, { "support_mail", supportMail },
                 { "connect_timeout", connectTimeout }, { "request_timeout", requestTimeout },
                 { "max_answer_kib", maxAnswerKiB } } },
+        { "sound",
+            toml::table { { "music_volume", musicVolume }, { "effects_volume", soundVolume },
+                { "master_volume", masterVolume }, { "muted", muted } } },
         { "adverts", toml::table { { "enabled", advertsEnabled }, { "seconds", advertSeconds } } },
     };
     std::ostringstream out;

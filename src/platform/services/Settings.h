@@ -36,6 +36,12 @@ struct Settings {
     // manifest, the version check); a data file may be as long as the manifest says.
     std::int64_t maxAnswerKiB = 1024;
 
+    // Sound, in per cent: music, sound effects, and all sound together.
+    double musicVolume = 70;
+    double soundVolume = 80;
+    double masterVolume = 100;
+    bool muted = false;
+
     // Adverts.
     bool advertsEnabled = true;
     double advertSeconds = 5;     // length of the game's own advert clip
