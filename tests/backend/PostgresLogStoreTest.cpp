@@ -1,50 +1,14 @@
 #include "backend/PostgresLogStore.h"
 
+#include "backend/PostgresSchema.h"
 #include "backend/ServerTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
-#include <random>
 
 using namespace std::chrono_literals;
 using namespace tovrin;
 using namespace tovrin::test;
 
-namespace {
-
-// A schema of its own per test, so tests can run side by side on one cluster.
-class PostgresSchema {
-public:
-    explicit PostgresSchema(const std::string& connection)
-    {
-        std::random_device random;
-        m_name = "tovrin_test_" + std::to_string(random()) + "_" + std::to_string(::getpid());
-        m_admin = PQconnectdb(connection.c_str());
-        if (PQstatus(m_admin) == CONNECTION_OK) {
-            PQsetNoticeProcessor(
-                m_admin, [](void*, const char*) {}, nullptr);
-            PQclear(PQexec(m_admin, ("CREATE SCHEMA " + m_name).c_str()));
-        }
-        m_connection = connection + " options='-csearch_path=" + m_name + "'";
-    }
-    ~PostgresSchema()
-    {
-        if (PQstatus(m_admin) == CONNECTION_OK) {
-            PQclear(PQexec(m_admin, ("DROP SCHEMA " + m_name + " CASCADE").c_str()));
-        }
-        PQfinish(m_admin);
-    }
-    bool ready() const { return PQstatus(m_admin) == CONNECTION_OK; }
-    std::string error() const { return PQerrorMessage(m_admin); }
-    const std::string& connection() const { return m_connection; }
-
-private:
-    std::string m_name;
-    std::string m_connection;
-    pg_conn* m_admin = nullptr;
-};
-
-} // namespace
 
 TEST(PostgresLogStoreTest, ServerStoresEveryPostedLogInPostgres)
 {
