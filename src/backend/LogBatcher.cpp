@@ -12,14 +12,16 @@ constexpr auto kLongestRetryDelay = std::chrono::milliseconds(2000);
 } // namespace
 
 LogBatcher::LogBatcher(LogStore& store, std::size_t capacity, std::chrono::milliseconds batchDelay,
-    std::size_t batchMax, Reporter report)
+    std::size_t batchMax, Reporter report, int writers)
     : m_store(store)
     , m_capacity(capacity)
     , m_batchDelay(batchDelay)
     , m_batchMax(batchMax == 0 ? 1 : batchMax)
     , m_report(std::move(report))
 {
-    m_writer = std::thread([this] { run(); });
+    for (int i = 0; i < std::max(1, writers); ++i) {
+        m_writers.emplace_back([this] { run(); });
+    }
 }
 
 LogBatcher::~LogBatcher()
@@ -37,13 +39,12 @@ bool LogBatcher::push(LogRecord record, Stored stored)
             m_refused.fetch_add(1, std::memory_order_relaxed);
             return false;
         }
-        m_queue.push_back({ now, std::move(record), std::move(stored) });
-        ++m_pushed;
+        m_queue.push_back({ ++m_pushed, now, std::move(record), std::move(stored) });
         size = m_queue.size();
     }
-    // The writer sleeps while the queue is empty, or until the oldest queued
-    // log's deadline; it needs waking only for the first log of a batch and when
-    // a batch is full.
+    // A writer sleeps while the queue is empty, or until the oldest queued
+    // log's deadline; one needs waking only for the first log of a batch and
+    // when a batch is full.
     if (size == 1 || size == m_batchMax) {
         m_wake.notify_one();
     }
@@ -54,9 +55,13 @@ void LogBatcher::flush()
 {
     std::unique_lock lock(m_mutex);
     std::uint64_t target = m_pushed;
-    m_flushTarget = std::max(m_flushTarget, target);
-    m_wake.notify_one();
-    m_done.wait(lock, [&] { return m_finished >= target; });
+    ++m_flushing;
+    m_wake.notify_all();
+    m_done.wait(lock, [&] {
+        return (m_queue.empty() || m_queue.front().sequence > target)
+            && (m_inFlight.empty() || *m_inFlight.begin() > target);
+    });
+    --m_flushing;
 }
 
 void LogBatcher::stop()
@@ -67,9 +72,11 @@ void LogBatcher::stop()
     }
     m_giveUpAt = std::chrono::steady_clock::now() + kStopRetryLimit;
     m_stopRequested = true;
-    m_wake.notify_one();
-    if (m_writer.joinable()) {
-        m_writer.join();
+    m_wake.notify_all();
+    for (std::thread& writer : m_writers) {
+        if (writer.joinable()) {
+            writer.join();
+        }
     }
 }
 
@@ -104,9 +111,13 @@ void LogBatcher::run()
         if (!m_queue.front().stored) {
             auto deadline = m_queue.front().at + m_batchDelay;
             m_wake.wait_until(lock, deadline,
-                [&] { return m_stopping || m_queue.size() >= m_batchMax || m_flushTarget > m_finished; });
+                [&] { return m_stopping || m_queue.size() >= m_batchMax || m_flushing > 0; });
+            if (m_queue.empty()) {
+                continue; // another writer took them
+            }
         }
         std::size_t take = std::min(m_queue.size(), m_batchMax);
+        auto inFlight = m_inFlight.insert(m_queue.front().sequence);
         batch.clear();
         answers.clear();
         batch.reserve(take);
@@ -120,7 +131,7 @@ void LogBatcher::run()
         storeBatch(batch, answers);
         answers.clear(); // a callback may hold what its sender needs released
         lock.lock();
-        m_finished += take;
+        m_inFlight.erase(inFlight);
         m_done.notify_all();
     }
 }

@@ -14,6 +14,10 @@
 // log reaches the store at most `batchDelay` plus one commit after it was pushed
 // while the store keeps up (a crash loses what was queued).
 //
+// Several writers (for a store that takes transactions side by side, such as
+// PostgreSQL) each take what waits when they are free, so one commit's wait
+// overlaps the next; logs of different writers may then be stored out of order.
+//
 // A full queue refuses new logs (the endpoint answers 503) instead of losing
 // them silently. stop() writes everything still queued before it returns.
 
@@ -25,6 +29,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <set>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -51,7 +56,7 @@ public:
     using Stored = std::function<void(bool stored)>;
 
     LogBatcher(LogStore& store, std::size_t capacity, std::chrono::milliseconds batchDelay,
-        std::size_t batchMax, Reporter report = {});
+        std::size_t batchMax, Reporter report = {}, int writers = 1);
     ~LogBatcher();
     LogBatcher(const LogBatcher&) = delete;
     LogBatcher& operator=(const LogBatcher&) = delete;
@@ -80,14 +85,15 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     struct Queued {
+        std::uint64_t sequence;
         std::chrono::steady_clock::time_point at;
         LogRecord record;
         Stored stored;
     };
     std::deque<Queued> m_queue;
-    std::uint64_t m_pushed = 0; // counts for flush(): queued, and stored or dropped
-    std::uint64_t m_finished = 0;
-    std::uint64_t m_flushTarget = 0;
+    std::uint64_t m_pushed = 0; // the sequence number of the last log queued
+    std::multiset<std::uint64_t> m_inFlight; // the first sequence number of each batch being written
+    int m_flushing = 0; // callers waiting in flush()
     bool m_stopping = false;
     std::atomic<bool> m_stopRequested { false };
     std::chrono::steady_clock::time_point m_giveUpAt; // written before m_stopRequested is set
@@ -97,7 +103,7 @@ private:
     std::atomic<std::uint64_t> m_dropped { 0 };
     std::atomic<std::uint64_t> m_storeErrors { 0 };
     std::atomic<std::uint64_t> m_batches { 0 };
-    std::thread m_writer;
+    std::vector<std::thread> m_writers;
 };
 
 } // namespace tovrin

@@ -140,6 +140,7 @@ SettingsResult parseServerSettings(
         { "sqlite_path", textValue([&](std::string v) { s.sqlitePath = resolve(baseFolder, v); }) },
         { "postgres", textValue([&](std::string v) { s.postgres = std::move(v); }) },
         { "postgres_env", textValue([&](std::string v) { postgresEnv = std::move(v); }) },
+        { "postgres_writers", integer(1, 64, [&](long long v) { s.postgresWriters = static_cast<int>(v); }) },
         { "acknowledge",
             [&](const toml::node& node) -> std::string {
                 auto value = node.value<std::string>();
