@@ -78,7 +78,7 @@ add_executable(tovrin-web src/apps/tovrin-web/web_main.cpp)
 target_link_libraries(tovrin-web PRIVATE tovrin_web)
 target_link_options(tovrin-web PRIVATE ${WEB_LINK} -sENVIRONMENT=web -sMODULARIZE=1
   -sEXPORT_NAME=createTovrin -lidbfs.js --js-library ${WEB_JS_LIBRARY}
-  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,cwrap,UTF8ToString,addRunDependency,removeRunDependency]"
+  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,cwrap,UTF8ToString,addRunDependency,removeRunDependency,HEAPU8]"
   "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
   # The data set without its pictures and music (the page loads those when
   # first needed).

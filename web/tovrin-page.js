@@ -407,6 +407,59 @@
     syncSave(() => location.reload());
   });
 
+  // ---- Network: the game's requests through fetch -----------------------------------
+  const requests = new Map(); // id -> AbortController
+  const REQUEST_SECONDS = 20;
+  function httpDone(id, status, bytes, error) {
+    if (!requests.has(id) || !M) return;
+    requests.delete(id);
+    const body = bytes && bytes.length ? M._malloc(bytes.length) : 0;
+    if (body) M.HEAPU8.set(bytes, body);
+    M.ccall('tovrin_http_done', null, ['number', 'number', 'number', 'number', 'string'],
+      [id, status, body, bytes ? bytes.length : 0, error || '']);
+    if (body) M._free(body);
+    wake();
+  }
+  async function http(id, post, url, body, limit) {
+    const control = new AbortController();
+    requests.set(id, control);
+    let timedOut = false;
+    const timer = setTimeout(() => { timedOut = true; control.abort(); }, REQUEST_SECONDS * 1000);
+    try {
+      const response = await fetch(url, {
+        method: post ? 'POST' : 'GET',
+        body: post ? body : undefined,
+        headers: post ? { 'Content-Type': 'application/x-www-form-urlencoded; charset=UTF-8' } : undefined,
+        signal: control.signal, cache: 'no-store', credentials: 'same-origin', redirect: 'follow',
+      });
+      const announced = +(response.headers.get('Content-Length') || 0);
+      if (announced > limit) { control.abort(); httpDone(id, -2, null, ''); return; }
+      const reader = response.body.getReader();
+      const chunks = [];
+      let size = 0;
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        size += value.length;
+        if (size > limit) { control.abort(); httpDone(id, -2, null, ''); return; }
+        chunks.push(value);
+      }
+      const bytes = new Uint8Array(size);
+      let at = 0;
+      for (const c of chunks) { bytes.set(c, at); at += c.length; }
+      httpDone(id, response.status, bytes, '');
+    } catch (e) {
+      httpDone(id, timedOut ? -1 : 0, null, timedOut ? 'timed out' : String(e && e.message || e));
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+  function httpCancel(id) {
+    const control = requests.get(id);
+    requests.delete(id);
+    if (control) control.abort();
+  }
+
   // ---- Start ----------------------------------------------------------------------
   function loadScript(src) {
     return new Promise((resolve, reject) => {
@@ -451,6 +504,8 @@
       probe: M.cwrap('tovrin_probe', 'string', ['string']),
     };
     M.tovrinCanvas = surface;
+    M.tovrinHttp = http;
+    M.tovrinHttpCancel = httpCancel;
     const started = M.ccall('tovrin_start', 'number', ['string'], [location.origin]);
     if (started !== 0) {
       statusLine.textContent = 'ゲームを始められませんでした（データに問題があります）。';

@@ -42,6 +42,23 @@ struct GameServer::Impl {
     }
 };
 
+std::string GameServer::resolveDataVersion(ServerSettings& settings)
+{
+    std::string declared = DataFolder::declaredVersion(settings.dataFolder);
+    if (settings.dataVersion.empty()) {
+        settings.dataVersion = declared.empty() ? std::string(kDefaultDataVersion) : declared;
+        return {};
+    }
+    if (!declared.empty() && declared != settings.dataVersion) {
+        return "the settings name data version \"" + settings.dataVersion
+            + "\" (versions.data_version), but the data folder " + settings.dataFolder.string()
+            + " declares \"" + declared
+            + "\" (asset_utage_ver in params/params.tsv): every game would be told its data is outdated. "
+              "Remove data_version from the settings to use the folder's, or make the two match.";
+    }
+    return {};
+}
+
 GameServer::GameServer(ServerSettings settings, Reporter report)
     : m_impl(std::make_unique<Impl>(std::move(settings), std::move(report)))
 { }
@@ -61,7 +78,11 @@ std::string GameServer::start()
     if (!opened.store) {
         return "cannot open the log store: " + opened.error;
     }
-    std::string error;
+    std::string error = resolveDataVersion(d.settings);
+    if (!error.empty()) {
+        return error;
+    }
+    d.policy = VersionPolicy(d.settings.minimumAppVersion, d.settings.dataVersion);
     d.data = DataFolder::scan(d.settings.dataFolder, d.settings.dataVersion, error);
     if (!d.data) {
         return "cannot read the data folder: " + error;
@@ -74,8 +95,10 @@ std::string GameServer::start()
             return "the web folder " + d.settings.webFolder.string() + " holds no files (run make web)";
     }
     d.store = std::move(opened.store);
-    d.batcher = std::make_unique<LogBatcher>(
-        *d.store, d.settings.logQueueCapacity, d.settings.batchDelay, d.settings.batchMax, d.report);
+    // SQLite takes one writer at a time; PostgreSQL commits several side by side.
+    int writers = d.settings.postgres.empty() ? 1 : d.settings.postgresWriters;
+    d.batcher = std::make_unique<LogBatcher>(*d.store, d.settings.logQueueCapacity, d.settings.batchDelay,
+        d.settings.batchMax, d.report, writers);
     d.router
         = std::make_unique<RequestRouter>(d.settings, d.policy, d.limiter, *d.batcher, *d.data, d.metrics);
     if (d.web)
@@ -90,8 +113,8 @@ std::string GameServer::start()
         return error;
     }
     d.report("listening on " + d.settings.listenAddress + ":" + std::to_string(d.listener->port()) + " ("
-        + d.store->name() + ", " + std::to_string(d.data->files().size()) + " data files"
-        + (d.web ? ", the web build at /" : "") + ")");
+        + d.store->name() + ", " + std::to_string(d.data->files().size()) + " data files, data version "
+        + d.settings.dataVersion + (d.web ? ", the web build at /" : "") + ")");
     return {};
 }
 

@@ -5,6 +5,7 @@
 // packaged at /data.
 
 #include "frontend/web/CanvasSurface.h"
+#include "frontend/web/FetchHttpClient.h"
 #include "frontend/web/WebFrontend.h"
 #include "game/GameBehaviours.h"
 #include "platform/Runtime.h"
@@ -40,7 +41,8 @@ void tovrin_canvas_text(const char* text, float x, float y, float size, std::uin
 void tovrin_canvas_push_clip(float x, float y, float w, float h);
 void tovrin_canvas_pop_clip();
 float tovrin_canvas_measure(std::uint32_t codepoint);
-void* tovrin_http_blocking(int post, const char* url, const char* body, int bodyLength, int timeoutMs);
+void tovrin_http_start(double id, int post, const char* url, const char* body, int bodyLength, double limit);
+void tovrin_http_cancel(double id);
 }
 
 namespace {
@@ -73,44 +75,15 @@ public:
     float measure(char32_t codepoint) override { return tovrin_canvas_measure(codepoint); }
 };
 
-// The game's blocking HTTP calls through the page (same origin).
-class PageHttp final : public Http {
-public:
-    HttpResult post(const FormPost& form) override { return request(true, form.url(), encodeFormBody(form)); }
-    HttpResult get(const std::string& url, const Progress& progress) override
-    {
-        auto result = request(false, url, {});
-        if (progress && result.answered())
-            progress(result.body.size(), result.body.size());
-        return result;
-    }
-
-private:
-    static HttpResult request(bool post, const std::string& url, const std::string& body)
-    {
-        auto* block = static_cast<char*>(
-            tovrin_http_blocking(post ? 1 : 0, url.c_str(), body.data(), static_cast<int>(body.size()), 10000));
-        std::int32_t status = 0, length = 0;
-        std::memcpy(&status, block, 4);
-        std::memcpy(&length, block + 4, 4);
-        std::string text(block + 8, static_cast<std::size_t>(length));
-        std::free(block);
-        HttpResult result;
-        if (status == 0) {
-            result.outcome = HttpOutcome::NetworkFailure;
-            result.error = text;
-        } else {
-            result.outcome = HttpOutcome::Answered;
-            result.status = status;
-            result.body = std::move(text);
-        }
-        return result;
-    }
-};
-
 struct Game {
     PageCanvas canvas;
-    PageHttp page;
+    FetchHttpClient page {
+        [](std::uint64_t id, const HttpRequest& r, std::uint64_t limit) {
+            tovrin_http_start(static_cast<double>(id), r.method == HttpRequest::Method::Post ? 1 : 0, r.url.c_str(),
+                r.body.data(), static_cast<int>(r.body.size()), static_cast<double>(limit));
+        },
+        [](std::uint64_t id) { tovrin_http_cancel(static_cast<double>(id)); }
+    };
     ServerHttp http { page, nullptr };
     SystemDialog dialog { SystemDialog::languageFromEnvironment() };
     std::unique_ptr<Runtime> runtime;
@@ -155,7 +128,7 @@ EMSCRIPTEN_KEEPALIVE int tovrin_start(const char* origin)
     g_game->runtime = std::make_unique<Runtime>(options, game::registerGameBehaviours);
     g_game->http.setBaseAddress(origin);
     g_game->assets = std::make_unique<AssetFiles>(kData, kSaveFolder / "cache", &g_game->http, &g_game->runtime->log());
-    g_game->runtime->setService(static_cast<Http*>(&g_game->http));
+    g_game->runtime->setService(static_cast<HttpClient*>(&g_game->http));
     g_game->runtime->setService(&g_game->dialog);
     g_game->runtime->setService(g_game->assets.get());
     std::vector<std::string> errors;
@@ -266,6 +239,14 @@ EMSCRIPTEN_KEEPALIVE const char* tovrin_probe(const char* path)
         out["point"] = point ? nlohmann::json::array({ point->x, point->y }) : nlohmann::json();
     }
     return hand(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+// The page's answer to request `id` (see FetchHttpClient::finish).
+EMSCRIPTEN_KEEPALIVE void tovrin_http_done(double id, int status, const char* body, int length, const char* error)
+{
+    if (g_game)
+        g_game->page.finish(static_cast<std::uint64_t>(id), status,
+            std::string(body ? body : "", static_cast<std::size_t>(length)), error ? error : "");
 }
 
 EMSCRIPTEN_KEEPALIVE void tovrin_invalidate()

@@ -28,37 +28,49 @@ bool LoopbackHttp::isLoopback(const std::string& url)
     return rest == "localhost";
 }
 
-HttpResult LoopbackHttp::local(const std::string& method, const std::string& url, const std::string& body)
+HttpRequestHandle LoopbackHttp::start(HttpRequest request, Completion done, Progress progress)
 {
+    if (!isLoopback(request.url) && m_inner)
+        return m_inner->start(std::move(request), std::move(done), std::move(progress));
+    std::uint64_t id = m_delivery.add(std::move(done), std::move(progress));
     HttpResult result;
-    if (auto* server = ScriptedServer::find(url)) {
-        auto reply = server->respond(method, pathOf(url), body);
-        result.outcome = HttpOutcome::Answered;
-        result.status = reply.status;
-        result.body = reply.body;
-        return result;
+    if (!isLoopback(request.url)) {
+        result.outcome = HttpOutcome::NetworkFailure;
+        result.error = "no network client";
+    } else if (auto* server = ScriptedServer::find(request.url)) {
+        auto reply = server->respond(
+            request.method == HttpRequest::Method::Post ? "POST" : "GET", pathOf(request.url), request.body);
+        if (request.maxBytes > 0 && reply.body.size() > request.maxBytes) {
+            result.outcome = HttpOutcome::TooLarge;
+        } else {
+            result.outcome = HttpOutcome::Answered;
+            result.status = reply.status;
+            result.body = std::move(reply.body);
+        }
+    } else {
+        result.outcome = HttpOutcome::NetworkFailure;
+        result.error = "connection refused";
     }
-    result.outcome = HttpOutcome::NetworkFailure;
-    result.error = "connection refused";
-    return result;
+    m_delivery.finish(id, std::move(result));
+    return HttpRequestHandle(this, id);
 }
 
-HttpResult LoopbackHttp::post(const FormPost& form)
+void LoopbackHttp::dispatch()
 {
-    std::string url = form.url();
-    if (isLoopback(url) || !m_inner)
-        return isLoopback(url) ? local("POST", url, encodeFormBody(form))
-                               : HttpResult { HttpOutcome::NetworkFailure, 0, {}, "no network client" };
-    return m_inner->post(form);
+    m_delivery.dispatch();
+    if (m_inner)
+        m_inner->dispatch();
 }
 
-HttpResult LoopbackHttp::get(const std::string& url, const Progress& progress)
+std::size_t LoopbackHttp::pending() const { return m_delivery.pending() + (m_inner ? m_inner->pending() : 0); }
+
+bool LoopbackHttp::waitForResults(std::chrono::milliseconds timeout)
 {
-    if (isLoopback(url))
-        return local("GET", url, {});
-    if (!m_inner)
-        return HttpResult { HttpOutcome::NetworkFailure, 0, {}, "no network client" };
-    return m_inner->get(url, progress);
+    if (m_delivery.waitForResults(std::chrono::milliseconds(0)))
+        return true;
+    return m_inner ? m_inner->waitForResults(timeout) : false;
 }
+
+void LoopbackHttp::cancel(std::uint64_t id) { m_delivery.remove(id); }
 
 } // namespace tovrin

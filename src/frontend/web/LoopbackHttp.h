@@ -3,28 +3,32 @@
 // cannot listen: requests to a play script's test server (`ScriptedServer`)
 // are answered in-process, requests to any other loopback port fail as a
 // refused connection would, and everything else goes to the inner client
-// (the page's fetch), or fails when there is none.
+// (the page's fetch), or fails when there is none. Answers are delivered by
+// dispatch(), never inside start().
 
-#include "platform/services/Http.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/HttpDeliveryQueue.h"
 
 namespace tovrin {
 
-class LoopbackHttp final : public Http {
+class LoopbackHttp final : public HttpClient {
 public:
-    explicit LoopbackHttp(Http* inner = nullptr)
+    explicit LoopbackHttp(HttpClient* inner = nullptr)
         : m_inner(inner)
     { }
 
-    HttpResult post(const FormPost& form) override;
-    HttpResult get(const std::string& url, const Progress& progress = {}) override;
+    [[nodiscard]] HttpRequestHandle start(HttpRequest request, Completion done, Progress progress = {}) override;
+    void dispatch() override;
+    std::size_t pending() const override;
+    bool waitForResults(std::chrono::milliseconds timeout) override;
+    void cancel(std::uint64_t id) override;
 
     // Whether `url` names a loopback host ("http://127.0.0.1:8080/…", localhost, [::1]).
     static bool isLoopback(const std::string& url);
 
 private:
-    HttpResult local(const std::string& method, const std::string& url, const std::string& body);
-
-    Http* m_inner = nullptr;
+    HttpClient* m_inner = nullptr;
+    HttpDeliveryQueue m_delivery;
 };
 
 } // namespace tovrin
