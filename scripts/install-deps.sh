@@ -11,6 +11,7 @@ packages=(
   libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux imagemagick wrk hyperfine
+  ibus ibus-anthy dbus-x11 xdotool
 )
 
 missing=()

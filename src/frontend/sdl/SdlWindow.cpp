@@ -147,6 +147,21 @@ Vec2 SdlWindow::canvasPoint(int windowX, int windowY) const
 
 int SdlWindow::run()
 {
+    loop({});
+    return 0;
+}
+
+bool SdlWindow::runUntil(const std::function<bool()>& done, double maxSeconds)
+{
+    double saved = m_options.quitAfterSeconds;
+    m_options.quitAfterSeconds = maxSeconds;
+    loop(done);
+    m_options.quitAfterSeconds = saved;
+    return done();
+}
+
+void SdlWindow::loop(const std::function<bool()>& done)
+{
     auto start = SteadyClock::now();
     // The first frame runs at once (first starts, layout), then it is drawn.
     auto last = start - std::chrono::milliseconds(20);
@@ -191,8 +206,9 @@ int SdlWindow::run()
             && std::chrono::duration<double>(SteadyClock::now() - start).count()
                 >= m_options.quitAfterSeconds)
             break;
+        if (done && done())
+            break;
     }
-    return 0;
 }
 
 bool SdlWindow::showScriptFrame()

@@ -24,6 +24,7 @@
 
 #include <SDL.h>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,10 @@ public:
     bool open(std::string& problem);
     // Runs until the window closes or the game quits; the exit code.
     int run();
+    // Runs until `done` answers true (asked after each turn of the loop), the
+    // window closes, or `maxSeconds` pass; returns what `done` answers then.
+    // For tests that drive the window from outside (a real input method).
+    bool runUntil(const std::function<bool()>& done, double maxSeconds);
     // The window's size in its own coordinates (those of mouse events).
     SDL_Point size() const;
 
@@ -55,6 +60,7 @@ public:
     std::optional<std::string> savePicture(const std::string& path);
 
 private:
+    void loop(const std::function<bool()>& done);
     void handle(const SDL_Event& event);
     void pointerDown(Vec2 point);
     void pointerMove(Vec2 point);
