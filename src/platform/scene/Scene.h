@@ -85,6 +85,13 @@ public:
     // ---- Called by objects and behaviours -----------------------------------
     void editBegan(InputField& field);
     void editEnded(InputField& field);
+    // A button took a tap; the runtime plays its interface sound there.
+    void buttonClicked()
+    {
+        if (m_buttonClicked)
+            m_buttonClicked();
+    }
+    void setButtonClickedHook(std::function<void()> hook) { m_buttonClicked = std::move(hook); }
     void objectAdded(SceneObject& object);
     void activeChanged(SceneObject& object);
     void behaviourChanged(Behaviour& behaviour);
@@ -101,6 +108,7 @@ private:
     const std::vector<Behaviour*>& activeBehaviours();
 
     Services m_services;
+    std::function<void()> m_buttonClicked;
     std::unique_ptr<SceneObject> m_root;
     std::vector<std::function<void()>> m_events;
     std::vector<Behaviour*> m_pendingStarts;
