@@ -11,11 +11,8 @@ packages=(
   libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux imagemagick wrk hyperfine
-<<<<<<< HEAD
-  ibus ibus-anthy dbus-x11 xdotool
-=======
   libsdl2-mixer-dev libvorbis-dev fluidsynth fluid-soundfont-gm vorbis-tools sox python3
->>>>>>> main
+  ibus ibus-anthy dbus-x11 xdotool
   emscripten nodejs chromium python3-fonttools brotli
 )
 

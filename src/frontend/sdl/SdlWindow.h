@@ -61,11 +61,8 @@ public:
     std::optional<std::string> savePicture(const std::string& path);
 
 private:
-<<<<<<< HEAD
     void loop(const std::function<bool()>& done);
-=======
     void openAudio();
->>>>>>> main
     void handle(const SDL_Event& event);
     void pointerDown(Vec2 point);
     void pointerMove(Vec2 point);
