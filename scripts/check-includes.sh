@@ -3,7 +3,8 @@
 # outside the window's front-end. The layers, lowest first:
 #
 #   base/                      small shared helpers; includes nothing of ours
-#   platform/   backend/       the runtime; the game server (side by side)
+#   platform/                  the runtime
+#   backend/                   the game server (reads the data set through the runtime)
 #   game/                      the game, over the runtime
 #   frontend/script, text, sdl, web
 #                              each front-end over the runtime (web also over
@@ -21,7 +22,7 @@ allowed_for() {
   case $1 in
     base/*) echo "base" ;;
     platform/*) echo "base platform" ;;
-    backend/*) echo "base backend" ;;
+    backend/*) echo "base platform backend" ;;
     game/*) echo "base platform game" ;;
     frontend/script/*) echo "base platform frontend/script" ;;
     frontend/text/*) echo "base platform frontend/text" ;;

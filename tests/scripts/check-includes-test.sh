@@ -35,7 +35,8 @@ done <<'CASES'
 platform/scene/Planted.h|#include "game/state/StoryKey.h"|includes game/state/StoryKey.h
 platform/scene/Planted.h|#include "platform/scene/Scene.h"|pass
 platform/scene/Planted.h|  #  include "frontend/sdl/SdlWindow.h"|includes frontend/sdl/SdlWindow.h
-backend/Planted.cpp|#include "platform/scene/Scene.h"|includes platform/scene/Scene.h
+backend/Planted.cpp|#include "game/state/StoryKey.h"|includes game/state/StoryKey.h
+platform/scene/Planted.cpp|#include "backend/GameServer.h"|includes backend/GameServer.h
 base/Planted.h|#include "platform/scene/Scene.h"|includes platform/scene/Scene.h
 game/home/Planted.cpp|#include "platform/scene/Scene.h"|pass
 game/home/Planted.cpp|#include "base/Hex.h"|pass
