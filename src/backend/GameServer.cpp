@@ -65,8 +65,10 @@ std::string GameServer::start()
         return "cannot read the data folder: " + error;
     }
     d.store = std::move(opened.store);
-    d.batcher = std::make_unique<LogBatcher>(
-        *d.store, d.settings.logQueueCapacity, d.settings.batchDelay, d.settings.batchMax, d.report);
+    // SQLite takes one writer at a time; PostgreSQL commits several side by side.
+    int writers = d.settings.postgres.empty() ? 1 : d.settings.postgresWriters;
+    d.batcher = std::make_unique<LogBatcher>(*d.store, d.settings.logQueueCapacity, d.settings.batchDelay,
+        d.settings.batchMax, d.report, writers);
     d.router
         = std::make_unique<RequestRouter>(d.settings, d.policy, d.limiter, *d.batcher, *d.data, d.metrics);
     d.listener = std::make_unique<HttpListener>(d.settings, *d.router, d.metrics);

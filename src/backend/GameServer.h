@@ -4,10 +4,12 @@
 // `tovrin-server` runs one; the game can run one in-process on a loopback port
 // (port 0 picks a free one) when no server address is set. Requests are handled
 // by HttpListener on a few event-loop threads; logs are stored by a LogBatcher's writer thread,
-// so no request waits for the disk.
+// so no event-loop thread waits for the disk (a log upload is answered once its
+// transaction has committed, or once queued with `storage.acknowledge = "queued"`).
 //
 //   POST /viverivu/verCheck.php   appVer, assetUtageVer -> "errorSystem" | "errorUtageAsset" | "ok"
 //   POST /viverivu/outPutLog.php  log -> "ok" (stored with time and client address)
+//                                 | 503 with Retry-After (queue full, store failing)
 //   GET  /assets/manifest.json    the data set's files with version, size and SHA-256
 //   GET  /assets/files/<path>     one file of the data set
 //   GET  /healthz, GET /metrics
