@@ -11,6 +11,7 @@ site=$build/site
 mkdir -p "$site/images" "$site/audio" "$site/fonts" "$site/icons"
 
 cp "$root"/web/index.html "$root"/web/tovrin.css "$root"/web/tovrin-page.js "$root"/web/manifest.webmanifest "$site/"
+cp "$root"/src/frontend/web/tovrin-audio.js "$site/"
 cp "$build"/tovrin-web.js "$build"/tovrin-web.wasm "$build"/tovrin-web.data "$site/"
 cp "$root"/data/images/*.png "$site/images/"
 if compgen -G "$root/data/audio/*.ogg" >/dev/null; then cp "$root"/data/audio/*.ogg "$site/audio/"; fi
@@ -28,7 +29,7 @@ fi
 
 # The service worker lists the build's files; its version is their hash, so
 # a new build replaces what phones keep.
-files=(index.html tovrin.css tovrin-page.js manifest.webmanifest tovrin-web.js tovrin-web.wasm tovrin-web.data
+files=(index.html tovrin.css tovrin-page.js tovrin-audio.js manifest.webmanifest tovrin-web.js tovrin-web.wasm tovrin-web.data
   fonts/tovrin-gothic.woff2 icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png)
 version=$(cd "$site" && cat "${files[@]}" | sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")

@@ -23,7 +23,7 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== 'GET' || url.origin !== location.origin) return;
   const path = url.pathname.slice(new URL(self.registration.scope).pathname.length);
-  const own = path === '' || BUILD.includes(path) || path.startsWith('images/');
+  const own = path === '' || BUILD.includes(path) || path.startsWith('images/') || path.startsWith('audio/');
   if (!own) return;
   const key = path === '' ? 'index.html' : path;
   event.respondWith(caches.open(CACHE).then(async (cache) => {

@@ -475,6 +475,7 @@
     fit();
     const fontReady = document.fonts && document.fonts.load('40px "TovrinGothic"', 'あ')
       .catch(() => console.warn('web: the game font cannot be loaded; the phone\'s own font is used'));
+    await loadScript('tovrin-audio.js');
     await loadScript('tovrin-web.js');
     M = await window.createTovrin({
       preRun: [(m) => {
@@ -504,6 +505,8 @@
       probe: M.cwrap('tovrin_probe', 'string', ['string']),
     };
     M.tovrinCanvas = surface;
+    // Sound: Web Audio, from the first tap or key on (as browsers require).
+    if (typeof TovrinAudio === 'function') M.tovrinAudio = new TovrinAudio('audio/', window); // eslint-disable-line no-undef
     M.tovrinHttp = http;
     M.tovrinHttpCancel = httpCancel;
     const started = M.ccall('tovrin_start', 'number', ['string'], [location.origin]);

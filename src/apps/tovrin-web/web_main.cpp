@@ -6,12 +6,14 @@
 
 #include "frontend/web/CanvasSurface.h"
 #include "frontend/web/FetchHttpClient.h"
+#include "frontend/web/WebAudio.h"
 #include "frontend/web/WebFrontend.h"
 #include "game/GameBehaviours.h"
 #include "platform/Runtime.h"
 #include "platform/scenario/SaveStore.h"
 #include "platform/scene/TextLayout.h"
 #include "platform/services/AssetFiles.h"
+#include "platform/services/AudioService.h"
 #include "platform/services/Log.h"
 #include "platform/services/ServerHttp.h"
 #include "platform/services/SystemDialog.h"
@@ -89,6 +91,7 @@ struct Game {
     std::unique_ptr<Runtime> runtime;
     std::unique_ptr<AssetFiles> assets;
     std::unique_ptr<WebFrontend> frontend;
+    WebAudio audio;
     std::string answer; // the last text handed to the page
 };
 
@@ -139,6 +142,7 @@ EMSCRIPTEN_KEEPALIVE int tovrin_start(const char* origin)
         return 2;
     }
     g_game->frontend = std::make_unique<WebFrontend>(*g_game->runtime, g_game->canvas);
+    g_game->runtime->audio().setBackend(&g_game->audio);
     return 0;
 }
 
