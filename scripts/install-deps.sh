@@ -10,7 +10,7 @@ packages=(
   libboost-dev libssl-dev libcli11-dev libtomlplusplus-dev
   libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth tmux imagemagick wrk hyperfine
+  xvfb xauth tmux imagemagick pngquant wrk hyperfine
 )
 
 missing=()
