@@ -5,11 +5,13 @@
 //   expect dialog "TEXT"       the system dialog shows TEXT (`expect dialog none`: no dialog shows)
 //   dialog ok                  taps the system dialog's button
 //   expect quit                the game has asked to quit
+//   log "TEXT"                 writes TEXT to the game's log (which the log upload posts)
 
 #include "frontend/script/ScriptRunner.h"
 #include "frontend/script/ScriptedServer.h"
 #include "platform/scene/Button.h"
 #include "platform/services/AppControl.h"
+#include "platform/services/Log.h"
 #include "platform/services/ServerHttp.h"
 #include "platform/services/SystemDialog.h"
 
@@ -28,6 +30,9 @@ using Result = std::optional<std::string>;
 // A loopback port with nothing listening on it: bound, then released.
 int closedLoopbackPort()
 {
+#ifdef __EMSCRIPTEN__
+    return 9; // nothing listens on loopback in the web build
+#endif
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         return 9; // the discard port, closed on a normal machine
@@ -143,6 +148,14 @@ Result expectQuit(ScriptRunner& runner, const ScriptLine& line)
     });
 }
 
+Result writeLog(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 2 || !line.tokens[1].quoted)
+        return "usage: log \"TEXT\"";
+    runner.runtime().log().info(line.tokens[1].text);
+    return std::nullopt;
+}
+
 } // namespace
 
 void registerServerCommands(ScriptRunner& runner)
@@ -155,6 +168,7 @@ void registerServerCommands(ScriptRunner& runner)
     runner.addCommand("expect dialog", "expect dialog \"TEXT\" | expect dialog none", expectDialog);
     runner.addCommand("dialog ok", "dialog ok", dialogOk);
     runner.addCommand("expect quit", "expect quit", expectQuit);
+    runner.addCommand("log", "log \"TEXT\"", writeLog);
 }
 
 } // namespace tovrin
