@@ -5,6 +5,7 @@
 
 #include "platform/scenario/ParamStore.h"
 #include "platform/scene/Button.h"
+#include "platform/scene/HitTest.h"
 #include "platform/scene/InputField.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
@@ -87,6 +88,8 @@ bool interactable(const SceneObject& object)
     return false;
 }
 
+// Taps the object as a player would: at a point of it that the hit test
+// reaches, as an input event of the next frame. Fails with what is in the way.
 Result tap(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 2)
@@ -103,6 +106,42 @@ Result tap(ScriptRunner& runner, const ScriptLine& line)
         return "expected a button or toggle at " + object->path() + ", found neither";
     if (!interactable(*object))
         return "expected " + object->path() + " to be interactable to tap it, found it not interactable";
+    Scene& scene = runner.runtime().scene();
+    for (auto* o = object; o; o = o->parent())
+        if (auto* view = o->component<View>(); view && view->isClosing())
+            return "expected " + object->path() + " to take a tap, found it on the closing view " + o->path();
+    auto point = HitTest::reachablePoint(scene, *object);
+    if (!point) {
+        Rect r = object->worldRect();
+        HitResult hit = HitTest::at(scene, { r.x + r.width / 2, r.y + r.height / 2 });
+        if (hit.stoppedBy)
+            return "expected a tap to reach " + object->path() + ", found it covered by " + hit.stoppedBy->path();
+        return "expected a tap to reach " + object->path()
+            + ", found no point of it on the screen (outside its list's window?)";
+    }
+    HitTest::postTap(scene, *point);
+    runner.runFrames(1);
+    return std::nullopt;
+}
+
+// Presses a button or toggle directly, whatever covers it: for a test that
+// must reach what no player could.
+Result press(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 2)
+        return usage(line, "press-directly PATH");
+    auto match = runner.object(line.tokens[1].text);
+    if (!match.object)
+        return "expected an object to press, found " + match.error;
+    auto* object = match.object;
+    if (!object->activeInHierarchy())
+        return "expected " + object->path() + " to be active to press it, found it inactive";
+    auto* button = object->component<Button>();
+    auto* toggle = object->component<Toggle>();
+    if (!button && !toggle)
+        return "expected a button or toggle at " + object->path() + ", found neither";
+    if (!interactable(*object))
+        return "expected " + object->path() + " to be interactable to press it, found it not interactable";
     runner.runtime().scene().post([button, toggle] {
         if (button)
             button->click();
@@ -363,6 +402,7 @@ Result screenshot(ScriptRunner& runner, const ScriptLine& line)
 void registerCoreCommands(ScriptRunner& runner)
 {
     runner.addCommand("tap", "tap PATH", tap);
+    runner.addCommand("press-directly", "press-directly PATH", press);
     runner.addCommand("type", "type PATH \"text\"", type);
     runner.addCommand("clock", "clock DATE TIME", clock);
     runner.addCommand("param", "param NAME = VALUE", param);

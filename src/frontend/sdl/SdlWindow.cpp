@@ -366,7 +366,7 @@ void SdlWindow::pointerUp(Vec2 point)
     std::string target = hit.target ? hit.target->path() : std::string();
     if (target != m_downTarget)
         return;
-    scene().post([this, point] { HitTest::tap(scene(), point); });
+    HitTest::postTap(scene(), point);
 }
 
 void SdlWindow::wheel(float lines)

@@ -9,6 +9,7 @@
 #include "platform/scene/Slider.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
+#include "platform/scene/View.h"
 
 #include <algorithm>
 
@@ -32,6 +33,8 @@ struct Walk {
     void visit(SceneObject& object, Owner owner, ScrollView* scroll, bool insideClip)
     {
         if (stopped || !object.activeSelf() || object.pendingDestroy())
+            return;
+        if (auto* view = object.component<View>(); view && view->isClosing())
             return;
         Rect rect = object.worldRect();
         bool here = rect.contains(point);
@@ -104,6 +107,8 @@ void findNamed(SceneObject& object, std::initializer_list<std::string_view> name
 {
     if (!object.activeSelf() || object.pendingDestroy())
         return;
+    if (auto* view = object.component<View>(); view && view->isClosing())
+        return;
     if (auto* button = object.component<Button>())
         if (button->interactable() && std::find(names.begin(), names.end(), object.name()) != names.end())
             found = button;
@@ -135,9 +140,13 @@ HitResult HitTest::at(const Scene& scene, Vec2 point)
     return walk.result;
 }
 
-HitResult HitTest::tap(Scene& scene, Vec2 point)
+HitResult HitTest::tap(Scene& scene, Vec2 point, std::uint64_t seenAtFrame)
 {
     HitResult hit = at(scene, point);
+    if (hit.target && shownSinceFrame(*hit.target) > seenAtFrame) {
+        hit.beforeShown = true;
+        return hit;
+    }
     InputField* focused = focusedField(scene);
     if (focused && focused != hit.field)
         focused->endEdit();
@@ -148,6 +157,32 @@ HitResult HitTest::tap(Scene& scene, Vec2 point)
     else if (hit.field && !hit.field->focused())
         hit.field->setFocused(true);
     return hit;
+}
+
+void HitTest::postTap(Scene& scene, Vec2 point)
+{
+    std::uint64_t seen = scene.frameIndex();
+    scene.post([&scene, point, seen] { tap(scene, point, seen); });
+}
+
+std::optional<Vec2> HitTest::reachablePoint(const Scene& scene, const SceneObject& object)
+{
+    Rect rect = object.worldRect();
+    for (Vec2 f : { Vec2 { 0.5f, 0.5f }, Vec2 { 0.2f, 0.5f }, Vec2 { 0.8f, 0.5f }, Vec2 { 0.5f, 0.8f },
+             Vec2 { 0.5f, 0.2f } }) {
+        Vec2 p { rect.x + rect.width * f.x, rect.y + rect.height * f.y };
+        if (at(scene, p).target == &object)
+            return p;
+    }
+    return std::nullopt;
+}
+
+std::uint64_t HitTest::shownSinceFrame(const SceneObject& object)
+{
+    std::uint64_t since = 0;
+    for (auto* o = &object; o; o = o->parent())
+        since = std::max(since, o->activatedFrame());
+    return since;
 }
 
 Button* HitTest::topmostButtonNamed(const Scene& scene, std::initializer_list<std::string_view> names)
