@@ -36,9 +36,7 @@ void Quiz::onOpen()
 
 void Quiz::start()
 {
-    if (routineCount() > 0 && !Engine().IsScenarioEnded())
-        Engine().EndScenario(); // the quiz left running
-    StopAllRoutines();
+    stop();
     m_started = true;
     m_startFrame = object().scene() ? object().scene()->frameIndex() : 0;
     character = Engine().params().GetInt("chara_id");
@@ -69,6 +67,13 @@ void Quiz::showWayBack(const char* text)
     }
     if (auto* back = object().Find("BackButton"))
         back->SetActive(true);
+}
+
+void Quiz::stop()
+{
+    if (routineCount() > 0 && !Engine().IsScenarioEnded())
+        Engine().EndScenario();
+    StopAllRoutines();
 }
 
 void Quiz::OnTapBack()

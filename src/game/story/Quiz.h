@@ -4,8 +4,9 @@
 // for other routes the screen says where the quiz can be found. No ticket is
 // used and no parameter written. Its back button, shown once the quiz has
 // ended or when there is none, closes the screen and opens the home screen
-// (the footer's tabs do not close this screen). Every Open() starts the quiz
-// again, also when the screen was left open under the home screen.
+// (the footer's tabs do not close this screen, but end a quiz that is playing).
+// Every Open() starts the quiz again, also when the screen was left open
+// under the home screen.
 
 #include "platform/scene/View.h"
 
@@ -32,6 +33,8 @@ public:
     Routine CoTalk(std::string scenarioLabel);
     // Back to the home screen.
     void OnTapBack();
+    // Ends a quiz that is playing (its scenario and routine); the screen stays.
+    void stop();
 
     static constexpr std::int32_t quizRoute = 12;
     static constexpr const char* quizLabel = "Q_0_0";

@@ -137,7 +137,20 @@ HitResult HitTest::at(const Scene& scene, Vec2 point)
     auto& root = const_cast<SceneObject&>(scene.root());
     for (size_t i = root.childCount(); i-- > 0 && !walk.stopped;)
         walk.visit(*root.child(i), {}, nullptr, true);
-    return walk.result;
+    HitResult result = walk.result;
+    // A control on a view that is still fading in is not shown yet: the view
+    // stops the tap (it is drawn over what lies below) but nothing takes it.
+    for (auto* o = result.target; o; o = o->parent())
+        if (auto* view = o->component<View>(); view && view->isOpening()) {
+            result.target = nullptr;
+            result.button = nullptr;
+            result.toggle = nullptr;
+            result.field = nullptr;
+            result.slider = nullptr;
+            result.beforeShown = true;
+            break;
+        }
+    return result;
 }
 
 HitResult HitTest::tap(Scene& scene, Vec2 point, std::uint64_t seenAtFrame)
@@ -159,10 +172,11 @@ HitResult HitTest::tap(Scene& scene, Vec2 point, std::uint64_t seenAtFrame)
     return hit;
 }
 
-void HitTest::postTap(Scene& scene, Vec2 point)
+void HitTest::postTap(Scene& scene, Vec2 point) { postTap(scene, point, scene.frameIndex()); }
+
+void HitTest::postTap(Scene& scene, Vec2 point, std::uint64_t seenAtFrame)
 {
-    std::uint64_t seen = scene.frameIndex();
-    scene.post([&scene, point, seen] { tap(scene, point, seen); });
+    scene.post([&scene, point, seenAtFrame] { tap(scene, point, seenAtFrame); });
 }
 
 std::optional<Vec2> HitTest::reachablePoint(const Scene& scene, const SceneObject& object)

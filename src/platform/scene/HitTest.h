@@ -7,7 +7,8 @@
 // which lets taps through only inside its cut-outs and only when
 // passThroughCutOuts is on. A picture or text inside a button is part of it.
 // A view that is closing takes no taps and shields nothing: it is skipped
-// with everything in it.
+// with everything in it. A view that is opening (fading in) shields what lies
+// below but none of its controls takes a tap before it is fully shown.
 //
 // Front-ends post the tap as an input event (postTap) and hit-test inside it,
 // so the tap meets the scene as it is when input runs (Scene::frame). The
@@ -45,8 +46,9 @@ struct HitResult {
     ScrollView* scroll = nullptr;
     // The object that stopped the tap (the target, a panel, a dim layer).
     SceneObject* stoppedBy = nullptr;
-    // Set by tap(): the target was shown after the frame the tap was made on,
-    // so the tap did nothing.
+    // The control under the point was not shown yet, so nothing takes the tap:
+    // its view is still fading in, or (tap) it was activated after the frame
+    // the tap was made on.
     bool beforeShown = false;
 };
 
@@ -59,8 +61,9 @@ public:
     // target activated after it takes nothing. Without it the tap is taken.
     static HitResult tap(Scene& scene, Vec2 point, std::uint64_t seenAtFrame = UINT64_MAX);
     // Posts a tap at the point as an input event of the next frame, stamped
-    // with the current frame (what the player saw).
+    // with the frame the player saw when tapping (by default the current one).
     static void postTap(Scene& scene, Vec2 point);
+    static void postTap(Scene& scene, Vec2 point, std::uint64_t seenAtFrame);
     // A point of the object where a tap reaches it (its middle, or another
     // point when something covers the middle), or none.
     static std::optional<Vec2> reachablePoint(const Scene& scene, const SceneObject& object);
