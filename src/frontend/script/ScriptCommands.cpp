@@ -7,6 +7,7 @@
 #include "platform/scene/Button.h"
 #include "platform/scene/HitTest.h"
 #include "platform/scene/InputField.h"
+#include "platform/scene/LayoutCheck.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
 #include "platform/scene/View.h"
@@ -322,6 +323,21 @@ Result expectState(ScriptRunner& runner, const ScriptLine& line)
     });
 }
 
+Result expectLayout(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 2)
+        return usage(line, "expect layout");
+    return runner.poll([&]() -> Result {
+        auto problems = LayoutCheck::problems(runner.runtime().scene());
+        if (problems.empty())
+            return {};
+        std::string text = "expected no overlapping controls and none off the canvas, found:";
+        for (auto& p : problems)
+            text += "\n  " + p;
+        return text;
+    });
+}
+
 Result expectCount(ScriptRunner& runner, const ScriptLine& line)
 {
     long long expected = 0;
@@ -468,6 +484,7 @@ void registerCoreCommands(ScriptRunner& runner)
     runner.addCommand("expect param", "expect param NAME = VALUE", expectParam);
     runner.addCommand("expect text", "expect text PATH = \"text\"", expectText);
     runner.addCommand("expect count", "expect count PATH = N", expectCount);
+    runner.addCommand("expect layout", "expect layout", expectLayout);
     runner.addCommand("expect url", "expect url \"address\"", expectUrl);
     runner.addCommand("expect log", "expect log contains \"text\"", expectLog);
     for (const char* state : { "active", "inactive", "interactable", "not-interactable" })

@@ -1,5 +1,7 @@
 #include "platform/scene/TextLayout.h"
 
+#include "platform/scene/PhraseBreaker.h"
+
 #include <algorithm>
 
 namespace tovrin {
@@ -22,6 +24,151 @@ struct Glyph {
     size_t bytes = 0;
     float width = 0;
 };
+
+struct Span {
+    size_t begin;
+    size_t end;
+};
+
+// Marks that read as part of the character before them: they do not count
+// as a line's characters when a short last line is looked for.
+constexpr std::u32string_view kPunctuation = U"、。，．,.:;!?！？‼⁇⁈⁉)]}）］｝〕〉》」』】〙〗〟’”｠»・･…‥〜～"
+                                             U"([{（［｛〔〈《「『【〘〖〝‘“｟«";
+
+// A break between phrases is taken instead of a later one inside a phrase
+// while the line keeps at least this share of the box.
+constexpr float kPhraseLineShare = 0.7f;
+// A short last line is lengthened by narrowing the two last lines down to
+// this share of the box, never further.
+constexpr float kNarrowestShare = 0.6f;
+
+bool isStranded(const std::vector<Glyph>& glyphs, Span span)
+{
+    int characters = 0;
+    for (size_t i = span.begin; i < span.end; ++i)
+        if (!isSpace(glyphs[i].codepoint) && kPunctuation.find(glyphs[i].codepoint) == std::u32string_view::npos)
+            ++characters;
+    return characters <= 2;
+}
+
+// Greedy wrapping of glyphs [from, to) into lines no wider than `maxWidth`,
+// breaking where the rules allow; where `phrase` marks the start of a
+// phrase, the break moves back to it if the line stays long enough.
+// `phrase[k - phraseBase]` is whether a phrase begins before glyphs[k].
+std::vector<Span> wrapGreedy(const std::vector<Glyph>& glyphs, size_t from, size_t to, float maxWidth,
+    const std::vector<bool>& phrase, size_t phraseBase)
+{
+    std::vector<Span> spans;
+    size_t lineBegin = from;
+    float lineWidth = 0;
+    size_t lastBreak = 0; // a break is allowed before glyphs[lastBreak] (<= lineBegin: none on this line)
+    size_t lastPhrase = 0; // the same, at the start of a phrase
+    auto allowed = [&](size_t k) { return TextLayout::mayBreakBetween(glyphs[k - 1].codepoint, glyphs[k].codepoint); };
+    auto note = [&](size_t k) {
+        if (!allowed(k))
+            return;
+        lastBreak = k;
+        if (phrase[k - phraseBase])
+            lastPhrase = k;
+    };
+    for (size_t i = from; i < to; ++i) {
+        const Glyph& g = glyphs[i];
+        if (i > lineBegin)
+            note(i);
+        // Spaces may hang past the edge; they are dropped at a break.
+        if (i > lineBegin && lineWidth + g.width > maxWidth + 0.01f && !isSpace(g.codepoint)) {
+            // With no place to break, a mark that may not begin a line hangs
+            // past the edge rather than start the next one.
+            if (lastBreak <= lineBegin && TextLayout::mayNotBeginLine(g.codepoint)) {
+                lineWidth += g.width;
+                continue;
+            }
+            size_t breakAt = lastBreak > lineBegin ? lastBreak : i;
+            if (lastPhrase > lineBegin && lastPhrase < breakAt) {
+                float kept = 0;
+                for (size_t k = lineBegin; k < lastPhrase; ++k)
+                    kept += glyphs[k].width;
+                if (kept >= maxWidth * kPhraseLineShare)
+                    breakAt = lastPhrase;
+            }
+            spans.push_back({ lineBegin, breakAt });
+            lineBegin = breakAt;
+            while (lineBegin < to && isSpace(glyphs[lineBegin].codepoint) && lineBegin < i)
+                ++lineBegin;
+            lineWidth = 0;
+            for (size_t k = lineBegin; k < i; ++k)
+                lineWidth += glyphs[k].width;
+            lastBreak = lastPhrase = 0;
+            for (size_t k = lineBegin + 1; k <= i; ++k)
+                note(k);
+        }
+        lineWidth += g.width;
+    }
+    spans.push_back({ lineBegin, to });
+    return spans;
+}
+
+// One paragraph: wrapped greedily between phrases; then, when its last line
+// holds only one or two characters (「くださ／い。」), the last two lines are
+// wrapped again, a little narrower each time, until the last one is longer.
+std::vector<Span> wrapParagraph(const std::vector<Glyph>& glyphs, size_t from, size_t to, float maxWidth)
+{
+    std::u32string text;
+    for (size_t i = from; i < to; ++i)
+        text += glyphs[i].codepoint;
+    std::vector<bool> phrase = PhraseBreaker::japanese().boundaries(text);
+    phrase.push_back(false);
+
+    // Phrases are followed only where they cost no extra line.
+    auto spans = wrapGreedy(glyphs, from, to, maxWidth, phrase, from);
+    const std::vector<bool> none(phrase.size(), false);
+    if (auto plain = wrapGreedy(glyphs, from, to, maxWidth, none, from); plain.size() < spans.size()) {
+        spans = std::move(plain);
+        phrase = none;
+    }
+    if (spans.size() < 2 || !isStranded(glyphs, spans.back()))
+        return spans;
+    const Span last = spans.back();
+    const size_t tailBegin = spans[spans.size() - 2].begin;
+    auto widthOf = [&](size_t a, size_t b) {
+        float w = 0;
+        for (size_t k = a; k < b; ++k)
+            w += glyphs[k].width;
+        return w;
+    };
+    // First choice: the latest start of a phrase in the line before from
+    // which the rest still fits on the last line.
+    for (size_t k = last.begin; k > tailBegin + 1; --k) {
+        if (!phrase[k - 1 - from] || !TextLayout::mayBreakBetween(glyphs[k - 2].codepoint, glyphs[k - 1].codepoint))
+            continue;
+        size_t at = k - 1;
+        if (widthOf(tailBegin, at) < maxWidth * kNarrowestShare - 0.01f)
+            break;
+        if (widthOf(at, to) <= maxWidth + 0.01f && !isStranded(glyphs, { at, to })) {
+            spans.back() = { at, to };
+            spans[spans.size() - 2].end = at;
+            return spans;
+        }
+    }
+    // Otherwise the two lines are wrapped again, narrower each time.
+    float step = 0;
+    for (size_t i = last.begin; i < last.end && step <= 0; ++i)
+        step = glyphs[i].width;
+    if (step <= 0)
+        return spans;
+    for (float width = maxWidth - step; width >= maxWidth * kNarrowestShare - 0.01f; width -= step) {
+        auto tail = wrapGreedy(glyphs, tailBegin, to, width, phrase, from);
+        if (tail.size() != 2)
+            break;
+        if (!isStranded(glyphs, tail.back())) {
+            spans.pop_back();
+            spans.pop_back();
+            spans.insert(spans.end(), tail.begin(), tail.end());
+            break;
+        }
+    }
+    return spans;
+}
 } // namespace
 
 bool TextLayout::mayNotBeginLine(char32_t c)
@@ -117,51 +264,19 @@ TextLayoutResult TextLayout::layout(const std::vector<TextRun>& runs, Vec2 boxSi
         }
     }
 
-    // Greedy wrapping: each line is [begin, end) of `glyphs`.
-    struct Span {
-        size_t begin;
-        size_t end;
-    };
+    // Each paragraph (the text between two "\n") is wrapped on its own.
     std::vector<Span> spans;
     const float maxWidth = boxSize.x;
-    size_t lineBegin = 0;
-    float lineWidth = 0;
-    size_t lastBreak = 0; // a break is allowed before glyphs[lastBreak] (0: none yet on this line)
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        const Glyph& g = glyphs[i];
-        if (g.codepoint == U'\n') {
-            spans.push_back({ lineBegin, i });
-            lineBegin = i + 1;
-            lineWidth = 0;
-            lastBreak = 0;
-            continue;
-        }
-        if (i > lineBegin && mayBreakBetween(glyphs[i - 1].codepoint, g.codepoint))
-            lastBreak = i;
-        // Spaces may hang past the edge; they are dropped at a break.
-        if (i > lineBegin && lineWidth + g.width > maxWidth + 0.01f && !isSpace(g.codepoint)) {
-            // With no place to break, a mark that may not begin a line hangs
-            // past the edge rather than start the next one.
-            if (lastBreak <= lineBegin && mayNotBeginLine(g.codepoint)) {
-                lineWidth += g.width;
-                continue;
-            }
-            size_t breakAt = lastBreak > lineBegin ? lastBreak : i;
-            spans.push_back({ lineBegin, breakAt });
-            lineBegin = breakAt;
-            while (lineBegin < glyphs.size() && isSpace(glyphs[lineBegin].codepoint) && lineBegin < i)
-                ++lineBegin;
-            lineWidth = 0;
-            for (size_t k = lineBegin; k < i; ++k)
-                lineWidth += glyphs[k].width;
-            lastBreak = 0;
-            for (size_t k = lineBegin + 1; k <= i; ++k)
-                if (mayBreakBetween(glyphs[k - 1].codepoint, glyphs[k].codepoint))
-                    lastBreak = k;
-        }
-        lineWidth += g.width;
+    for (size_t from = 0;;) {
+        size_t to = from;
+        while (to < glyphs.size() && glyphs[to].codepoint != U'\n')
+            ++to;
+        auto lines = wrapParagraph(glyphs, from, to, maxWidth);
+        spans.insert(spans.end(), lines.begin(), lines.end());
+        if (to >= glyphs.size())
+            break;
+        from = to + 1;
     }
-    spans.push_back({ lineBegin, glyphs.size() });
 
     TextLayoutResult result;
     float baseSize = runs.empty() ? 0 : runs.front().size;

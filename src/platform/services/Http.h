@@ -37,6 +37,7 @@ enum class HttpOutcome {
     Answered, // a complete answer arrived, whatever its status
     NetworkFailure, // no answer: connection refused, name not found, transfer broken, bad address
     TimedOut, // no complete answer within the time-out
+    TooLarge, // the answer was (or announced itself) longer than the request's limit
 };
 
 struct HttpResult {

@@ -1,0 +1,183 @@
+// The asynchronous HTTP client against well-behaved and misbehaving servers
+// on loopback ports.
+
+#include "platform/services/CurlHttpClient.h"
+
+#include "support/RawHttp.h"
+#include "support/SocketServer.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using tovrin::CurlHttpClient;
+using tovrin::FormPost;
+using tovrin::HttpOutcome;
+using tovrin::HttpRequest;
+using tovrin::HttpResult;
+using tovrin::test::httpReply;
+using tovrin::test::RecordingServer;
+using tovrin::test::SocketServer;
+namespace misbehaving = tovrin::test::misbehaving;
+
+namespace {
+
+// Dispatches as a frame loop would until `done` holds; false after `limit` of real time.
+bool dispatchUntil(CurlHttpClient& http, const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms)
+{
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        http.waitForResults(20ms);
+        http.dispatch();
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(CurlHttpClientTest, TheResultComesFromALaterDispatchExactlyOnce)
+{
+    RecordingServer server(httpReply("200 OK", "ok"));
+    CurlHttpClient http(1000ms, 3000ms);
+    int calls = 0;
+    HttpResult got;
+    FormPost form;
+    form.add("appVer", "2").add("URL", server.url("/viverivu/verCheck.php"));
+    auto handle = http.post(form, [&](HttpResult r) {
+        ++calls;
+        got = std::move(r);
+    });
+    EXPECT_EQ(calls, 0) << "called inside start";
+    EXPECT_EQ(http.pending(), 1u);
+    // Nothing is delivered without a dispatch, however long the answer has been in.
+    ASSERT_TRUE(http.waitForResults(3000ms));
+    EXPECT_EQ(calls, 0);
+    http.dispatch();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(got.outcome, HttpOutcome::Answered) << got.error;
+    EXPECT_EQ(got.body, "ok");
+    EXPECT_EQ(http.pending(), 0u);
+    http.dispatch();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(server.requests().at(0).body, "appVer=2");
+}
+
+TEST(CurlHttpClientTest, MisbehavingServersEndInTheRightFailureWithinTheTimeOut)
+{
+    struct Case {
+        const char* name;
+        SocketServer::Serve serve;
+        HttpOutcome outcome;
+    };
+    const Case cases[] = {
+        { "never answers", misbehaving::silent(), HttpOutcome::TimedOut },
+        { "one byte every 100 ms", misbehaving::trickle(100), HttpOutcome::TimedOut },
+        { "closes mid-answer", misbehaving::cut(1000, 10), HttpOutcome::NetworkFailure },
+        { "announces 2 GB", misbehaving::huge(), HttpOutcome::TooLarge },
+        { "sends without end, no length", misbehaving::endless(), HttpOutcome::TooLarge },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SocketServer server(c.serve);
+        CurlHttpClient http(500ms, 700ms, 64 * 1024);
+        bool done = false;
+        HttpResult got;
+        auto started = std::chrono::steady_clock::now();
+        auto handle = http.get(server.url("/assets/manifest.json"), [&](HttpResult r) {
+            got = std::move(r);
+            done = true;
+        });
+        // The caller is never held: the request is out, nothing has come.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 200ms);
+        ASSERT_TRUE(dispatchUntil(http, [&] { return done; }));
+        EXPECT_EQ(got.outcome, c.outcome) << got.error;
+        EXPECT_TRUE(got.networkFailure());
+        EXPECT_TRUE(got.body.empty()) << "a failed answer keeps " << got.body.size() << " bytes";
+        EXPECT_FALSE(got.error.empty());
+        // One time-out, not the server's patience: well before the server would give up.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 700ms + 1s);
+    }
+}
+
+TEST(CurlHttpClientTest, TheRequestsLimitReplacesTheClientsOwn)
+{
+    RecordingServer server(httpReply("200 OK", std::string(5000, 'x')));
+    CurlHttpClient http(1000ms, 3000ms, 100);
+    HttpResult small, large;
+    bool smallDone = false, largeDone = false;
+    auto a = http.start(HttpRequest::get(server.url("/a")), [&](HttpResult r) {
+        small = std::move(r);
+        smallDone = true;
+    });
+    auto b = http.start(HttpRequest::get(server.url("/b"), 5000), [&](HttpResult r) {
+        large = std::move(r);
+        largeDone = true;
+    });
+    ASSERT_TRUE(dispatchUntil(http, [&] { return smallDone && largeDone; }));
+    EXPECT_EQ(small.outcome, HttpOutcome::TooLarge);
+    EXPECT_EQ(large.outcome, HttpOutcome::Answered) << large.error;
+    EXPECT_EQ(large.body.size(), 5000u);
+}
+
+TEST(CurlHttpClientTest, ACancelledRequestIsNeverDeliveredAndItsTransferEnds)
+{
+    SocketServer server(misbehaving::silent());
+    CurlHttpClient http(1000ms, 60000ms);
+    bool called = false;
+    {
+        auto handle = http.get(server.url("/x"), [&](HttpResult) { called = true; });
+        ASSERT_TRUE(dispatchUntil(http, [&] { return http.running() == 1; }));
+    } // the handle goes: the request is cancelled
+    EXPECT_EQ(http.pending(), 0u);
+    ASSERT_TRUE(dispatchUntil(http, [&] { return http.running() == 0; }, 2000ms));
+    EXPECT_FALSE(called);
+}
+
+TEST(CurlHttpClientTest, ProgressIsDeliveredOnDispatchUpToTheTotal)
+{
+    std::string payload(200000, 'x');
+    RecordingServer server(httpReply("200 OK", payload));
+    CurlHttpClient http(1000ms, 3000ms, 1 << 20);
+    std::uint64_t lastReceived = 0, lastTotal = 0;
+    bool wentBackwards = false, done = false;
+    HttpResult got;
+    auto handle = http.get(
+        server.url("/assets/files/a.bin"),
+        [&](HttpResult r) {
+            got = std::move(r);
+            done = true;
+        },
+        [&](std::uint64_t received, std::uint64_t total) {
+            EXPECT_FALSE(done) << "progress after the completion";
+            wentBackwards |= received < lastReceived;
+            lastReceived = received;
+            lastTotal = total;
+        });
+    ASSERT_TRUE(dispatchUntil(http, [&] { return done; }));
+    ASSERT_TRUE(got.answered()) << got.error;
+    EXPECT_EQ(got.body.size(), payload.size());
+    EXPECT_FALSE(wentBackwards);
+    EXPECT_EQ(lastReceived, payload.size());
+    EXPECT_EQ(lastTotal, payload.size());
+}
+
+TEST(CurlHttpClientTest, BadAddressesFailWithoutBeingCalledBackInsideStart)
+{
+    CurlHttpClient http(1000ms, 3000ms);
+    std::string closed = "http://127.0.0.1:" + std::to_string(tovrin::test::unusedLoopbackPort()) + "/x";
+    for (std::string url : { std::string("file:///etc/passwd"), std::string("ftp://127.0.0.1/"), std::string(),
+             std::string("not a url"), closed }) {
+        SCOPED_TRACE(url);
+        bool done = false;
+        HttpResult got;
+        auto handle = http.get(url, [&](HttpResult r) {
+            got = std::move(r);
+            done = true;
+        });
+        EXPECT_FALSE(done);
+        ASSERT_TRUE(dispatchUntil(http, [&] { return done; }));
+        EXPECT_EQ(got.outcome, HttpOutcome::NetworkFailure);
+        EXPECT_FALSE(got.error.empty());
+    }
+}
