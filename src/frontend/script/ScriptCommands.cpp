@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace tovrin {
@@ -35,11 +36,22 @@ bool parseInt(const std::string& text, long long& out)
     return ec == std::errc() && ptr == text.data() + text.size();
 }
 
+// The longest stretch of frame time one `wait`, `frames` or `timeout` may ask
+// for: ten minutes (a script that means longer is wrong, not patient).
+constexpr double kMaxSeconds = 600;
+constexpr long long kMaxFrames = static_cast<long long>(kMaxSeconds * 60);
+
 bool parseSeconds(const std::string& text, double& out)
 {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
-    return end && *end == '\0' && out >= 0;
+    return !text.empty() && end && *end == '\0' && std::isfinite(out) && out >= 0 && out <= kMaxSeconds;
+}
+
+std::string secondsUsage(const char* command, const ScriptLine& line)
+{
+    return std::string("usage: ") + command + " SECONDS (a number from 0 to " + std::to_string(int(kMaxSeconds))
+        + ")" + (line.tokens.size() == 2 ? ", found " + line.tokens[1].text : std::string());
 }
 
 // A value as scripts write it: 12, true, false or "text".
@@ -386,8 +398,9 @@ Result expectLog(ScriptRunner& runner, const ScriptLine& line)
 Result frames(ScriptRunner& runner, const ScriptLine& line)
 {
     long long count = 0;
-    if (line.tokens.size() != 2 || !parseInt(line.tokens[1].text, count) || count < 0)
-        return usage(line, "frames N");
+    if (line.tokens.size() != 2 || !parseInt(line.tokens[1].text, count) || count < 0 || count > kMaxFrames)
+        return "usage: frames N (from 0 to " + std::to_string(kMaxFrames) + ")"
+            + (line.tokens.size() == 2 ? ", found " + line.tokens[1].text : std::string());
     runner.runFrames(static_cast<int>(count));
     return std::nullopt;
 }
@@ -396,7 +409,7 @@ Result wait(ScriptRunner& runner, const ScriptLine& line)
 {
     double seconds = 0;
     if (line.tokens.size() != 2 || !parseSeconds(line.tokens[1].text, seconds))
-        return usage(line, "wait SECONDS");
+        return secondsUsage("wait", line);
     runner.runtime().run(seconds);
     return std::nullopt;
 }
@@ -405,7 +418,7 @@ Result timeout(ScriptRunner& runner, const ScriptLine& line)
 {
     double seconds = 0;
     if (line.tokens.size() != 2 || !parseSeconds(line.tokens[1].text, seconds))
-        return usage(line, "timeout SECONDS");
+        return secondsUsage("timeout", line);
     runner.setTimeout(seconds);
     return std::nullopt;
 }
