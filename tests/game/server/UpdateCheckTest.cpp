@@ -113,14 +113,15 @@ TEST(UpdateCheck, OutdatedDataDeletesTheCacheAndLoadsTheFirstSceneAgain)
     std::ofstream(client.cacheFolder() / "files" / "old.txt") << "old data";
     ASSERT_TRUE(runCheck(game));
     EXPECT_EQ(client.dialog.text(), UpdateCheck::errorUtageAssetText);
-    auto* firstCheck = game.behaviour<UpdateCheck>("/Canvas/UpdateCheck");
+    // A marker in the old scene (a new scene may well lie at the old one's address).
+    game.scene().root().addChild(std::make_unique<SceneObject>("OldSceneMarker"));
 
     EXPECT_EQ(game.play("dialog ok"), "");
     EXPECT_FALSE(std::filesystem::exists(client.cacheFolder() / "files" / "old.txt"));
     // A new scene: start-up runs again from the boot screen, and so does the check.
     auto* secondCheck = game.behaviour<UpdateCheck>("/Canvas/UpdateCheck");
     ASSERT_NE(secondCheck, nullptr);
-    EXPECT_NE(secondCheck, firstCheck);
+    EXPECT_EQ(game.find("/OldSceneMarker"), nullptr);
     EXPECT_TRUE(game.find("/Canvas/BootView")->activeSelf());
     EXPECT_FALSE(game.runtime().quitRequested());
     ASSERT_TRUE(runCheck(game));
