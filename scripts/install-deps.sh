@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux imagemagick wrk hyperfine
   emscripten nodejs chromium python3-fonttools brotli
+  clang libclang-rt-14-dev
 )
 
 missing=()
