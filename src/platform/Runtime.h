@@ -34,6 +34,7 @@ class RecordingUrlOpener;
 class FixedDeviceInfo;
 class OwnAdService;
 class ScriptedAdService;
+class AudioService;
 
 struct RuntimeOptions {
     std::filesystem::path dataDir = "data";
@@ -64,7 +65,9 @@ public:
     // line or object path); the game must not start then.
     bool load(std::vector<std::string>& errors);
 
-    // Runs one frame of `dt` seconds.
+    // Runs one frame of `dt` seconds. With scripted services, a frame while a
+    // request is out first waits up to `dt` of real time for its answer, so a
+    // headless run lets the network take as long as a player would wait.
     void frame(double dt);
     // Runs frames of 1/60 s until `seconds` of frame time have passed.
     void run(double seconds);
@@ -75,6 +78,7 @@ public:
     ParamStore& params() { return *m_params; }
     ScenarioEngine& scenario() { return *m_scenario; }
     Settings& settings() { return m_settings; }
+    AudioService& audio() { return *m_audio; }
     const RuntimeOptions& options() const { return m_options; }
     const BehaviourRegistry& registry() const { return m_registry; }
     // Saves the settings to their file (the configuration screen calls this).
@@ -89,7 +93,7 @@ public:
     bool quitRequested() const { return m_quit; }
     // Services provided from outside (HTTP, dialogs, assets, or adverts other
     // than the runtime's own); the runtime does not own them. Set before load().
-    void setService(Http* http) { m_services.http = http; }
+    void setService(HttpClient* http) { m_services.http = http; }
     void setService(RewardedAdService* ads) { m_services.ads = ads; }
     void setService(SystemDialog* dialog) { m_services.dialog = dialog; }
     void setService(AssetFiles* assets) { m_services.assets = assets; }
@@ -105,6 +109,8 @@ private:
     class Control;
     bool loadScene(std::vector<std::string>& errors);
     void reloadScene();
+    // Tells the audio what the scenario and the advert want after a frame.
+    void updateAudio();
 
     RuntimeOptions m_options;
     Registration m_registerGame;
@@ -124,6 +130,7 @@ private:
     std::unique_ptr<Control> m_control;
     std::unique_ptr<OwnAdService> m_ownAds;
     std::unique_ptr<ScriptedAdService> m_scriptedAds;
+    std::unique_ptr<AudioService> m_audio;
     std::unique_ptr<Scene> m_scene;
     Services m_services;
     ScriptedClock* m_scriptedClock = nullptr;
@@ -133,6 +140,9 @@ private:
     std::function<void(Scene&)> m_sceneLoaded;
     bool m_quit = false;
     int m_pendingScene = -1;
+    // What the scenario showed at the last audio update (page turns and choices sound).
+    std::string m_audioPage;
+    bool m_audioChoosing = false;
 };
 
 } // namespace tovrin

@@ -12,7 +12,7 @@ class Random;
 class ParamStore;
 class ScenarioEngine;
 class Settings;
-class Http;
+class HttpClient;
 class RewardedAdService;
 class SystemDialog;
 class AssetFiles;
@@ -20,6 +20,7 @@ class UrlOpener;
 class DeviceInfo;
 class TextResources;
 class AppControl;
+class AudioService;
 
 struct Services {
     Log* log = nullptr;
@@ -28,7 +29,7 @@ struct Services {
     ParamStore* params = nullptr;
     ScenarioEngine* scenario = nullptr;
     Settings* settings = nullptr;
-    Http* http = nullptr;
+    HttpClient* http = nullptr;
     RewardedAdService* ads = nullptr;
     SystemDialog* dialog = nullptr;
     AssetFiles* assets = nullptr;
@@ -36,6 +37,7 @@ struct Services {
     DeviceInfo* device = nullptr;
     TextResources* texts = nullptr;
     AppControl* app = nullptr; // quit, scene reload
+    AudioService* audio = nullptr;
 };
 
 } // namespace tovrin

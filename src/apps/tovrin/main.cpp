@@ -13,13 +13,15 @@
 #include "game/story/RouteExplorer.h"
 #include "game/story/StoryLint.h"
 #include "platform/Runtime.h"
+#include "platform/scenario/AudioLint.h"
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/SaveStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/services/AppControl.h"
 #include "platform/services/AssetFiles.h"
-#include "platform/services/CurlHttp.h"
+#include "platform/services/CurlHttpClient.h"
 #include "platform/services/Log.h"
+#include "platform/services/ScreenMusic.h"
 #include "platform/services/ServerHttp.h"
 #include "platform/services/Settings.h"
 #include "platform/services/SystemDialog.h"
@@ -86,7 +88,8 @@ public:
     ServerLink(const RuntimeOptions& options, const fs::path& scratch)
         : m_settings(peekSettings(options))
         , m_curl(std::chrono::milliseconds(static_cast<long long>(m_settings.connectTimeout * 1000)),
-              std::chrono::milliseconds(static_cast<long long>(m_settings.requestTimeout * 1000)))
+              std::chrono::milliseconds(static_cast<long long>(m_settings.requestTimeout * 1000)),
+              static_cast<std::uint64_t>(m_settings.maxAnswerKiB) * 1024)
         , m_dialog(SystemDialog::languageFromEnvironment())
         , m_scripted(options.scripted)
         , m_scratch(scratch)
@@ -102,7 +105,7 @@ public:
     {
         m_http = std::make_unique<ServerHttp>(m_curl, &runtime.log());
         m_assets = std::make_unique<AssetFiles>(m_dataDir, m_cache, m_http.get(), &runtime.log());
-        runtime.setService(static_cast<Http*>(m_http.get()));
+        runtime.setService(static_cast<HttpClient*>(m_http.get()));
         runtime.setService(&m_dialog);
         runtime.setService(m_assets.get());
     }
@@ -165,7 +168,7 @@ private:
     }
 
     Settings m_settings;
-    CurlHttp m_curl;
+    CurlHttpClient m_curl;
     SystemDialog m_dialog;
     bool m_scripted = false;
     fs::path m_scratch;
@@ -276,6 +279,18 @@ RuntimeOptions toolOptions(const std::string& data)
     return options;
 }
 
+// The music each screen of the scene asks for.
+std::vector<SceneMusicUse> sceneMusic(const SceneObject& object)
+{
+    std::vector<SceneMusicUse> uses;
+    if (auto* music = object.component<ScreenMusic>())
+        uses.push_back({ object.path(), music->music });
+    for (auto& child : object.children())
+        for (auto& use : sceneMusic(*child))
+            uses.push_back(std::move(use));
+    return uses;
+}
+
 int lint(const std::string& data)
 {
     RuntimeOptions options = toolOptions(data);
@@ -290,6 +305,10 @@ int lint(const std::string& data)
         for (auto& p : DataLint(game::ParamCatalogue::entries()).check(options.dataDir))
             errors.push_back(p.text());
         for (auto& p : game::StoryLint::problems(options.dataDir))
+            errors.push_back(p);
+        // Music and sounds: names without files, files nothing uses.
+        for (auto& p : AudioLint::problems(
+                 options.dataDir / "audio", runtime.scenario().library().script(), sceneMusic(runtime.scene().root())))
             errors.push_back(p);
     }
     for (auto& e : errors)

@@ -6,6 +6,7 @@
 #include "platform/scene/InputField.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/ScrollView.h"
+#include "platform/services/AudioService.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
@@ -64,7 +65,15 @@ using SteadyClock = std::chrono::steady_clock;
 TextConsole::TextConsole(Runtime& runtime, std::ostream& out)
     : m_runtime(runtime)
     , m_out(out)
-{ }
+{
+    // The terminal plays no sound; it says what starts, for players who cannot hear.
+    m_runtime.audio().onCaption = [this](const std::string& caption) { m_captions.push_back(caption); };
+}
+
+TextConsole::~TextConsole()
+{
+    m_runtime.audio().onCaption = nullptr;
+}
 
 Scene& TextConsole::scene()
 {
@@ -85,15 +94,25 @@ void TextConsole::printScreen(bool always)
 {
     m_screen = TextScreen::read(scene());
     std::string text = m_screen.render();
-    if (!always && text == m_printed)
+    bool changed = always || text != m_printed;
+    if (!changed && m_captions.empty())
         return;
-    m_printed = text;
-    m_out << "----------------------------------------\n" << text;
+    // Captions of what started to play, each on a line of its own, before the screen.
+    if (!m_captions.empty() && m_atPrompt)
+        m_out << "\n";
+    for (auto& caption : m_captions)
+        m_out << "「" << caption << "」\n";
+    m_captions.clear();
+    if (changed) {
+        m_printed = text;
+        m_out << "----------------------------------------\n" << text;
+    }
     if (!m_screen.targets().empty())
         m_out << "(1-" << m_screen.targets().size() << ", ? for help)> ";
     else
         m_out << "(? for help)> ";
     m_out.flush();
+    m_atPrompt = true;
 }
 
 void TextConsole::tapTarget(const TextScreenTarget& target)
@@ -124,6 +143,7 @@ void TextConsole::typeInto(const std::string& path, const std::string& text)
 
 bool TextConsole::handleLine(const std::string& raw)
 {
+    m_atPrompt = false;
     std::string line = trim(raw);
     m_screen = TextScreen::read(scene());
     if (!m_pendingField.empty()) {
