@@ -13,7 +13,9 @@ packages=(
   xvfb xauth tmux imagemagick pngquant wrk hyperfine
   libsdl2-mixer-dev libvorbis-dev fluidsynth fluid-soundfont-gm vorbis-tools sox python3
   ibus ibus-anthy dbus-x11 xdotool
-  emscripten nodejs chromium python3-fonttools python3-brotli brotli
+  emscripten nodejs chromium python3-fonttools brotli
+  clang libclang-rt-14-dev
+  python3-brotli
 )
 
 missing=()
