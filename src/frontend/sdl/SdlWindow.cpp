@@ -131,7 +131,6 @@ bool SdlWindow::open(std::string& problem)
     // Text input runs only while a field has the focus (SDL starts it by default).
     SDL_StopTextInput();
     resized();
-    openAudio();
     return true;
 }
 
@@ -218,6 +217,12 @@ int SdlWindow::run()
             SDL_RenderPresent(m_sdl);
             if (m_options.quitAfterFirstFrame)
                 break;
+            // The sound device opens once the first picture is shown: the
+            // connection to the sound server is no part of the wait for it.
+            if (!m_audioTried) {
+                m_audioTried = true;
+                openAudio();
+            }
         }
         if (m_options.quitAfterSeconds > 0
             && std::chrono::duration<double>(SteadyClock::now() - start).count()
