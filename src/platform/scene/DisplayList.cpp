@@ -146,7 +146,9 @@ private:
         if (auto* slider = object.component<Slider>()) {
             Rect filled = rect;
             filled.width = rect.width * std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
-            fill(object, filled, slider->fillColor(), look, std::min(rect.height / 2, 12.0f));
+            float radius = std::min(rect.height / 2, 12.0f);
+            fill(object, rect, slider->trackColor(), look, radius);
+            fill(object, filled, slider->fillColor(), look, radius);
             if (slider->interactable()) {
                 float knob = std::max(rect.height * 1.4f, 24.0f);
                 Rect r { rect.left() + filled.width - knob / 2, rect.bottom() + rect.height / 2 - knob / 2,

@@ -142,7 +142,7 @@ private:
         std::string path = parentPath + "/" + object->name();
         static const std::set<std::string> known { "name", "active", "pos", "size", "scale", "text", "image",
             "button", "toggle", "slider", "inputField", "scrollbar", "scrollView", "dimLayer", "cutOut",
-            "behaviours", "children", "comment" };
+            "behaviours", "children", "comment", "label" };
         for (auto& [key, value] : node.items())
             if (!known.count(key))
                 error(file, path, "unknown key \"" + key + "\"");
@@ -152,6 +152,12 @@ private:
                 object->SetActive(node["active"].get<bool>());
             else
                 error(file, path, "\"active\" expects true or false");
+        }
+        if (node.contains("label")) {
+            if (node["label"].is_string())
+                object->setLabel(node["label"].get<std::string>());
+            else
+                error(file, path, "\"label\" expects a text");
         }
         if (node.contains("pos")) {
             if (auto v = readVec(node["pos"], file, path, "pos"))
@@ -328,7 +334,7 @@ private:
             if (!n.is_object()) {
                 error(file, path, "\"slider\" expects an object");
             } else {
-                checkKeys(n, { "value", "min", "max", "interactable", "fill", "onValueChanged" }, "slider", file,
+                checkKeys(n, { "value", "min", "max", "interactable", "fill", "track", "onValueChanged" }, "slider", file,
                     path);
                 auto& slider = object.addComponent<Slider>();
                 float lo = 0, hi = 1, value = 0;
@@ -342,6 +348,8 @@ private:
                     slider.setInteractable(on);
                 if (auto c = readColor(n, "fill", file, path))
                     slider.setFillColor(*c);
+                if (auto c = readColor(n, "track", file, path))
+                    slider.setTrackColor(*c);
                 if (n.contains("onValueChanged"))
                     m_bindings.push_back({ &object, BindingTarget::Slider, n["onValueChanged"], file });
             }
