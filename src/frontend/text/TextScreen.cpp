@@ -157,7 +157,9 @@ TextScreen TextScreen::read(const Scene& scene, const TextScreen* before)
         if (owner) {
             auto* button = owner->component<Button>();
             auto* toggle = owner->component<Toggle>();
-            if ((button && !button->interactable()) || (toggle && !toggle->interactable()))
+            if (button && button->selected())
+                plain += " (selected)";
+            else if ((button && !button->interactable()) || (toggle && !toggle->interactable()))
                 plain += " (unavailable)";
         }
         Entry e;

@@ -304,11 +304,14 @@ private:
             if (!n.is_object()) {
                 error(file, path, "\"button\" expects an object");
             } else {
-                checkKeys(n, { "interactable", "onClick" }, "button", file, path);
+                checkKeys(n, { "interactable", "tab", "onClick" }, "button", file, path);
                 auto& button = object.addComponent<Button>();
                 bool on = true;
                 if (readOptional(n, "interactable", on, file, path))
                     button.setInteractable(on);
+                bool tab = false;
+                if (readOptional(n, "tab", tab, file, path))
+                    button.setTab(tab);
                 if (n.contains("onClick"))
                     m_bindings.push_back({ &object, BindingTarget::Button, n["onClick"], file });
             }

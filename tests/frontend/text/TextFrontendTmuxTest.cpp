@@ -232,7 +232,9 @@ TEST(TextFrontendInTmux, ReadsTheFirstChapterWithoutObjectNamesAndWithStableNumb
         EXPECT_LE(printed, 2 * 3) << tmux.history().substr(before);
         EXPECT_EQ(numberOf(tmux.history(), "] 思い出"), homeTab) << tmux.screen();
 
+        // What the game printed (the command line above it names the test's folder).
         std::string all = tmux.history();
+        all = all.substr(std::min(all.find("----------"), all.size()));
         std::smatch name;
         EXPECT_FALSE(std::regex_search(all, name, std::regex("[A-Z][a-z]+[A-Z][A-Za-z]*|Button|TapArea")))
             << name.str() << " in\n" << all;
