@@ -1,12 +1,17 @@
 # The two commands of the README. Both install what is missing first.
 #   make play   plays the game (window when a display is there, terminal otherwise)
 #   make test   builds and runs every test, then again under ASan + UBSan
+#   make web    builds the web build (WebAssembly) into build-web/
+#   make web-play  serves the web build with tovrin-server and prints the address
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD ?= build-web
+# Debian's emscripten finds its JavaScript tools (acorn) only here.
+export NODE_PATH := /usr/share/nodejs
 
-.PHONY: play test deps build build-asan bench clean format
+.PHONY: play test deps build build-asan web web-play bench clean format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -19,10 +24,17 @@ build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOVRIN_SANITIZE=ON -DTOVRIN_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+web: deps
+	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-play: build web
+	@bash scripts/web-play.sh $(BUILD) $(WEB_BUILD)
+
 play: build
 	@./$(BUILD)/tovrin play --data data
 
-test: build build-asan
+test: build build-asan web
 	@bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD)
 
 bench: build
@@ -32,4 +44,4 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -8,6 +8,7 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/AdvertView.h"
 #include "platform/services/AppControl.h"
+#include "platform/services/AudioService.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/Log.h"
@@ -83,6 +84,7 @@ Runtime::Runtime(RuntimeOptions options, Registration registerGame)
     m_ownAds = std::make_unique<OwnAdService>(m_settings, *m_log, m_options.dataDir / "images");
     if (m_options.scripted)
         m_scriptedAds = std::make_unique<ScriptedAdService>(m_ownAds.get());
+    m_audio = std::make_unique<AudioService>(*m_log);
 
     m_services.log = m_log.get();
     m_services.clock = m_clock.get();
@@ -94,6 +96,7 @@ Runtime::Runtime(RuntimeOptions options, Registration registerGame)
     m_services.device = m_device.get();
     m_services.texts = m_texts.get();
     m_services.app = m_control.get();
+    m_services.audio = m_audio.get();
     m_services.ads = m_scriptedAds ? static_cast<RewardedAdService*>(m_scriptedAds.get()) : m_ownAds.get();
 
     registerRuntimeBehaviours(m_registry);
@@ -107,6 +110,7 @@ Runtime::~Runtime()
     // engine must stop using the save's read pages before the save closes.
     m_scene.reset();
     m_scenario->setReadPages(nullptr);
+    m_audio->setBackend(nullptr);
 }
 
 bool Runtime::load(std::vector<std::string>& errors)
@@ -126,6 +130,7 @@ bool Runtime::load(std::vector<std::string>& errors)
     for (auto& e : declarations.errors())
         errors.push_back(e.text());
     m_params->setDeclarations(declarations);
+    m_audio->load(m_options.dataDir / "audio");
 
     for (auto& e : m_scenario->loadFolder((m_options.dataDir / "scenario").string()))
         errors.push_back(e.text());
@@ -161,6 +166,7 @@ void Runtime::applySettings()
     s.skipReadPagesOnly = m_settings.skipReadOnly;
     if (m_scene)
         m_scene->setTransitionSeconds(m_settings.transitionSeconds);
+    m_audio->applySettings(m_settings);
 }
 
 bool Runtime::saveSettings(std::string& problem)
@@ -176,8 +182,11 @@ bool Runtime::loadScene(std::vector<std::string>& errors)
     if (m_services.ads)
         m_services.ads->cancelAll();
     m_scene.reset();
+    // The old scene's screens no longer ask for music; the new scene's set theirs as they start.
+    m_audio->forgetScreenMusic();
     m_scene = std::make_unique<Scene>(m_services);
     m_scene->setTransitionSeconds(m_settings.transitionSeconds);
+    m_scene->setButtonClickedHook([audio = m_audio.get()] { audio->playInterface("button"); });
     SceneLoader loader(m_registry);
     auto result = loader.loadFile(m_options.dataDir / m_options.sceneFile, *m_scene);
     for (auto& e : result.errors)
@@ -189,6 +198,8 @@ bool Runtime::loadScene(std::vector<std::string>& errors)
     m_ownAds->setView(findAdvertView(m_scene->root()));
     m_scene->start();
     m_params->commit();
+    updateAudio();
+    m_audio->refresh();
     return true;
 }
 
@@ -214,6 +225,7 @@ void Runtime::frame(double dt)
     if (m_services.ads)
         m_services.ads->dispatch();
     m_scene->frame(dt);
+    updateAudio();
     m_params->commit();
     if (m_readPages)
         m_readPages->flush();
@@ -221,6 +233,28 @@ void Runtime::frame(double dt)
         m_pendingScene = -1;
         reloadScene();
     }
+}
+
+void Runtime::updateAudio()
+{
+    auto& audio = *m_audio;
+    const auto& player = m_scenario->player();
+    bool running = !m_scenario->IsScenarioEnded();
+    audio.setScenarioMusic(running ? std::optional<std::string>(player.music()) : std::nullopt);
+    for (auto& name : m_scenario->takeSoundEffects())
+        audio.playSound(name);
+    // A page turned or an option taken by the player; skipping turns pages
+    // too fast for a sound each.
+    std::string page = running && player.pageShown() ? player.pageId() : std::string();
+    bool choosing = running && player.choiceShown();
+    if (!m_audioPage.empty() && page != m_audioPage && !player.skipMode())
+        audio.playInterface("page");
+    if (m_audioChoosing && !choosing && running)
+        audio.playInterface("choice");
+    m_audioPage = page;
+    m_audioChoosing = choosing;
+    audio.setPaused(AudioService::PauseReason::Advert, m_ownAds->playing());
+    audio.flushInterface();
 }
 
 void Runtime::run(double seconds)

@@ -34,6 +34,7 @@ class RecordingUrlOpener;
 class FixedDeviceInfo;
 class OwnAdService;
 class ScriptedAdService;
+class AudioService;
 
 struct RuntimeOptions {
     std::filesystem::path dataDir = "data";
@@ -75,6 +76,7 @@ public:
     ParamStore& params() { return *m_params; }
     ScenarioEngine& scenario() { return *m_scenario; }
     Settings& settings() { return m_settings; }
+    AudioService& audio() { return *m_audio; }
     const RuntimeOptions& options() const { return m_options; }
     const BehaviourRegistry& registry() const { return m_registry; }
     // Saves the settings to their file (the configuration screen calls this).
@@ -105,6 +107,8 @@ private:
     class Control;
     bool loadScene(std::vector<std::string>& errors);
     void reloadScene();
+    // Tells the audio what the scenario and the advert want after a frame.
+    void updateAudio();
 
     RuntimeOptions m_options;
     Registration m_registerGame;
@@ -124,6 +128,7 @@ private:
     std::unique_ptr<Control> m_control;
     std::unique_ptr<OwnAdService> m_ownAds;
     std::unique_ptr<ScriptedAdService> m_scriptedAds;
+    std::unique_ptr<AudioService> m_audio;
     std::unique_ptr<Scene> m_scene;
     Services m_services;
     ScriptedClock* m_scriptedClock = nullptr;
@@ -133,6 +138,9 @@ private:
     std::function<void(Scene&)> m_sceneLoaded;
     bool m_quit = false;
     int m_pendingScene = -1;
+    // What the scenario showed at the last audio update (page turns and choices sound).
+    std::string m_audioPage;
+    bool m_audioChoosing = false;
 };
 
 } // namespace tovrin

@@ -9,6 +9,7 @@ void registerScenarioBehaviours(BehaviourRegistry& registry); // scenario/Scenar
 void registerStartupBehaviours(BehaviourRegistry& registry);  // screens/StartupBehaviours.cpp
 void registerAdvertBehaviours(BehaviourRegistry& registry);   // services/AdvertBehaviours.cpp
 void registerDialogBehaviours(BehaviourRegistry& registry);   // services/DialogBehaviours.cpp
+void registerAudioBehaviours(BehaviourRegistry& registry);    // services/AudioBehaviours.cpp
 
 void registerRuntimeBehaviours(BehaviourRegistry& registry)
 {
@@ -16,6 +17,7 @@ void registerRuntimeBehaviours(BehaviourRegistry& registry)
     registerStartupBehaviours(registry);
     registerAdvertBehaviours(registry);
     registerDialogBehaviours(registry);
+    registerAudioBehaviours(registry);
 }
 
 } // namespace tovrin

@@ -20,6 +20,7 @@ class UrlOpener;
 class DeviceInfo;
 class TextResources;
 class AppControl;
+class AudioService;
 
 struct Services {
     Log* log = nullptr;
@@ -36,6 +37,7 @@ struct Services {
     DeviceInfo* device = nullptr;
     TextResources* texts = nullptr;
     AppControl* app = nullptr; // quit, scene reload
+    AudioService* audio = nullptr;
 };
 
 } // namespace tovrin

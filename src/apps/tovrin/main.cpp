@@ -13,6 +13,7 @@
 #include "game/story/RouteExplorer.h"
 #include "game/story/StoryLint.h"
 #include "platform/Runtime.h"
+#include "platform/scenario/AudioLint.h"
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/SaveStore.h"
 #include "platform/scenario/ScenarioEngine.h"
@@ -20,6 +21,7 @@
 #include "platform/services/AssetFiles.h"
 #include "platform/services/CurlHttp.h"
 #include "platform/services/Log.h"
+#include "platform/services/ScreenMusic.h"
 #include "platform/services/ServerHttp.h"
 #include "platform/services/Settings.h"
 #include "platform/services/SystemDialog.h"
@@ -276,6 +278,18 @@ RuntimeOptions toolOptions(const std::string& data)
     return options;
 }
 
+// The music each screen of the scene asks for.
+std::vector<SceneMusicUse> sceneMusic(const SceneObject& object)
+{
+    std::vector<SceneMusicUse> uses;
+    if (auto* music = object.component<ScreenMusic>())
+        uses.push_back({ object.path(), music->music });
+    for (auto& child : object.children())
+        for (auto& use : sceneMusic(*child))
+            uses.push_back(std::move(use));
+    return uses;
+}
+
 int lint(const std::string& data)
 {
     RuntimeOptions options = toolOptions(data);
@@ -290,6 +304,10 @@ int lint(const std::string& data)
         for (auto& p : DataLint(game::ParamCatalogue::entries()).check(options.dataDir))
             errors.push_back(p.text());
         for (auto& p : game::StoryLint::problems(options.dataDir))
+            errors.push_back(p);
+        // Music and sounds: names without files, files nothing uses.
+        for (auto& p : AudioLint::problems(
+                 options.dataDir / "audio", runtime.scenario().library().script(), sceneMusic(runtime.scene().root())))
             errors.push_back(p);
     }
     for (auto& e : errors)

@@ -14,6 +14,7 @@ ScriptRunner::ScriptRunner(Runtime& runtime, std::ostream& out)
     registerCoreCommands(*this);
     registerScenarioCommands(*this);
     registerAdvertCommands(*this);
+    registerAudioCommands(*this);
     registerServerCommands(*this);
 }
 

@@ -100,6 +100,7 @@ private:
 void registerCoreCommands(ScriptRunner& runner); // ScriptCommands.cpp
 void registerScenarioCommands(ScriptRunner& runner); // ScenarioCommands.cpp
 void registerAdvertCommands(ScriptRunner& runner); // AdvertCommands.cpp
+void registerAudioCommands(ScriptRunner& runner); // AudioCommands.cpp
 void registerServerCommands(ScriptRunner& runner); // ServerCommands.cpp
 
 } // namespace tovrin

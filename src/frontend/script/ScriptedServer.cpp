@@ -1,12 +1,15 @@
 #include "frontend/script/ScriptedServer.h"
 
-#include <arpa/inet.h>
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#ifndef __EMSCRIPTEN__
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace tovrin {
 
@@ -42,13 +45,32 @@ std::string decode(const std::string& text)
     return out;
 }
 
-std::string reply(const std::string& status, const std::string& body)
-{
-    return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
-        + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
+std::mutex liveMutex;
+std::vector<ScriptedServer*> live;
 
 } // namespace
+
+#ifdef __EMSCRIPTEN__
+
+ScriptedServer::ScriptedServer()
+{
+    static int next = 40001; // never a port a script calls closed
+    m_port = next++;
+    std::lock_guard lock(liveMutex);
+    live.push_back(this);
+}
+
+ScriptedServer::~ScriptedServer()
+{
+    std::lock_guard lock(liveMutex);
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+void ScriptedServer::run() { }
+
+void ScriptedServer::answer(int) { }
+
+#else
 
 ScriptedServer::ScriptedServer()
 {
@@ -67,17 +89,27 @@ ScriptedServer::ScriptedServer()
         return;
     }
     m_port = ntohs(address.sin_port);
+    {
+        std::lock_guard lock(liveMutex);
+        live.push_back(this);
+    }
     m_thread = std::thread([this] { run(); });
 }
 
 ScriptedServer::~ScriptedServer()
 {
+    {
+        std::lock_guard lock(liveMutex);
+        live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    }
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
     if (m_listen >= 0)
         ::close(m_listen);
 }
+
+#endif
 
 void ScriptedServer::setVersionAnswer(std::string text)
 {
@@ -106,6 +138,8 @@ std::string ScriptedServer::formField(const std::string& body, const std::string
     }
     return {};
 }
+
+#ifndef __EMSCRIPTEN__
 
 void ScriptedServer::run()
 {
@@ -147,19 +181,43 @@ void ScriptedServer::answer(int client)
         data.append(buffer, static_cast<std::size_t>(got));
     }
     std::string requestLine = data.substr(0, data.find("\r\n"));
-    std::string body = data.substr(headEnd + 4, length);
-    std::string out;
-    if (requestLine.rfind("POST /viverivu/verCheck.php ", 0) == 0) {
-        std::lock_guard lock(m_mutex);
-        out = reply("200 OK", m_answer);
-    } else if (requestLine.rfind("POST /viverivu/outPutLog.php ", 0) == 0) {
-        std::lock_guard lock(m_mutex);
-        m_logs.push_back(formField(body, "log"));
-        out = reply("200 OK", "ok");
-    } else {
-        out = reply("404 Not Found", "not found");
-    }
+    std::string method = requestLine.substr(0, requestLine.find(' '));
+    std::size_t pathStart = requestLine.find(' ');
+    std::size_t pathEnd = requestLine.find(' ', pathStart + 1);
+    std::string path = pathStart == std::string::npos
+        ? std::string()
+        : requestLine.substr(pathStart + 1, pathEnd == std::string::npos ? std::string::npos : pathEnd - pathStart - 1);
+    Reply r = respond(method, path, data.substr(headEnd + 4, length));
+    std::string out = "HTTP/1.1 " + std::to_string(r.status) + (r.status == 200 ? " OK" : " Not Found")
+        + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + std::to_string(r.body.size())
+        + "\r\nConnection: close\r\n\r\n" + r.body;
     ::send(client, out.data(), out.size(), MSG_NOSIGNAL);
+}
+
+#endif
+
+ScriptedServer::Reply ScriptedServer::respond(
+    const std::string& method, const std::string& path, const std::string& body)
+{
+    std::lock_guard lock(m_mutex);
+    if (method == "POST" && path == "/viverivu/verCheck.php")
+        return { 200, m_answer };
+    if (method == "POST" && path == "/viverivu/outPutLog.php") {
+        m_logs.push_back(formField(body, "log"));
+        return { 200, "ok" };
+    }
+    return { 404, "not found" };
+}
+
+ScriptedServer* ScriptedServer::find(const std::string& url)
+{
+    std::lock_guard lock(liveMutex);
+    for (auto* server : live) {
+        std::string base = server->baseUrl();
+        if (url.compare(0, base.size(), base) == 0 && (url.size() == base.size() || url[base.size()] == '/'))
+            return server;
+    }
+    return nullptr;
 }
 
 } // namespace tovrin

@@ -4,6 +4,10 @@
 // log uploads and keeps their "log" fields, and answers everything else 404
 // (so there is no manifest and the game goes on with the data it has). One
 // request per connection, answered on its own thread until destroyed.
+//
+// The web build has no sockets to listen on: there the server only answers
+// in-process (`respond`), and `find` gives the live server an address names,
+// so the web build's HTTP client hands such requests to it.
 
 #include <atomic>
 #include <mutex>
@@ -30,6 +34,15 @@ public:
 
     // The value of `name` in an application/x-www-form-urlencoded body, decoded.
     static std::string formField(const std::string& body, const std::string& name);
+
+    struct Reply {
+        int status = 404;
+        std::string body;
+    };
+    // The answer to one request ("POST", "/viverivu/verCheck.php", its body).
+    Reply respond(const std::string& method, const std::string& path, const std::string& body);
+    // The live server whose base address `url` starts with, or null.
+    static ScriptedServer* find(const std::string& url);
 
 private:
     void run();

@@ -28,6 +28,9 @@ using Result = std::optional<std::string>;
 // A loopback port with nothing listening on it: bound, then released.
 int closedLoopbackPort()
 {
+#ifdef __EMSCRIPTEN__
+    return 9; // nothing listens on loopback in the web build
+#endif
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         return 9; // the discard port, closed on a normal machine

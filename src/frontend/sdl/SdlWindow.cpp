@@ -1,5 +1,7 @@
 #include "frontend/sdl/SdlWindow.h"
 
+#include "frontend/sdl/SdlAudio.h"
+
 #include "frontend/sdl/FontLocator.h"
 #include "platform/Runtime.h"
 #include "platform/scenario/ScenarioEngine.h"
@@ -10,6 +12,7 @@
 #include "platform/scene/ScrollView.h"
 #include "platform/scene/Slider.h"
 #include "platform/services/AssetFiles.h"
+#include "platform/services/AudioService.h"
 #include "platform/services/Log.h"
 
 #include <SDL_image.h>
@@ -47,6 +50,10 @@ SdlWindow::SdlWindow(Runtime& runtime, SdlFrontendOptions options)
 
 SdlWindow::~SdlWindow()
 {
+    if (m_audio) {
+        m_runtime.audio().setBackend(nullptr);
+        m_audio.reset();
+    }
     m_renderer.reset();
     if (m_sdl)
         SDL_DestroyRenderer(m_sdl);
@@ -124,7 +131,23 @@ bool SdlWindow::open(std::string& problem)
     // Text input runs only while a field has the focus (SDL starts it by default).
     SDL_StopTextInput();
     resized();
+    openAudio();
     return true;
+}
+
+void SdlWindow::openAudio()
+{
+    // A play script shown in the window stays silent.
+    if (m_runtime.options().scripted)
+        return;
+    m_audio = std::make_unique<SdlAudio>(&m_runtime.log());
+    std::string problem;
+    if (!m_audio->open(problem)) {
+        m_runtime.log().warning("window: " + problem + "; the game plays without sound");
+        m_audio.reset();
+        return;
+    }
+    m_runtime.audio().setBackend(m_audio.get());
 }
 
 SDL_Point SdlWindow::size() const
@@ -252,6 +275,12 @@ void SdlWindow::handle(const SDL_Event& event)
             resized();
         else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
             m_renderer->invalidate();
+        // No sound from a window the player cannot see.
+        else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN)
+            m_runtime.audio().setPaused(AudioService::PauseReason::WindowHidden, true);
+        else if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN
+            || event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+            m_runtime.audio().setPaused(AudioService::PauseReason::WindowHidden, false);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT)

@@ -30,6 +30,7 @@ namespace tovrin {
 
 class Runtime;
 class Scene;
+class SdlAudio;
 
 class SdlWindow {
 public:
@@ -53,6 +54,7 @@ public:
     std::optional<std::string> savePicture(const std::string& path);
 
 private:
+    void openAudio();
     void handle(const SDL_Event& event);
     void pointerDown(Vec2 point);
     void pointerMove(Vec2 point);
@@ -69,6 +71,7 @@ private:
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_sdl = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;
+    std::unique_ptr<SdlAudio> m_audio; // null: no sound
     bool m_sdlStarted = false;
     bool m_quit = false;
 

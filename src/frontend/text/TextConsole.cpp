@@ -6,6 +6,7 @@
 #include "platform/scene/InputField.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/ScrollView.h"
+#include "platform/services/AudioService.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
@@ -64,7 +65,15 @@ using SteadyClock = std::chrono::steady_clock;
 TextConsole::TextConsole(Runtime& runtime, std::ostream& out)
     : m_runtime(runtime)
     , m_out(out)
-{ }
+{
+    // The terminal plays no sound; it says what starts, for players who cannot hear.
+    m_runtime.audio().onCaption = [this](const std::string& caption) { m_captions.push_back(caption); };
+}
+
+TextConsole::~TextConsole()
+{
+    m_runtime.audio().onCaption = nullptr;
+}
 
 Scene& TextConsole::scene()
 {
@@ -87,11 +96,25 @@ void TextConsole::printScreen(bool always)
     std::vector<std::string> lines = m_screen.renderLines();
     bool acted = m_acted;
     m_acted = false;
-    if (!always && lines == m_printed) {
+    bool same = !always && lines == m_printed;
+    if (same && m_captions.empty()) {
         if (acted) {
             m_out << "(nothing changed)\n> ";
             m_out.flush();
+            m_atPrompt = true;
         }
+        return;
+    }
+    // Captions of what started to play, each on a line of its own, before the screen.
+    if (!m_captions.empty() && m_atPrompt)
+        m_out << "\n";
+    for (auto& caption : m_captions)
+        m_out << "「" << caption << "」\n";
+    m_captions.clear();
+    if (same) {
+        m_out << "> ";
+        m_out.flush();
+        m_atPrompt = true;
         return;
     }
     // The lines not shown before (each old line answers for one new one).
@@ -111,6 +134,7 @@ void TextConsole::printScreen(bool always)
             m_out << line << "\n";
         m_out << "> ";
         m_out.flush();
+        m_atPrompt = true;
         return;
     }
     m_out << "----------------------------------------\n";
@@ -121,6 +145,7 @@ void TextConsole::printScreen(bool always)
         numbered = numbered || t.number > 0;
     m_out << "(" << (numbered ? "number, " : "") << (m_screen.advance() ? "Enter, " : "") << "? for help)> ";
     m_out.flush();
+    m_atPrompt = true;
 }
 
 void TextConsole::tapTarget(const TextScreenTarget& target)
@@ -151,6 +176,7 @@ void TextConsole::typeInto(const std::string& path, const std::string& text)
 
 bool TextConsole::handleLine(const std::string& raw)
 {
+    m_atPrompt = false;
     std::string line = trim(raw);
     // Numbers are those of the screen the player read.
     m_screen = TextScreen::read(scene(), &m_screen);

@@ -1,7 +1,8 @@
 #pragma once
 // The terminal front-end's loop (see TextFrontend.h): reads the player's
 // lines, turns them into scene events, runs the frames and prints the
-// screen (TextScreen) when it has changed.
+// screen (TextScreen) when it has changed, and a caption line 「♪ title」 when
+// music or a sound starts.
 
 #include "frontend/text/TextScreen.h"
 
@@ -19,6 +20,9 @@ class Scene;
 class TextConsole {
 public:
     TextConsole(Runtime& runtime, std::ostream& out);
+    ~TextConsole();
+    TextConsole(const TextConsole&) = delete;
+    TextConsole& operator=(const TextConsole&) = delete;
 
     // Plays until "q", the end of the input or the game quits; the exit code.
     int run(std::istream& in);
@@ -44,6 +48,10 @@ private:
     bool m_acted = false;
     // The field picked by its number: the next line is its text.
     std::string m_pendingField;
+    // Captions of music and sounds started since the screen was last printed.
+    std::vector<std::string> m_captions;
+    // The prompt is the last thing printed (a caption then starts a new line).
+    bool m_atPrompt = false;
 };
 
 } // namespace tovrin

@@ -10,6 +10,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Text.h"
 #include "platform/screens/Config.h"
+#include "platform/services/AudioService.h"
 #include "platform/services/Log.h"
 
 namespace tovrin::game {
@@ -55,6 +56,8 @@ void TitleView::onOpen()
         footer->Open();
     if (params.GetBool("item_get_flag") && GetItem && !GetItem->activeSelf()) {
         GetItem->SetActive(true);
+        if (services().audio)
+            services().audio->playInterface("reward");
         if (ItemGetText)
             ItemGetText->setText(params.GetString("msg"));
     }

@@ -10,6 +10,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/ScrollView.h"
 #include "platform/scene/Text.h"
+#include "platform/services/AudioService.h"
 #include "platform/services/Log.h"
 
 #include <functional>
@@ -269,15 +270,15 @@ bool Omoide::CheckTicket()
     auto& params = Engine().params();
     std::int32_t login = params.GetInt("login_ticket");
     std::int32_t stock = params.GetInt("story_stock");
-    if (login >= 1) {
+    if (login >= 1)
         params.SetParam("login_ticket", login - 1);
-        return true;
-    }
-    if (stock >= 1) {
+    else if (stock >= 1)
         params.SetParam("story_stock", stock - 1);
-        return true;
-    }
-    return false;
+    else
+        return false;
+    if (services().audio)
+        services().audio->playInterface("ticket");
+    return true;
 }
 
 } // namespace tovrin::game

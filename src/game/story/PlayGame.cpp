@@ -13,6 +13,7 @@
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
 #include "platform/scene/View.h"
+#include "platform/services/AudioService.h"
 #include "platform/services/Log.h"
 
 namespace tovrin::game {
@@ -264,10 +265,15 @@ Routine PlayGame::CoTalk(std::string scenarioLabel)
     auto& params = Engine().params();
     // A login ticket first. The stock was checked before the chapter; a count
     // that reached 0 meanwhile is not taken below it.
+    bool spent = true;
     if (std::int32_t tickets = params.GetInt("login_ticket"); tickets >= 1)
         params.SetParam("login_ticket", tickets - 1);
     else if (std::int32_t stock = params.GetInt("story_stock"); stock >= 1)
         params.SetParam("story_stock", stock - 1);
+    else
+        spent = false;
+    if (spent && services().audio)
+        services().audio->playInterface("ticket");
 
     params.SetParam("last_story_ld", storyId);
     params.SetParam("chapter_id", chapter);

@@ -197,6 +197,118 @@ void SaveStore::closeHandles()
     }
 }
 
+bool SaveStore::exportTo(const std::filesystem::path& target, std::string& problem) const
+{
+    if (!m_db) {
+        problem = "no save is open";
+        return false;
+    }
+    std::filesystem::path part = target;
+    part += ".part";
+    std::error_code ec;
+    std::filesystem::remove(part, ec);
+    // VACUUM INTO copies the database as committed, through this connection
+    // (the save's lock stays), into a file of its own.
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(m_db, "VACUUM INTO ?1", -1, &statement, nullptr);
+    if (code == SQLITE_OK) {
+        std::string name = part.string();
+        sqlite3_bind_text(statement, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        code = sqlite3_step(statement);
+    }
+    sqlite3_finalize(statement);
+    if (code != SQLITE_DONE) {
+        problem = "cannot write " + target.string() + ": " + lastError();
+        std::filesystem::remove(part, ec);
+        return false;
+    }
+    std::filesystem::rename(part, target, ec);
+    if (ec) {
+        problem = "cannot write " + target.string() + ": " + ec.message();
+        std::filesystem::remove(part, ec);
+        return false;
+    }
+    return true;
+}
+
+std::string SaveStore::checkFile(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return "not a Tovrin save: " + file.string() + " is not a file";
+    sqlite3* db = nullptr;
+    int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string problem;
+    if (code == SQLITE_OK) {
+        int application = queryInt(db, "PRAGMA application_id", code);
+        int layout = code == SQLITE_OK ? queryInt(db, "PRAGMA user_version", code) : 0;
+        std::string check = code == SQLITE_OK ? queryText(db, "PRAGMA quick_check", code) : std::string();
+        if (code != SQLITE_OK)
+            problem = "not a Tovrin save: not an SQLite database";
+        else if (application != applicationId)
+            problem = "not a Tovrin save: an SQLite database of another program";
+        else if (layout != schemaVersion)
+            problem = "a save of layout " + std::to_string(layout) + ", this game reads layout "
+                + std::to_string(schemaVersion);
+        else if (check != "ok")
+            problem = "the save is damaged: " + check;
+    } else {
+        problem = "not a Tovrin save: cannot open it as a database";
+    }
+    sqlite3_close(db);
+    return problem;
+}
+
+std::string SaveStore::importFrom(
+    const std::filesystem::path& source, const std::filesystem::path& savePath, std::filesystem::path& keptAs)
+{
+    namespace fs = std::filesystem;
+    keptAs.clear();
+    if (auto problem = checkFile(source); !problem.empty())
+        return problem;
+    std::error_code ec;
+    fs::create_directories(savePath.parent_path(), ec);
+    fs::path part = savePath;
+    part += ".import";
+    fs::remove(part, ec);
+    if (!fs::copy_file(source, part, ec) || ec)
+        return "cannot copy " + source.string() + ": " + ec.message();
+    if (fs::exists(savePath, ec)) {
+        // Taking the save's lock shows that no running game has it open, and
+        // closing it moves its journal into the file that is kept.
+        sqlite3* db = nullptr;
+        int code = sqlite3_open_v2(savePath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (code == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 200);
+            code = sqlite3_exec(db, "BEGIN IMMEDIATE; COMMIT;", nullptr, nullptr, nullptr);
+        }
+        if (code != SQLITE_OK && ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)) {
+            sqlite3_close(db);
+            fs::remove(part, ec);
+            return "the save is in use by a running game; close it first";
+        }
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_close(db);
+        keptAs = savePath;
+        keptAs += ".before-import-" + utcStamp(true);
+        fs::rename(savePath, keptAs, ec);
+        if (ec) {
+            fs::remove(part, ec);
+            keptAs.clear();
+            return "cannot keep the old save: " + ec.message();
+        }
+        for (const char* suffix : { "-wal", "-shm" }) {
+            fs::path side = savePath;
+            side += suffix;
+            fs::remove(side, ec);
+        }
+    }
+    fs::rename(part, savePath, ec);
+    if (ec)
+        return "cannot put the imported save in place: " + ec.message();
+    return {};
+}
+
 void SaveStore::close()
 {
     if (!m_db)

@@ -90,6 +90,20 @@ public:
     std::optional<std::string> meta(std::string_view key) const;
     bool setMeta(std::string_view key, std::string_view value);
 
+    // Save transfer between machines (desktop and browser): a copy of the open
+    // save as one self-contained file (no journal beside it), written beside
+    // `target` and renamed into place.
+    bool exportTo(const std::filesystem::path& target, std::string& problem) const;
+    // Empty when `file` is a save this game reads; else what it is instead
+    // ("not a Tovrin save: …"). The file is only read.
+    static std::string checkFile(const std::filesystem::path& file);
+    // Replaces the save at `savePath` (not open in this process) by the save
+    // `source`, after checking it. The save it replaces is kept beside it as
+    // "<file>.before-import-<UTC time>" (`keptAs`). Empty on success, else why
+    // nothing was changed (not a save, the save in use by a running game, …).
+    static std::string importFrom(const std::filesystem::path& source, const std::filesystem::path& savePath,
+        std::filesystem::path& keptAs);
+
 private:
     // Opens the file and checks that it is a save of this layout, then reads
     // the values. Empty on success, else what is wrong with the file.

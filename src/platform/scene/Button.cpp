@@ -1,5 +1,6 @@
 #include "platform/scene/Button.h"
 
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
 namespace tovrin {
@@ -16,6 +17,9 @@ bool Button::click()
 {
     if (!m_interactable || !gameObject() || !gameObject()->activeInHierarchy() || gameObject()->pendingDestroy())
         return false;
+    // The hook first: a handler may destroy the scene the button lives in.
+    if (auto* s = scene())
+        s->buttonClicked();
     onClick.Invoke();
     return true;
 }

@@ -77,6 +77,13 @@ public:
     bool transitionsRunning() const { return !m_transitions.empty(); }
 
     // ---- Called by objects and behaviours -----------------------------------
+    // A button took a tap; the runtime plays its interface sound there.
+    void buttonClicked()
+    {
+        if (m_buttonClicked)
+            m_buttonClicked();
+    }
+    void setButtonClickedHook(std::function<void()> hook) { m_buttonClicked = std::move(hook); }
     void objectAdded(SceneObject& object);
     void activeChanged(SceneObject& object);
     void behaviourChanged(Behaviour& behaviour);
@@ -92,6 +99,7 @@ private:
     const std::vector<Behaviour*>& activeBehaviours();
 
     Services m_services;
+    std::function<void()> m_buttonClicked;
     std::unique_ptr<SceneObject> m_root;
     std::vector<std::function<void()>> m_events;
     std::vector<Behaviour*> m_pendingStarts;

@@ -19,6 +19,7 @@ void Config::registerType(BehaviourRegistry& registry)
     registry.define<Config>("Config")
         .handler("OnTapClose", &Config::OnTapClose)
         .handler("OnSkipReadOnly", &Config::OnSkipReadOnly)
+        .handler("OnMute", &Config::OnMute)
         .handler("OnStepDown", &Config::OnStepDown)
         .handler("OnStepUp", &Config::OnStepUp);
 }
@@ -31,6 +32,8 @@ void Config::bind()
         { "AutoDelay", &Settings::autoPageDelay, 0.5, 5, 0.25, "秒", 2 },
         { "Transition", &Settings::transitionSeconds, 0, 1, 0.05, "秒", 2 },
         { "WindowScale", &Settings::windowScale, 0.25, 1, 0.05, "倍", 2 },
+        { "MusicVolume", &Settings::musicVolume, 0, 100, 5, "%", 0 },
+        { "SoundVolume", &Settings::soundVolume, 0, 100, 5, "%", 0 },
     };
     // Rows sit on the screen or on its panel.
     auto find = [&](const char* name) {
@@ -60,6 +63,9 @@ void Config::bind()
     if (auto* skip = find("SkipReadOnly"))
         if (auto* t = skip->Find("Toggle"))
             m_skipToggle = t->component<Toggle>();
+    if (auto* mute = find("Mute"))
+        if (auto* t = mute->Find("Toggle"))
+            m_muteToggle = t->component<Toggle>();
 }
 
 Config::Row* Config::row(const std::string& name)
@@ -81,6 +87,8 @@ void Config::onActivate()
         show(r);
     if (m_skipToggle)
         m_skipToggle->setIsOnWithoutNotify(services().settings->skipReadOnly);
+    if (m_muteToggle)
+        m_muteToggle->setIsOnWithoutNotify(services().settings->muted);
     m_updating = false;
 }
 
@@ -131,6 +139,16 @@ void Config::OnSkipReadOnly(bool on)
     if (m_updating || !services().settings)
         return;
     services().settings->skipReadOnly = on;
+    m_changed = true;
+    if (services().app)
+        services().app->ApplySettings();
+}
+
+void Config::OnMute(bool on)
+{
+    if (m_updating || !services().settings)
+        return;
+    services().settings->muted = on;
     m_changed = true;
     if (services().app)
         services().app->ApplySettings();

@@ -1,12 +1,12 @@
 #pragma once
 // The runtime's configuration screen: text speed, automatic page delay,
-// skipping unread pages or read ones only, the screen fade's length and the
-// window scale. A change takes effect at once; the settings file is saved when
+// skipping unread pages or read ones only, the screen fade's length, the
+// window scale, the music and effects volumes and the mute switch. A change takes effect at once; the settings file is saved when
 // the screen closes. Opened by the title view's stock tap; its close button
 // returns there, and the footer's tabs close it.
 //
 // Each setting is a row object under the screen with a slider (or, for the
-// skip rule, a toggle), a value text and minus / plus buttons; the rows are
+// skip rule and the mute switch, a toggle), a value text and minus / plus buttons; the rows are
 // found by name when the screen first opens.
 
 #include "platform/scene/View.h"
@@ -32,6 +32,8 @@ public:
     void OnTapClose();
     // The skip rule's toggle: on skips read pages only.
     void OnSkipReadOnly(bool on);
+    // The mute switch: on silences all sound.
+    void OnMute(bool on);
     // The minus and plus buttons of a row, by the row's name.
     void OnStepDown(std::string row);
     void OnStepUp(std::string row);
@@ -61,6 +63,7 @@ private:
 
     std::vector<Row> m_rows;
     Toggle* m_skipToggle = nullptr;
+    Toggle* m_muteToggle = nullptr;
     View* m_returnTo = nullptr;
     bool m_bound = false;
     bool m_changed = false;

@@ -2,11 +2,11 @@
 
 #include "platform/services/Log.h"
 #include "platform/services/PercentEncoding.h"
+#include "platform/services/Sha256.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -426,16 +426,7 @@ bool AssetFiles::saveIndex(std::string& problem)
 
 std::string AssetFiles::sha256Hex(std::string_view bytes)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
+    return Sha256::hex(bytes);
 }
 
 } // namespace tovrin

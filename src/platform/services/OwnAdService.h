@@ -30,6 +30,8 @@ public:
     void dispatch() override;
     void cancelAll() override;
 
+    // Whether the clip is being shown now (the game's sound pauses meanwhile).
+    bool playing() const { return m_playing; }
     // The scene's advert screen (null before a scene is loaded or while it is replaced).
     void setView(AdvertView* view);
     // The clip's pictures, by picture name.

@@ -70,6 +70,10 @@ Settings Settings::parse(const std::string& text, const std::string& fileName, s
     read(table, "server", "support_mail", s.supportMail, fileName, problems);
     read(table, "server", "connect_timeout", s.connectTimeout, fileName, problems);
     read(table, "server", "request_timeout", s.requestTimeout, fileName, problems);
+    read(table, "sound", "music_volume", s.musicVolume, fileName, problems);
+    read(table, "sound", "effects_volume", s.soundVolume, fileName, problems);
+    read(table, "sound", "master_volume", s.masterVolume, fileName, problems);
+    read(table, "sound", "muted", s.muted, fileName, problems);
     read(table, "adverts", "enabled", s.advertsEnabled, fileName, problems);
     read(table, "adverts", "seconds", s.advertSeconds, fileName, problems);
     return s;
@@ -96,6 +100,9 @@ std::string Settings::toToml() const
         { "server",
             toml::table { { "address", serverAddress }, { "store_url", storeUrl }, { "support_mail", supportMail },
                 { "connect_timeout", connectTimeout }, { "request_timeout", requestTimeout } } },
+        { "sound",
+            toml::table { { "music_volume", musicVolume }, { "effects_volume", soundVolume },
+                { "master_volume", masterVolume }, { "muted", muted } } },
         { "adverts", toml::table { { "enabled", advertsEnabled }, { "seconds", advertSeconds } } },
     };
     std::ostringstream out;

@@ -32,6 +32,12 @@ struct Settings {
     double connectTimeout = 5;    // seconds
     double requestTimeout = 10;   // seconds
 
+    // Sound, in per cent: music, sound effects, and all sound together.
+    double musicVolume = 70;
+    double soundVolume = 80;
+    double masterVolume = 100;
+    bool muted = false;
+
     // Adverts.
     bool advertsEnabled = true;
     double advertSeconds = 5;     // length of the game's own advert clip

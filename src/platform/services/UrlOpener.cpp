@@ -1,9 +1,13 @@
 #include "platform/services/UrlOpener.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
+#endif
 
 namespace tovrin {
 
@@ -14,6 +18,10 @@ void SystemUrlOpener::OpenURL(const std::string& url)
     // run a local file.
     if (!(url.starts_with("https://") || url.starts_with("http://") || url.starts_with("mailto:")))
         return;
+#ifdef __EMSCRIPTEN__
+    // In the browser: a new tab for a web page, the mail program for mailto:.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+#else
     std::string program = "xdg-open";
     char* argv[] = { program.data(), const_cast<char*>(url.c_str()), nullptr };
     pid_t pid = 0;
@@ -21,6 +29,7 @@ void SystemUrlOpener::OpenURL(const std::string& url)
         int status = 0;
         waitpid(pid, &status, WNOHANG);
     }
+#endif
 }
 
 } // namespace tovrin

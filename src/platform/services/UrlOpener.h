@@ -27,7 +27,8 @@ private:
     std::vector<std::string> m_opened;
 };
 
-// Runs xdg-open with the address as one argument (never through a shell).
+// Runs xdg-open with the address as one argument (never through a shell); in
+// the web build the browser opens it.
 class SystemUrlOpener final : public UrlOpener {
 public:
     void OpenURL(const std::string& url) override;

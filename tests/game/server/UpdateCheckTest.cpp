@@ -113,14 +113,15 @@ TEST(UpdateCheck, OutdatedDataDeletesTheCacheAndLoadsTheFirstSceneAgain)
     std::ofstream(client.cacheFolder() / "files" / "old.txt") << "old data";
     ASSERT_TRUE(runCheck(game));
     EXPECT_EQ(client.dialog.text(), UpdateCheck::errorUtageAssetText);
-    auto* firstCheck = game.behaviour<UpdateCheck>("/Canvas/UpdateCheck");
+    // A mark on the old scene; a new scene does not have it. (Comparing the
+    // behaviours' addresses would not do: the new one may reuse the old's memory.)
+    game.find("/Canvas")->addChild(std::make_unique<SceneObject>("OldSceneMark"));
 
     EXPECT_EQ(game.play("dialog ok"), "");
     EXPECT_FALSE(std::filesystem::exists(client.cacheFolder() / "files" / "old.txt"));
     // A new scene: start-up runs again from the boot screen, and so does the check.
-    auto* secondCheck = game.behaviour<UpdateCheck>("/Canvas/UpdateCheck");
-    ASSERT_NE(secondCheck, nullptr);
-    EXPECT_NE(secondCheck, firstCheck);
+    ASSERT_NE(game.behaviour<UpdateCheck>("/Canvas/UpdateCheck"), nullptr);
+    EXPECT_EQ(game.find("/Canvas/OldSceneMark"), nullptr);
     EXPECT_TRUE(game.find("/Canvas/BootView")->activeSelf());
     EXPECT_FALSE(game.runtime().quitRequested());
     ASSERT_TRUE(runCheck(game));

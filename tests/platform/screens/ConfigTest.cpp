@@ -9,6 +9,7 @@
 #include "platform/scene/Button.h"
 #include "platform/scene/Slider.h"
 #include "platform/scene/Toggle.h"
+#include "platform/services/AudioService.h"
 #include "platform/services/Settings.h"
 
 #include <fstream>
@@ -52,6 +53,15 @@ TEST(Config, ChangesApplyAtOnceAndAreSavedOnClose)
     EXPECT_DOUBLE_EQ(runtime.settings().autoPageDelay, 0.5);
     runtime.scene().findPath("/Canvas/Config/Panel/SkipReadOnly/Toggle")->component<Toggle>()->click();
     EXPECT_FALSE(runtime.scenario().settings().skipReadPagesOnly);
+    // The sound: a volume reaches the audio at once, the mute switch silences everything.
+    runtime.scene().findPath("/Canvas/Config/Panel/MusicVolume/Slider")->component<Slider>()->setValue(42);
+    EXPECT_DOUBLE_EQ(runtime.settings().musicVolume, 40);
+    EXPECT_DOUBLE_EQ(runtime.audio().musicGain(), 0.4);
+    runtime.scene().findPath("/Canvas/Config/Panel/SoundVolume/Minus")->component<Button>()->click();
+    EXPECT_DOUBLE_EQ(runtime.audio().soundGain(), 0.75);
+    runtime.scene().findPath("/Canvas/Config/Panel/Mute/Toggle")->component<Toggle>()->click();
+    EXPECT_DOUBLE_EQ(runtime.audio().musicGain(), 0);
+    EXPECT_DOUBLE_EQ(runtime.audio().soundGain(), 0);
     EXPECT_FALSE(std::filesystem::exists(folder / "settings.toml"));
 
     config->OnTapClose();
@@ -66,6 +76,9 @@ TEST(Config, ChangesApplyAtOnceAndAreSavedOnClose)
     EXPECT_DOUBLE_EQ(saved.autoPageDelay, 0.5);
     EXPECT_DOUBLE_EQ(saved.transitionSeconds, 0.35);
     EXPECT_FALSE(saved.skipReadOnly);
+    EXPECT_DOUBLE_EQ(saved.musicVolume, 40);
+    EXPECT_DOUBLE_EQ(saved.soundVolume, 75);
+    EXPECT_TRUE(saved.muted);
 }
 
 } // namespace

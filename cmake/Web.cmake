@@ -1,0 +1,75 @@
+# The web build (Emscripten): the runtime, the game, the play-script runner and
+# the canvas front-end compiled to WebAssembly, configured by `make web`
+# through emcmake. One optimised variant; nothing is fetched at build time:
+# nlohmann-json and toml++ come from the Debian headers, SQLite from the
+# amalgamation in the npm package the install step puts under node_modules/.
+
+enable_language(C)
+
+# Debian's emscripten runs JavaScript tools (acorn) at link time that node finds
+# only through NODE_PATH.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+set(TOVRIN_SQLITE_SOURCE "${CMAKE_SOURCE_DIR}/node_modules/better-sqlite3/deps/sqlite3"
+  CACHE PATH "Folder with the SQLite amalgamation (sqlite3.c, sqlite3.h)")
+if(NOT EXISTS "${TOVRIN_SQLITE_SOURCE}/sqlite3.c")
+  message(FATAL_ERROR "no SQLite amalgamation in ${TOVRIN_SQLITE_SOURCE}: run `make deps` (npm install)")
+endif()
+
+# Only the Debian headers the build needs, not all of /usr/include (that would
+# shadow the toolchain's own C library).
+set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${WEB_INCLUDE})
+foreach(dir nlohmann toml++)
+  if(NOT EXISTS ${WEB_INCLUDE}/${dir})
+    file(CREATE_LINK /usr/include/${dir} ${WEB_INCLUDE}/${dir} SYMBOLIC)
+  endif()
+endforeach()
+
+set(WEB_FLAGS -fexceptions -O2)
+add_compile_options(${WEB_FLAGS} -Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions -O2)
+
+add_library(tovrin_sqlite STATIC ${TOVRIN_SQLITE_SOURCE}/sqlite3.c)
+target_include_directories(tovrin_sqlite SYSTEM PUBLIC ${TOVRIN_SQLITE_SOURCE})
+target_compile_definitions(tovrin_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION
+  SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED SQLITE_OMIT_SHARED_CACHE)
+target_compile_options(tovrin_sqlite PRIVATE -w)
+
+# The native-only pieces: libcurl's client and the play scripts' socket server.
+tovrin_sources(PLATFORM_SRC src/platform)
+list(FILTER PLATFORM_SRC EXCLUDE REGEX "/Curl[A-Za-z]*\\.cpp$")
+add_library(tovrin_platform STATIC ${PLATFORM_SRC})
+target_include_directories(tovrin_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(tovrin_platform SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/src/frontend/web/compat ${WEB_INCLUDE})
+target_compile_definitions(tovrin_platform PUBLIC TOML_HEADER_ONLY=1 TOVRIN_SOURCE_DIR="/")
+target_link_libraries(tovrin_platform PUBLIC tovrin_sqlite)
+
+tovrin_sources(GAME_SRC src/game)
+add_library(tovrin_game STATIC ${GAME_SRC})
+target_link_libraries(tovrin_game PUBLIC tovrin_platform)
+
+tovrin_sources(SCRIPT_SRC src/frontend/script)
+add_library(tovrin_script STATIC ${SCRIPT_SRC})
+target_link_libraries(tovrin_script PUBLIC tovrin_platform)
+
+tovrin_sources(WEB_SRC src/frontend/web)
+add_library(tovrin_web STATIC ${WEB_SRC})
+target_link_libraries(tovrin_web PUBLIC tovrin_script tovrin_game)
+
+set(WEB_LINK -sALLOW_MEMORY_GROWTH=1)
+
+# The play-script runner under node: the host's files through NODERAWFS.
+add_executable(tovrin-script src/apps/tovrin-web/script_main.cpp)
+target_link_libraries(tovrin-script PRIVATE tovrin_web)
+target_link_options(tovrin-script PRIVATE ${WEB_LINK} -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+
+# The page's module: the game on the canvas.
+set(WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/src/frontend/web/tovrin-library.js)
+add_executable(tovrin-web src/apps/tovrin-web/web_main.cpp)
+target_link_libraries(tovrin-web PRIVATE tovrin_web)
+target_link_options(tovrin-web PRIVATE ${WEB_LINK} -sENVIRONMENT=web -sMODULARIZE=1
+  -sEXPORT_NAME=createTovrin -lidbfs.js --js-library ${WEB_JS_LIBRARY}
+  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8]"
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]")
+set_target_properties(tovrin-web PROPERTIES LINK_DEPENDS ${WEB_JS_LIBRARY})

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Makes the game's music and sounds in data/audio/ from notes written here.
+#
+#   bash scripts/make-audio.sh            everything
+#   bash scripts/make-audio.sh shrine     only the named pieces or sounds
+#
+# scripts/audio/compose.py writes each piece as a MIDI file (the piece played
+# twice, then a tail); fluidsynth renders it with the General MIDI sound font
+# of Debian's fluid-soundfont-gm; sox keeps exactly the second pass, whose
+# beginning already carries the first pass's ringing notes, so the track
+# loops without a seam; every track is brought to the same loudness; oggenc
+# encodes it as mono Ogg Vorbis at a modest quality. Rendering and encoding
+# are deterministic (no dither, a fixed stream serial), so a rerun gives the
+# same files.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+OUT=data/audio
+mkdir -p "$OUT"
+SOUNDFONT=/usr/share/sounds/sf2/FluidR3_GM.sf2
+RATE=32000
+QUALITY=0
+# The loudness every track is brought to (RMS, dB below full scale).
+MUSIC_RMS=-20
+SOUND_RMS=-22
+
+for tool in fluidsynth sox oggenc python3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "make-audio: $tool is missing; run scripts/install-deps.sh" >&2
+    exit 1
+  fi
+done
+if [ ! -f "$SOUNDFONT" ]; then
+  echo "make-audio: $SOUNDFONT is missing; run scripts/install-deps.sh (fluid-soundfont-gm)" >&2
+  exit 1
+fi
+
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+
+render() { # MIDI → 32-bit float WAV (no dither)
+  fluidsynth -q -n -i -g 0.5 -r "$RATE" -O float -T wav -F "$2" "$SOUNDFONT" "$1" >/dev/null 2>&1
+}
+
+rms_db() { # the RMS level of a file in dB
+  sox -V1 "$1" -n stats 2>&1 | awk '/^RMS lev dB/ { print $4 }'
+}
+
+encode() { # WAV → Ogg Vorbis, mono, same bytes every run
+  local serial
+  serial=$(printf '%s' "$2" | cksum | awk '{ print $1 % 100000 }')
+  oggenc -Q -q "$QUALITY" --serial "$serial" -o "$3" "$1"
+}
+
+python3 scripts/audio/compose.py "$TMP" "$@" > "$TMP/list"
+
+while read -r kind name seconds; do
+  render "$TMP/$name.mid" "$TMP/$name.raw.wav"
+  if [ "$kind" = music ]; then
+    # One pass, to the sample: the second one.
+    samples=$(python3 -c "print(round($seconds * $RATE))")
+    sox -V1 "$TMP/$name.raw.wav" "$TMP/$name.pass.wav" remix - trim "${samples}s" "${samples}s"
+    target=$MUSIC_RMS
+  else
+    # A short sound: from its start to where it has died away.
+    sox -V1 "$TMP/$name.raw.wav" "$TMP/$name.trim.wav" remix - silence 1 1s -60d reverse silence 1 1s -60d reverse
+    sox -V1 "$TMP/$name.trim.wav" "$TMP/$name.pass.wav" fade t 0.002 "$(soxi -D "$TMP/$name.trim.wav")" 0.05
+    target=$SOUND_RMS
+  fi
+  level=$(rms_db "$TMP/$name.pass.wav")
+  gain=$(python3 -c "print(round($target - ($level), 2))")
+  # Bring the track to the loudness of the others; a limiter keeps the peaks in range.
+  sox -V1 -D "$TMP/$name.pass.wav" -b 16 "$TMP/$name.wav" gain -l "$gain"
+  encode "$TMP/$name.wav" "$name" "$OUT/$name.ogg"
+  printf '%-9s %-6s %7.1f s  %4s kB  (RMS %s dB, gain %s dB)\n' "$name" "$kind" \
+    "$(soxi -D "$OUT/$name.ogg")" "$(( $(stat -c %s "$OUT/$name.ogg") / 1024 ))" "$level" "$gain"
+done < "$TMP/list"

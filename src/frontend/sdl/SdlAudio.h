@@ -1,0 +1,78 @@
+#pragma once
+// The window's sound: an AudioBackend on SDL_mixer. The music is streamed
+// (MusicStream) and mixed here through SDL_mixer's music hook, up to two
+// pieces at once while they crossfade with equal-power curves, so a change of
+// track has neither a gap nor a jump; sounds are SDL_mixer chunks on their own
+// channels, several at once, loaded on first use and kept. Created by the
+// window (and by tests and the benchmark with SDL's disk driver); a device
+// that cannot open leaves the game silent with a warning.
+
+#include "platform/services/AudioBackend.h"
+
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tovrin {
+
+class Log;
+class MusicStream;
+
+class SdlAudio final : public AudioBackend {
+public:
+    explicit SdlAudio(Log* log = nullptr);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    // Opens the audio device (44.1 kHz stereo); false and `problem` if it cannot.
+    bool open(std::string& problem);
+    void close();
+    bool isOpen() const { return m_open; }
+
+    void playMusic(const AudioClip& clip, double fadeSeconds) override;
+    void stopMusic(double fadeSeconds) override;
+    void playSound(const AudioClip& clip) override;
+    void setVolumes(double music, double sounds) override;
+    void setPaused(bool paused) override;
+
+    // The number of pieces of music being mixed now (1 while one plays, 2 in a crossfade).
+    int musicVoices();
+
+    static constexpr int outputRate = 44100;
+    static constexpr int outputChannels = 2;
+
+private:
+    struct Voice {
+        std::unique_ptr<MusicStream> stream;
+        double position = 0; // 0 .. 1 along its fade
+        double step = 1;     // per frame; fades in when rising, out when falling
+        bool fadingOut = false;
+    };
+    static void mixMusic(void* self, Uint8* stream, int length);
+    void mix(std::int16_t* out, int frames);
+    // Starts every voice playing now on its way out over `fadeSeconds`.
+    void fadeOutAll(double fadeSeconds);
+    void dropFinished();
+    void warn(const std::string& text);
+
+    Log* m_log;
+    bool m_open = false;
+    bool m_sdlStarted = false;
+    std::mutex m_mutex; // guards the voices, the music volume and the pause against the mixing thread
+    std::vector<Voice> m_voices;
+    std::vector<std::unique_ptr<MusicStream>> m_retired; // freed on the frame thread
+    double m_musicVolume = 1;
+    bool m_paused = false;
+    std::vector<float> m_scratch;
+    std::vector<float> m_sum;
+    double m_soundVolume = 1;
+    std::map<std::string, Mix_Chunk*> m_chunks;
+};
+
+} // namespace tovrin
