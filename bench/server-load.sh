@@ -5,7 +5,11 @@
 # (the server's accepted count, wrk's count of 200 answers, the rows in SQLite).
 #   bench/server-load.sh [BUILD_DIR] [SECONDS]
 # Environment: SERVER_CPUS (default 0,1), WRK_CPUS (2,3), CONNECTIONS (64),
-# WORKERS (server event-loop threads, default 2: one per server core), BATCH_DELAY_MS (20),
+# WORKERS (server event-loop threads, default 2: one per server core),
+# ACKNOWLEDGE (durable: "ok" after the commit, the default; queued: "ok" once queued),
+# BATCH_DELAY_MS (20, queued only),
+# STORE (sqlite, the default, or postgres: a throw-away PostgreSQL cluster with
+# fsync on, in a temporary folder, on PG_CPUS, default 4,5),
 # NICE (e.g. -10: runs server and wrk at a raised priority, so that other work on a
 # shared machine disturbs the latency figures less; needs root), RTPRIO (e.g. 5: runs
 # both under SCHED_FIFO to see the server without neighbours; needs root, and the
@@ -19,6 +23,9 @@ wrk_cpus=${WRK_CPUS:-2,3}
 connections=${CONNECTIONS:-64}
 workers=${WORKERS:-2}
 batch_delay=${BATCH_DELAY_MS:-20}
+acknowledge=${ACKNOWLEDGE:-durable}
+store=${STORE:-sqlite}
+pg_cpus=${PG_CPUS:-4,5}
 priority=()
 if [ -n "${NICE:-}" ]; then priority=(nice -n "$NICE"); fi
 if [ -n "${RTPRIO:-}" ]; then priority=(chrt -f "$RTPRIO"); fi
@@ -28,11 +35,32 @@ command -v wrk >/dev/null || { echo "server-load: wrk is not installed (scripts/
 
 work=$(mktemp -d /tmp/tovrin-bench.XXXXXX)
 server_pid=""
+pg_stop=()
 cleanup() {
   if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  if ((${#pg_stop[@]})); then "${pg_stop[@]}" >/dev/null 2>&1 || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+postgres_line=""
+count_rows() { sqlite3 "$work/logs.sqlite" 'SELECT count(*) FROM logs'; }
+if [ "$store" = postgres ]; then
+  initdb=$(ls /usr/lib/postgresql/*/bin/initdb 2>/dev/null | sort -V | tail -n 1 || true)
+  [ -n "$initdb" ] || { echo "server-load: STORE=postgres but no PostgreSQL server is installed" >&2; exit 1; }
+  pgbin=$(dirname "$initdb")
+  as_pg=()
+  if [ "$(id -u)" -eq 0 ]; then chown postgres: "$work"; as_pg=(runuser -u postgres --); fi
+  chmod 0700 "$work"
+  "${as_pg[@]}" "$pgbin/initdb" -D "$work/pg" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >"$work/initdb.log" 2>&1 ||
+    { cat "$work/initdb.log" >&2; exit 1; }
+  # fsync and synchronous_commit stay on: a commit is on the disk when it returns.
+  "${as_pg[@]}" taskset -c "$pg_cpus" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -t 30 \
+    -o "-c listen_addresses='' -k $work -p 5432" start >/dev/null || { cat "$work/pg.log" >&2; exit 1; }
+  pg_stop=("${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -m fast -w stop)
+  postgres_line="postgres = \"host=$work port=5432 user=postgres dbname=postgres\""
+  count_rows() { psql -h "$work" -p 5432 -U postgres -d postgres -Atc 'SELECT count(*) FROM logs'; }
+fi
 
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 cat >"$work/server.toml" <<TOML
@@ -48,6 +76,8 @@ rate_limit_per_second = 0
 log_queue_capacity = 10000000
 [storage]
 sqlite_path = "logs.sqlite"
+$postgres_line
+acknowledge = "$acknowledge"
 batch_delay_ms = $batch_delay
 TOML
 
@@ -61,7 +91,7 @@ done
 metric() { curl -s "http://127.0.0.1:$port/metrics" | awk -v m="$1" '$1 == m { print $2 }'; }
 
 run() { # name script
-  echo "== $1: $connections connections, ${seconds}s, server ($workers threads) on CPUs $server_cpus, wrk on CPUs $wrk_cpus${NICE:+, nice $NICE}"
+  echo "== $1: $connections connections, ${seconds}s, server ($workers threads) on CPUs $server_cpus, wrk on CPUs $wrk_cpus${NICE:+, nice $NICE}, $store store, $acknowledge answers, load $(cut -d' ' -f1-3 /proc/loadavg)"
   "${priority[@]}" taskset -c "$wrk_cpus" wrk -t2 -c"$connections" -d"${seconds}s" --latency -s "bench/$2" \
     "http://127.0.0.1:$port" >"$work/$1.out"
   grep -E 'Requests/sec|^ +(50|90|99)%' "$work/$1.out" | sed 's/^ */   /'
@@ -79,10 +109,14 @@ refused=$(metric tovrin_logs_refused_total)
 kill -TERM "$server_pid"
 wait "$server_pid" || true
 server_pid=""
-stored=$(sqlite3 "$work/logs.sqlite" 'SELECT count(*) FROM logs')
-echo "== logs: wrk saw $answered_ok answered 200, the server accepted $accepted (refused $refused), stored $stored"
+stored=$(count_rows)
+echo "== logs: wrk saw $answered_ok answered 200, the server accepted $accepted (refused $refused), stored $stored; load $(cut -d' ' -f1-3 /proc/loadavg)"
 if [ "$stored" != "$accepted" ]; then
   echo "LOST: $((accepted - stored)) accepted logs are not in the store" >&2
+  exit 1
+fi
+if [ "$stored" -lt "$answered_ok" ]; then
+  echo "LOST: wrk saw $answered_ok answered, only $stored are stored" >&2
   exit 1
 fi
 echo "   nothing lost: stored == accepted (wrk stops with up to $connections requests in flight, so its count may be lower)"

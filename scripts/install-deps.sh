@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-ipafont-gothic
   nlohmann-json3-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev ca-certificates
   libboost-dev libssl-dev libcli11-dev libtomlplusplus-dev
-  libpq-dev postgresql
+  libpq-dev postgresql haproxy
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux imagemagick wrk hyperfine
   libsdl2-mixer-dev libvorbis-dev fluidsynth fluid-soundfont-gm vorbis-tools sox python3

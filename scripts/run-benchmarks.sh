@@ -6,6 +6,11 @@
 set -uo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
+# A throw-away PostgreSQL cluster for bench_postgres_batch (TOVRIN_TEST_PG).
+if [ -z "${TOVRIN_BENCH_PG:-}" ] && [ -x scripts/start-test-services.sh ]; then
+  # shellcheck disable=SC1091
+  source scripts/start-test-services.sh
+fi
 failed=()
 for program in "$build"/bench/bench_*; do
   [ -x "$program" ] || continue

@@ -4,10 +4,12 @@
 // `tovrin-server` runs one; the game can run one in-process on a loopback port
 // (port 0 picks a free one) when no server address is set. Requests are handled
 // by HttpListener on a few event-loop threads; logs are stored by a LogBatcher's writer thread,
-// so no request waits for the disk.
+// so no event-loop thread waits for the disk (a log upload is answered once its
+// transaction has committed, or once queued with `storage.acknowledge = "queued"`).
 //
 //   POST /viverivu/verCheck.php   appVer, assetUtageVer -> "errorSystem" | "errorUtageAsset" | "ok"
 //   POST /viverivu/outPutLog.php  log -> "ok" (stored with time and client address)
+//                                 | 503 with Retry-After (queue full, store failing)
 //   GET  /assets/manifest.json    the data set's files with version, size and SHA-256
 //   GET  /assets/files/<path>     one file of the data set
 //   GET  /healthz, GET /metrics
@@ -17,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tovrin {
 
@@ -34,9 +37,16 @@ public:
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
 
+    // Without a data version in the settings and without one declared by the data folder.
+    static constexpr std::string_view kDefaultDataVersion = "1";
+
     // Opens the store, scans the data folder and starts listening. Returns the
     // empty text on success, else what failed (the server is then not running).
     std::string start();
+    // Fills in the data version the server answers with: the settings' when
+    // they name one, else the one the data folder declares, else
+    // kDefaultDataVersion. The problem when the settings' differs from the folder's.
+    static std::string resolveDataVersion(ServerSettings& settings);
     // Stops accepting, finishes the requests in progress and writes every queued log.
     void stop();
     bool running() const;

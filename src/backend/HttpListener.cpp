@@ -218,12 +218,22 @@ private:
         incoming.target = view(request.target());
         incoming.body = request.body();
         incoming.remoteAddress = m_address;
-        ServerResponse answer = m_owner.router.handle(incoming);
-        m_route = answer.route;
         bool keepAlive = request.keep_alive() && !m_owner.stopping
             && m_owner.settings.keepAliveTimeoutSeconds > 0
             && m_served + 1 < m_owner.settings.keepAliveMaxRequests;
-        send(std::move(answer), request.version(), keepAlive);
+        unsigned version = request.version();
+        // An answer may come from the log writer's thread once the log is
+        // committed; it is sent from this connection's loop, which a pending
+        // answer keeps running (so stop() waits for it).
+        auto work = asio::make_work_guard(m_stream.get_executor());
+        m_owner.router.handle(incoming, [self = shared_from_this(), version, keepAlive, work](ServerResponse answer) {
+            asio::dispatch(work.get_executor(), [self, version, keepAlive, answer = std::move(answer)]() mutable {
+                self->m_route = answer.route;
+                // After a 400 the client is out of step with the protocol: the connection ends,
+                // as after the parser's own refusals.
+                self->send(std::move(answer), version, keepAlive && answer.status != 400);
+            });
+        });
     }
 
     void replyError(int status, std::string text)

@@ -2,8 +2,9 @@
 // The HTTP/1.1 side of GameServer, over Boost.Beast: a few threads run one
 // event loop (epoll), so any number of kept-alive connections cost no thread
 // each. Every request is read whole (within the body cap: 413 beyond it), handed
-// to the RequestRouter, and its answer written back; the time from the request
-// read to the answer written is recorded in ServerMetrics.
+// to the RequestRouter, and its answer written back when the router gives it (a
+// log upload's after its commit); the time from the request read to the answer
+// written is recorded in ServerMetrics.
 
 #include <functional>
 #include <memory>

@@ -12,14 +12,16 @@ constexpr auto kLongestRetryDelay = std::chrono::milliseconds(2000);
 } // namespace
 
 LogBatcher::LogBatcher(LogStore& store, std::size_t capacity, std::chrono::milliseconds batchDelay,
-    std::size_t batchMax, Reporter report)
+    std::size_t batchMax, Reporter report, int writers)
     : m_store(store)
     , m_capacity(capacity)
     , m_batchDelay(batchDelay)
     , m_batchMax(batchMax == 0 ? 1 : batchMax)
     , m_report(std::move(report))
 {
-    m_writer = std::thread([this] { run(); });
+    for (int i = 0; i < std::max(1, writers); ++i) {
+        m_writers.emplace_back([this] { run(); });
+    }
 }
 
 LogBatcher::~LogBatcher()
@@ -27,7 +29,7 @@ LogBatcher::~LogBatcher()
     stop();
 }
 
-bool LogBatcher::push(LogRecord record)
+bool LogBatcher::push(LogRecord record, Stored stored)
 {
     auto now = std::chrono::steady_clock::now();
     std::size_t size;
@@ -37,12 +39,12 @@ bool LogBatcher::push(LogRecord record)
             m_refused.fetch_add(1, std::memory_order_relaxed);
             return false;
         }
-        m_queue.push_back({ now, std::move(record) });
-        ++m_pushed;
+        m_queue.push_back({ ++m_pushed, now, std::move(record), std::move(stored) });
         size = m_queue.size();
     }
-    // The writer sleeps until the oldest log's deadline; it needs waking only
-    // for the first log of a batch and when a batch is full.
+    // A writer sleeps while the queue is empty, or until the oldest queued
+    // log's deadline; one needs waking only for the first log of a batch and
+    // when a batch is full.
     if (size == 1 || size == m_batchMax) {
         m_wake.notify_one();
     }
@@ -53,9 +55,13 @@ void LogBatcher::flush()
 {
     std::unique_lock lock(m_mutex);
     std::uint64_t target = m_pushed;
-    m_flushTarget = std::max(m_flushTarget, target);
-    m_wake.notify_one();
-    m_done.wait(lock, [&] { return m_finished >= target; });
+    ++m_flushing;
+    m_wake.notify_all();
+    m_done.wait(lock, [&] {
+        return (m_queue.empty() || m_queue.front().sequence > target)
+            && (m_inFlight.empty() || *m_inFlight.begin() > target);
+    });
+    --m_flushing;
 }
 
 void LogBatcher::stop()
@@ -66,9 +72,11 @@ void LogBatcher::stop()
     }
     m_giveUpAt = std::chrono::steady_clock::now() + kStopRetryLimit;
     m_stopRequested = true;
-    m_wake.notify_one();
-    if (m_writer.joinable()) {
-        m_writer.join();
+    m_wake.notify_all();
+    for (std::thread& writer : m_writers) {
+        if (writer.joinable()) {
+            writer.join();
+        }
     }
 }
 
@@ -91,38 +99,59 @@ LogBatcherStats LogBatcher::stats() const
 void LogBatcher::run()
 {
     std::vector<LogRecord> batch;
+    std::vector<Stored> answers;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
         if (m_queue.empty()) {
             break; // stopping, and everything is written
         }
-        auto deadline = m_queue.front().at + m_batchDelay;
-        m_wake.wait_until(lock, deadline,
-            [&] { return m_stopping || m_queue.size() >= m_batchMax || m_flushTarget > m_finished; });
+        // A log whose sender waits for its commit is written at once, with
+        // whatever else waits; only queued logs are gathered for a while.
+        if (!m_queue.front().stored) {
+            auto deadline = m_queue.front().at + m_batchDelay;
+            m_wake.wait_until(lock, deadline,
+                [&] { return m_stopping || m_queue.size() >= m_batchMax || m_flushing > 0; });
+            if (m_queue.empty()) {
+                continue; // another writer took them
+            }
+        }
         std::size_t take = std::min(m_queue.size(), m_batchMax);
+        auto inFlight = m_inFlight.insert(m_queue.front().sequence);
         batch.clear();
+        answers.clear();
         batch.reserve(take);
+        answers.reserve(take);
         for (std::size_t i = 0; i < take; ++i) {
             batch.push_back(std::move(m_queue[i].record));
+            answers.push_back(std::move(m_queue[i].stored));
         }
         m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(take));
         lock.unlock();
-        storeBatch(batch);
+        storeBatch(batch, answers);
+        answers.clear(); // a callback may hold what its sender needs released
         lock.lock();
-        m_finished += take;
+        m_inFlight.erase(inFlight);
         m_done.notify_all();
     }
 }
 
-void LogBatcher::storeBatch(std::vector<LogRecord>& batch)
+void LogBatcher::storeBatch(std::vector<LogRecord>& batch, std::vector<Stored>& answers)
 {
+    auto answer = [](Stored& stored, bool ok) {
+        if (stored) {
+            stored(ok);
+        }
+    };
     auto retryDelay = kFirstRetryDelay;
     for (;;) {
         StoreResult result = m_store.append(batch);
         if (result.ok()) {
             m_stored.fetch_add(batch.size());
             m_batches.fetch_add(1);
+            for (Stored& stored : answers) {
+                answer(stored, true);
+            }
             return;
         }
         m_storeErrors.fetch_add(1);
@@ -131,18 +160,40 @@ void LogBatcher::storeBatch(std::vector<LogRecord>& batch)
         }
         if (result.rejectedRows) {
             // The store is up but refuses something in the batch: keep every row it takes.
-            for (const LogRecord& record : batch) {
-                StoreResult single = m_store.append({ record });
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                StoreResult single = m_store.append({ batch[i] });
                 if (single.ok()) {
                     m_stored.fetch_add(1);
+                } else if (answers[i]) {
+                    m_refused.fetch_add(1);
                 } else {
                     m_dropped.fetch_add(1);
                     if (m_report) {
-                        m_report("log store: dropped a log from " + record.address + ": " + single.error);
+                        m_report("log store: dropped a log from " + batch[i].address + ": " + single.error);
                     }
                 }
+                answer(answers[i], single.ok());
             }
             m_batches.fetch_add(1);
+            return;
+        }
+        // Senders waiting for the commit learn at once that it failed; only logs
+        // already answered "ok" are kept for the next try.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (answers[i]) {
+                m_refused.fetch_add(1);
+                answer(answers[i], false);
+            } else {
+                if (kept != i) {
+                    batch[kept] = std::move(batch[i]);
+                }
+                ++kept;
+            }
+        }
+        batch.resize(kept);
+        answers.assign(kept, Stored());
+        if (batch.empty()) {
             return;
         }
         if (m_stopRequested && std::chrono::steady_clock::now() >= m_giveUpAt) {

@@ -1,12 +1,25 @@
 #pragma once
-// The queue between the log endpoint and the store. A request only appends to an
-// in-memory queue and is answered at once; one writer thread stores what has
-// gathered in one transaction as soon as `batchMax` logs wait or the oldest has
-// waited `batchDelay`, whichever comes first. So an accepted log reaches the
-// store at most `batchDelay` plus one commit after it was posted (while the store
-// keeps up). A full queue refuses new logs (the endpoint answers 503) instead of
-// losing them silently. A store that fails keeps its batch and is retried;
-// stop() writes everything still queued before it returns.
+// The queue between the log endpoint and the store, written by one writer thread.
+//
+// A log pushed with a `Stored` callback is acknowledged after its commit (group
+// commit): the writer takes every log waiting (up to `batchMax`) as soon as one
+// waits, stores them in one transaction and then calls their callbacks, so logs
+// that arrive during a commit form the next batch, and an idle writer adds no
+// delay. When that transaction fails, the callbacks are told so at once and
+// those logs are not retried (their senders were not told "ok" and may resend).
+//
+// A log pushed without a callback is answered by the caller once queued; the
+// writer then waits until `batchMax` logs wait or the oldest has waited
+// `batchDelay`, and a failing store keeps its batch and is retried, so such a
+// log reaches the store at most `batchDelay` plus one commit after it was pushed
+// while the store keeps up (a crash loses what was queued).
+//
+// Several writers (for a store that takes transactions side by side, such as
+// PostgreSQL) each take what waits when they are free, so one commit's wait
+// overlaps the next; logs of different writers may then be stored out of order.
+//
+// A full queue refuses new logs (the endpoint answers 503) instead of losing
+// them silently. stop() writes everything still queued before it returns.
 
 #include "backend/LogRecord.h"
 
@@ -16,6 +29,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <set>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,7 +41,7 @@ class LogStore;
 
 struct LogBatcherStats {
     std::uint64_t accepted = 0; // queued
-    std::uint64_t refused = 0; // queue full
+    std::uint64_t refused = 0; // queue full, or (acknowledged after commit) the transaction failed
     std::uint64_t stored = 0;
     std::uint64_t dropped = 0; // refused by the store row by row, or given up at stop
     std::uint64_t storeErrors = 0; // failed transactions (each retried)
@@ -38,15 +52,18 @@ struct LogBatcherStats {
 class LogBatcher {
 public:
     using Reporter = std::function<void(const std::string&)>;
+    // Called on the writer thread: true once the log is committed, false when it was not stored.
+    using Stored = std::function<void(bool stored)>;
 
     LogBatcher(LogStore& store, std::size_t capacity, std::chrono::milliseconds batchDelay,
-        std::size_t batchMax, Reporter report = {});
+        std::size_t batchMax, Reporter report = {}, int writers = 1);
     ~LogBatcher();
     LogBatcher(const LogBatcher&) = delete;
     LogBatcher& operator=(const LogBatcher&) = delete;
 
-    // Queues one log; false when the queue is full or the batcher is stopped.
-    bool push(LogRecord record);
+    // Queues one log; false when the queue is full or the batcher is stopped
+    // (`stored` is then never called).
+    bool push(LogRecord record, Stored stored = {});
     // Waits until every log queued before the call has been stored (or dropped).
     void flush();
     // Stores what is queued and ends the writer thread. Later pushes are refused.
@@ -56,7 +73,7 @@ public:
 
 private:
     void run();
-    void storeBatch(std::vector<LogRecord>& batch);
+    void storeBatch(std::vector<LogRecord>& batch, std::vector<Stored>& answers);
 
     LogStore& m_store;
     const std::size_t m_capacity;
@@ -68,13 +85,15 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     struct Queued {
+        std::uint64_t sequence;
         std::chrono::steady_clock::time_point at;
         LogRecord record;
+        Stored stored;
     };
     std::deque<Queued> m_queue;
-    std::uint64_t m_pushed = 0; // counts for flush(): queued, and stored or dropped
-    std::uint64_t m_finished = 0;
-    std::uint64_t m_flushTarget = 0;
+    std::uint64_t m_pushed = 0; // the sequence number of the last log queued
+    std::multiset<std::uint64_t> m_inFlight; // the first sequence number of each batch being written
+    int m_flushing = 0; // callers waiting in flush()
     bool m_stopping = false;
     std::atomic<bool> m_stopRequested { false };
     std::chrono::steady_clock::time_point m_giveUpAt; // written before m_stopRequested is set
@@ -84,7 +103,7 @@ private:
     std::atomic<std::uint64_t> m_dropped { 0 };
     std::atomic<std::uint64_t> m_storeErrors { 0 };
     std::atomic<std::uint64_t> m_batches { 0 };
-    std::thread m_writer;
+    std::vector<std::thread> m_writers;
 };
 
 } // namespace tovrin

@@ -10,7 +10,7 @@ OpenStoreResult openLogStore(const ServerSettings& settings)
 {
     OpenStoreResult result;
     if (!settings.postgres.empty()) {
-        result.store = PostgresLogStore::open(settings.postgres, result.error);
+        result.store = PostgresLogStore::open(settings.postgres, result.error, settings.postgresWriters);
     } else {
         result.store = SqliteLogStore::open(settings.sqlitePath, result.error);
     }

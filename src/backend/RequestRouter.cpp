@@ -163,13 +163,14 @@ ServerRoute RequestRouter::routeOf(std::string_view path)
     return ServerRoute::Other;
 }
 
-ServerResponse RequestRouter::handle(const ServerRequest& request) const
+void RequestRouter::handle(const ServerRequest& request, Reply reply) const
 {
     ServerResponse response;
     auto path = decodeTargetPath(request.target);
     if (!path) {
         fail(response, 400, "bad request");
-        return response;
+        reply(std::move(response));
+        return;
     }
     response.route = routeOf(*path);
     bool post = response.route == ServerRoute::VersionCheck || response.route == ServerRoute::LogUpload;
@@ -178,7 +179,8 @@ ServerResponse RequestRouter::handle(const ServerRequest& request) const
         if (request.method != wanted) {
             fail(response, 405, "method not allowed");
             response.headers.emplace_back("Allow", std::string(wanted));
-            return response;
+            reply(std::move(response));
+            return;
         }
     }
     switch (response.route) {
@@ -186,7 +188,9 @@ ServerResponse RequestRouter::handle(const ServerRequest& request) const
         versionCheck(request, response);
         break;
     case ServerRoute::LogUpload:
-        logUpload(request, response);
+        if (!logUpload(request, response, reply)) {
+            return;
+        }
         break;
     case ServerRoute::Manifest:
         if (admit(request, response)) {
@@ -210,7 +214,7 @@ ServerResponse RequestRouter::handle(const ServerRequest& request) const
         fail(response, 404, "not found");
         break;
     }
-    return response;
+    reply(std::move(response));
 }
 
 bool RequestRouter::admit(const ServerRequest& request, ServerResponse& response) const
@@ -242,20 +246,20 @@ void RequestRouter::versionCheck(const ServerRequest& request, ServerResponse& r
     response.body = std::move(answer.body);
 }
 
-void RequestRouter::logUpload(const ServerRequest& request, ServerResponse& response) const
+bool RequestRouter::logUpload(const ServerRequest& request, ServerResponse& response, Reply& reply) const
 {
     if (!admit(request, response)) {
-        return;
+        return true;
     }
     auto fields = parseFormBody(request.body);
     if (!fields) {
         fail(response, 400, "malformed form body");
-        return;
+        return true;
     }
     const std::string* text = findField(*fields, "log");
     if (!text) {
         fail(response, 400, "missing field log");
-        return;
+        return true;
     }
     PreparedLogText prepared = prepareLogText(*text, m_settings.maxLogBytes);
     LogRecord record;
@@ -263,12 +267,30 @@ void RequestRouter::logUpload(const ServerRequest& request, ServerResponse& resp
     record.address = request.remoteAddress;
     record.message = std::move(prepared.text);
     record.truncated = prepared.truncated;
-    if (!m_batcher.push(std::move(record))) {
+    LogBatcher::Stored whenStored;
+    if (m_settings.acknowledge == Acknowledge::Durable) {
+        whenStored = [reply](bool stored) {
+            ServerResponse later;
+            later.route = ServerRoute::LogUpload;
+            if (stored) {
+                later.body = "ok";
+            } else {
+                fail(later, 503, "log store unavailable");
+                later.headers.emplace_back("Retry-After", "1");
+            }
+            reply(std::move(later));
+        };
+    }
+    if (!m_batcher.push(std::move(record), std::move(whenStored))) {
         fail(response, 503, "log queue full");
         response.headers.emplace_back("Retry-After", "1");
-        return;
+        return true;
+    }
+    if (m_settings.acknowledge == Acknowledge::Durable) {
+        return false;
     }
     response.body = "ok";
+    return true;
 }
 
 void RequestRouter::dataFile(const ServerRequest&, std::string_view path, ServerResponse& response) const

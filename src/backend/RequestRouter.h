@@ -1,13 +1,16 @@
 #pragma once
 // What the server answers, apart from how requests arrive: GameServer's HTTP
 // listener parses each request into a ServerRequest, hands it here and writes
-// the ServerResponse back. Handlers never block on the disk (logs only go on the
-// LogBatcher's queue); a data file is answered by path and streamed by the listener.
+// the ServerResponse back. Handlers never block on the disk: a log goes on the
+// LogBatcher's queue and, when it is acknowledged after its commit, is answered
+// later from the writer's thread; a data file is answered by path and streamed
+// by the listener.
 
 #include "backend/ServerMetrics.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,14 +52,19 @@ public:
     RequestRouter(const ServerSettings& settings, const VersionPolicy& policy, RateLimiter& limiter,
         LogBatcher& batcher, const DataFolder& data, const ServerMetrics& metrics);
 
-    ServerResponse handle(const ServerRequest& request) const;
+    using Reply = std::function<void(ServerResponse)>;
+    // Answers through `reply`, exactly once: at once on the calling thread, or
+    // (a log upload acknowledged after its commit) from the log writer's thread.
+    // `reply` must not use the request's texts, which may be gone by then.
+    void handle(const ServerRequest& request, Reply reply) const;
 
     static ServerRoute routeOf(std::string_view path);
 
 private:
     bool admit(const ServerRequest& request, ServerResponse& response) const;
     void versionCheck(const ServerRequest& request, ServerResponse& response) const;
-    void logUpload(const ServerRequest& request, ServerResponse& response) const;
+    // False when the answer comes later through `reply`.
+    bool logUpload(const ServerRequest& request, ServerResponse& response, Reply& reply) const;
     void dataFile(const ServerRequest& request, std::string_view path, ServerResponse& response) const;
 
     const ServerSettings& m_settings;

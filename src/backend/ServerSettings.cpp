@@ -140,6 +140,19 @@ SettingsResult parseServerSettings(
         { "sqlite_path", textValue([&](std::string v) { s.sqlitePath = resolve(baseFolder, v); }) },
         { "postgres", textValue([&](std::string v) { s.postgres = std::move(v); }) },
         { "postgres_env", textValue([&](std::string v) { postgresEnv = std::move(v); }) },
+        { "postgres_writers", integer(1, 64, [&](long long v) { s.postgresWriters = static_cast<int>(v); }) },
+        { "acknowledge",
+            [&](const toml::node& node) -> std::string {
+                auto value = node.value<std::string>();
+                if (node.is_string() && *value == "durable") {
+                    s.acknowledge = Acknowledge::Durable;
+                } else if (node.is_string() && *value == "queued") {
+                    s.acknowledge = Acknowledge::Queued;
+                } else {
+                    return "expected \"durable\" or \"queued\"";
+                }
+                return {};
+            } },
         { "batch_delay_ms",
             integer(1, 10000, [&](long long v) { s.batchDelay = std::chrono::milliseconds(v); }) },
         { "batch_max", integer(1, 10000, [&](long long v) { s.batchMax = v; }) },
@@ -281,7 +294,7 @@ std::string ServerSettings::describe() const
 {
     std::ostringstream out;
     out << "listen " << listenAddress << ":" << port << ", " << workerThreads << " workers"
-        << ", minimum app version " << minimumAppVersion << ", data version " << dataVersion
+        << ", minimum app version " << minimumAppVersion << ", data version " << (dataVersion.empty() ? std::string("(the data folder's)") : dataVersion)
         << ", data folder " << (dataFolder.empty() ? std::string("(none)") : dataFolder.string())
         << ", body cap " << maxBodyBytes << " B, log cap " << maxLogBytes << " B, rate limit ";
     if (rateLimitPerSecond > 0) {
@@ -295,7 +308,11 @@ std::string ServerSettings::describe() const
     } else {
         out << "postgresql " << maskConnectionSecret(postgres);
     }
-    out << ", batch delay " << batchDelay.count() << " ms";
+    if (acknowledge == Acknowledge::Durable) {
+        out << ", logs answered once committed";
+    } else {
+        out << ", logs answered once queued, batch delay " << batchDelay.count() << " ms";
+    }
     return out.str();
 }
 

@@ -11,6 +11,11 @@
 
 namespace tovrin {
 
+// When a log upload is answered "ok": after the transaction holding it has
+// committed (Durable), or as soon as it is queued in memory (Queued: faster to
+// answer, but a crash loses the logs of the last batch delay).
+enum class Acknowledge { Durable, Queued };
+
 struct ServerSettings {
     // [server]
     std::string listenAddress = "127.0.0.1";
@@ -23,7 +28,9 @@ struct ServerSettings {
 
     // [versions]
     std::string minimumAppVersion = "2";
-    std::string dataVersion = "1";
+    // Empty: the version the data folder declares, or "1" without one. A
+    // version named here must match the folder's, or the server does not start.
+    std::string dataVersion;
 
     // [data]: the downloadable data set; empty serves no files and an empty manifest.
     std::filesystem::path dataFolder;
@@ -39,7 +46,11 @@ struct ServerSettings {
     std::filesystem::path sqlitePath = "tovrin-logs.sqlite";
     // A libpq connection string (key=value or URI); when set, logs go to PostgreSQL.
     std::string postgres;
-    std::chrono::milliseconds batchDelay { 20 }; // longest wait before queued logs are written
+    // PostgreSQL: writer threads, each with its own connection, committing side by side.
+    int postgresWriters = 4;
+    Acknowledge acknowledge = Acknowledge::Durable;
+    // Queued only: longest wait before queued logs are written. A durable writer never waits.
+    std::chrono::milliseconds batchDelay { 20 };
     std::size_t batchMax = 2000;
 
     // The settings as text for the server's start-up message, with the database

@@ -2,6 +2,7 @@
 
 #include "backend/LogStore.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -46,6 +47,11 @@ public:
     {
         std::lock_guard lock(m_mutex);
         paused = true;
+    }
+    int callCount()
+    {
+        std::lock_guard lock(m_mutex);
+        return calls;
     }
     void resume()
     {
@@ -149,4 +155,91 @@ TEST(LogBatcherTest, QueuedLogsAreWrittenWithoutAFlushAndAtStop)
         EXPECT_FALSE(batcher.push(record("after stop")));
     }
     EXPECT_EQ(store.stored, (std::vector<std::string> { "by deadline", "at stop 1", "at stop 2" }));
+}
+
+namespace {
+
+// Answers of durable pushes, with what the store held when each came.
+struct Answers {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<std::string, bool>> got; // message, stored
+    std::vector<bool> inStoreWhenAnswered;
+
+    LogBatcher::Stored callbackFor(const ScriptedStore& store, std::string message)
+    {
+        return [this, &store, message](bool stored) {
+            bool present = std::find(store.stored.begin(), store.stored.end(), message) != store.stored.end();
+            std::lock_guard lock(mutex);
+            got.emplace_back(message, stored);
+            inStoreWhenAnswered.push_back(present);
+            changed.notify_all();
+        };
+    }
+    bool waitFor(std::size_t count)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 10s, [&] { return got.size() >= count; });
+    }
+};
+
+} // namespace
+
+TEST(LogBatcherTest, DurablePushIsAnsweredAfterItsCommitWithoutTheBatchDelay)
+{
+    ScriptedStore store;
+    Answers answers;
+    // An hour of batch delay: a durable log must not wait for it.
+    LogBatcher batcher(store, 1000, std::chrono::hours(1), 1000, [](const std::string&) {});
+    store.pause();
+    ASSERT_TRUE(batcher.push(record("first"), answers.callbackFor(store, "first")));
+    for (int i = 0; i < 50 && store.callCount() == 0; ++i) {
+        std::this_thread::sleep_for(5ms);
+    }
+    // These arrive while the first commit is held: they form the next batch together.
+    for (int i = 0; i < 50; ++i) {
+        std::string message = "m" + std::to_string(i);
+        ASSERT_TRUE(batcher.push(record(message), answers.callbackFor(store, message)));
+    }
+    std::this_thread::sleep_for(20ms);
+    {
+        std::lock_guard lock(answers.mutex);
+        EXPECT_TRUE(answers.got.empty()) << "answered before the commit";
+    }
+    store.resume();
+    ASSERT_TRUE(answers.waitFor(51));
+    std::lock_guard lock(answers.mutex);
+    for (std::size_t i = 0; i < answers.got.size(); ++i) {
+        EXPECT_TRUE(answers.got[i].second) << answers.got[i].first;
+        EXPECT_TRUE(answers.inStoreWhenAnswered[i]) << answers.got[i].first;
+    }
+    EXPECT_EQ(store.callCount(), 2);
+    EXPECT_EQ(store.largestBatch, 50u);
+}
+
+TEST(LogBatcherTest, DurablePushIsToldOfAFailedCommitAndNotRetried)
+{
+    ScriptedStore store;
+    store.connectionFailures = 1;
+    Answers answers;
+    LogBatcher batcher(store, 1000, 1ms, 1000, [](const std::string&) {});
+    store.pause();
+    batcher.push(record("a"), answers.callbackFor(store, "a"));
+    batcher.push(record("b"), answers.callbackFor(store, "b"));
+    for (int i = 0; i < 50 && store.callCount() == 0; ++i) {
+        std::this_thread::sleep_for(5ms);
+    }
+    batcher.push(record("queued")); // answered by its caller already: kept and retried
+    store.resume();
+    batcher.flush();
+    ASSERT_TRUE(answers.waitFor(2));
+    std::lock_guard lock(answers.mutex);
+    // "a" alone went into the failing transaction, or "a" and "b" together.
+    for (const auto& [message, stored] : answers.got) {
+        bool present = std::find(store.stored.begin(), store.stored.end(), message) != store.stored.end();
+        EXPECT_EQ(stored, present) << message;
+    }
+    EXPECT_FALSE(answers.got[0].second);
+    EXPECT_NE(std::find(store.stored.begin(), store.stored.end(), "queued"), store.stored.end());
+    EXPECT_EQ(batcher.stats().refused, answers.got[1].second ? 1u : 2u);
 }

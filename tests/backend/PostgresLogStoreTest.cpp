@@ -1,50 +1,14 @@
 #include "backend/PostgresLogStore.h"
 
+#include "backend/PostgresSchema.h"
 #include "backend/ServerTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
-#include <random>
 
 using namespace std::chrono_literals;
 using namespace tovrin;
 using namespace tovrin::test;
 
-namespace {
-
-// A schema of its own per test, so tests can run side by side on one cluster.
-class PostgresSchema {
-public:
-    explicit PostgresSchema(const std::string& connection)
-    {
-        std::random_device random;
-        m_name = "tovrin_test_" + std::to_string(random()) + "_" + std::to_string(::getpid());
-        m_admin = PQconnectdb(connection.c_str());
-        if (PQstatus(m_admin) == CONNECTION_OK) {
-            PQsetNoticeProcessor(
-                m_admin, [](void*, const char*) {}, nullptr);
-            PQclear(PQexec(m_admin, ("CREATE SCHEMA " + m_name).c_str()));
-        }
-        m_connection = connection + " options='-csearch_path=" + m_name + "'";
-    }
-    ~PostgresSchema()
-    {
-        if (PQstatus(m_admin) == CONNECTION_OK) {
-            PQclear(PQexec(m_admin, ("DROP SCHEMA " + m_name + " CASCADE").c_str()));
-        }
-        PQfinish(m_admin);
-    }
-    bool ready() const { return PQstatus(m_admin) == CONNECTION_OK; }
-    std::string error() const { return PQerrorMessage(m_admin); }
-    const std::string& connection() const { return m_connection; }
-
-private:
-    std::string m_name;
-    std::string m_connection;
-    pg_conn* m_admin = nullptr;
-};
-
-} // namespace
 
 TEST(PostgresLogStoreTest, ServerStoresEveryPostedLogInPostgres)
 {
@@ -106,4 +70,50 @@ TEST(PostgresLogStoreTest, UnreachableDatabaseIsAClearStartErrorWithoutThePasswo
     error = malformed.start();
     EXPECT_NE(error.find("malformed"), std::string::npos) << error;
     EXPECT_EQ(error.find("hunter"), std::string::npos) << error;
+}
+
+TEST(PostgresLogStoreTest, BothWriteMethodsKeepEveryCharacterAndAreAllOrNothing)
+{
+    const char* base = std::getenv("TOVRIN_TEST_PG");
+    if (base == nullptr || *base == '\0') {
+        GTEST_SKIP() << "TOVRIN_TEST_PG is not set: run the tests through scripts/run-tests.sh (make test)";
+    }
+    const std::string awkward[] = { "tab\there", "line\nbreak\r\n", "back\\slash \\N \\.", "quote ' \" $1",
+        "本文のログ", "" };
+    for (PostgresWrite method : { PostgresWrite::PipelinedInsert, PostgresWrite::Copy }) {
+        SCOPED_TRACE(method == PostgresWrite::Copy ? "copy" : "pipelined insert");
+        PostgresSchema schema(base);
+        ASSERT_TRUE(schema.ready()) << schema.error();
+        std::string error;
+        auto store = PostgresLogStore::open(schema.connection(), error);
+        ASSERT_TRUE(store) << error;
+        store->setWriteMethod(method);
+        std::vector<LogRecord> batch;
+        for (const std::string& text : awkward) {
+            LogRecord record;
+            record.receivedAt = "2026-12-24T05:00:00.123Z";
+            record.address = "127.0.0.1";
+            record.message = text;
+            record.truncated = text.empty();
+            batch.push_back(record);
+        }
+        ASSERT_TRUE(store->append(batch).ok());
+        auto stored = store->newest(100, error);
+        ASSERT_EQ(stored.size(), batch.size()) << error;
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            EXPECT_EQ(stored[i].message, batch[i].message);
+            EXPECT_EQ(stored[i].truncated, batch[i].truncated);
+            EXPECT_EQ(stored[i].receivedAt, batch[i].receivedAt);
+        }
+        // One bad row (a time the database refuses) keeps the whole batch out, and
+        // the connection serves the next batch.
+        batch[2].receivedAt = "not a time";
+        StoreResult refused = store->append(batch);
+        EXPECT_FALSE(refused.ok());
+        EXPECT_TRUE(refused.rejectedRows);
+        EXPECT_EQ(store->count(error), static_cast<std::int64_t>(std::size(awkward))) << error;
+        batch[2].receivedAt = "2026-12-24T05:00:01.000Z";
+        EXPECT_TRUE(store->append(batch).ok());
+        EXPECT_EQ(store->count(error), static_cast<std::int64_t>(2 * std::size(awkward))) << error;
+    }
 }

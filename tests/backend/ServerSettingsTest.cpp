@@ -16,6 +16,7 @@ TEST(ServerSettingsTest, ExampleFileLoadsWithPathsFromItsFolder)
     EXPECT_EQ(s.dataFolder, file.parent_path() / "../data");
     EXPECT_EQ(s.sqlitePath, file.parent_path() / "tovrin-logs.sqlite");
     EXPECT_EQ(s.batchDelay, std::chrono::milliseconds(20));
+    EXPECT_EQ(s.acknowledge, Acknowledge::Durable);
     EXPECT_TRUE(s.postgres.empty());
 }
 
@@ -32,6 +33,8 @@ TEST(ServerSettingsTest, MistakesNameTheFileLineAndKey)
         { "[sever]\nport = 1\n", "unknown section [sever]" },
         { "[versions]\nminimum_app_version = true\n", "versions.minimum_app_version: expected a version" },
         { "[server\n", "s.toml:1:" },
+        { "[storage]\nacknowledge = \"later\"\n", "s.toml:2: storage.acknowledge: expected \"durable\" or" },
+        { "[storage]\nacknowledge = 1\n", "storage.acknowledge: expected \"durable\" or" },
         { "[storage]\npostgres = \"a\"\npostgres_env = \"B\"\n", "both set" },
         { "[storage]\npostgres_env = \"TOVRIN_SURELY_UNSET_VARIABLE\"\n",
             "TOVRIN_SURELY_UNSET_VARIABLE, which is not set" },
