@@ -304,7 +304,7 @@ private:
             if (!n.is_object()) {
                 error(file, path, "\"button\" expects an object");
             } else {
-                checkKeys(n, { "interactable", "tab", "onClick" }, "button", file, path);
+                checkKeys(n, { "interactable", "tab", "cancel", "onClick" }, "button", file, path);
                 auto& button = object.addComponent<Button>();
                 bool on = true;
                 if (readOptional(n, "interactable", on, file, path))
@@ -312,6 +312,9 @@ private:
                 bool tab = false;
                 if (readOptional(n, "tab", tab, file, path))
                     button.setTab(tab);
+                bool cancel = false;
+                if (readOptional(n, "cancel", cancel, file, path))
+                    button.setCancel(cancel);
                 if (n.contains("onClick"))
                     m_bindings.push_back({ &object, BindingTarget::Button, n["onClick"], file });
             }
