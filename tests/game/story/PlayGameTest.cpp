@@ -425,7 +425,7 @@ TEST(PlayGameScreen, TheBacklogIsReadAndClosedClearOfTheFooterAndTheToggles)
     std::string script = "expect active StartTitle/StartButton\nexpect inactive /Canvas/LoadWaitView\n"
                          "tap StartTitle/StartButton\nwait 1\n"
                          "tap TitleView/StartGame\nwait 1.2\ntap PlayGame/Title/Button\nwait 1\n";
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 20; ++i)
         script += "tap ScenarioView/TapArea\nwait 0.1\ntap ScenarioView/TapArea\nwait 0.3\n";
     ASSERT_EQ(game.play(script + "expect scenario running"), "");
     auto tapAt = [&](const char* path) {
