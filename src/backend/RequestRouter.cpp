@@ -6,6 +6,7 @@
 #include "backend/RateLimiter.h"
 #include "backend/ServerSettings.h"
 #include "backend/VersionPolicy.h"
+#include "base/PercentEncoding.h"
 
 namespace tovrin {
 
@@ -15,46 +16,6 @@ constexpr std::string_view kVersionPath = "/viverivu/verCheck.php";
 constexpr std::string_view kLogPath = "/viverivu/outPutLog.php";
 constexpr std::string_view kManifestPath = "/assets/manifest.json";
 constexpr std::string_view kFilesPrefix = "/assets/files/";
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '%') {
-            if (i + 2 >= text.size()) {
-                return std::nullopt;
-            }
-            int high = hexValue(text[i + 1]);
-            int low = hexValue(text[i + 2]);
-            if (high < 0 || low < 0) {
-                return std::nullopt;
-            }
-            out += static_cast<char>(high * 16 + low);
-            i += 2;
-        } else if (c == '+' && plusIsSpace) {
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 const std::string* findField(
     const std::vector<std::pair<std::string, std::string>>& fields, std::string_view name)
@@ -112,8 +73,8 @@ std::optional<std::vector<std::pair<std::string, std::string>>> parseFormBody(st
             continue;
         }
         std::size_t equals = pair.find('=');
-        auto key = percentDecode(pair.substr(0, equals), true);
-        auto value = percentDecode(
+        auto key = PercentEncoding::decode(pair.substr(0, equals), true);
+        auto value = PercentEncoding::decode(
             equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1), true);
         if (!key || !value) {
             return std::nullopt;
@@ -127,7 +88,7 @@ std::optional<std::vector<std::pair<std::string, std::string>>> parseFormBody(st
 
 std::optional<std::string> decodeTargetPath(std::string_view target)
 {
-    return percentDecode(target.substr(0, target.find('?')), false);
+    return PercentEncoding::decode(target.substr(0, target.find('?')), false);
 }
 
 RequestRouter::RequestRouter(const ServerSettings& settings, const VersionPolicy& policy,
