@@ -1,6 +1,7 @@
 #include "backend/RequestRouter.h"
 
 #include "backend/DataFolder.h"
+#include "backend/FormBody.h"
 #include "backend/LogBatcher.h"
 #include "backend/LogRecord.h"
 #include "backend/RateLimiter.h"
@@ -57,34 +58,6 @@ void fail(ServerResponse& response, int status, std::string text)
 }
 
 } // namespace
-
-std::optional<std::vector<std::pair<std::string, std::string>>> parseFormBody(std::string_view body)
-{
-    std::vector<std::pair<std::string, std::string>> fields;
-    std::size_t start = 0;
-    while (start < body.size()) {
-        std::size_t end = body.find('&', start);
-        if (end == std::string_view::npos) {
-            end = body.size();
-        }
-        std::string_view pair = body.substr(start, end - start);
-        start = end + 1;
-        if (pair.empty()) {
-            continue;
-        }
-        std::size_t equals = pair.find('=');
-        auto key = PercentEncoding::decode(pair.substr(0, equals), true);
-        auto value = PercentEncoding::decode(
-            equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1), true);
-        if (!key || !value) {
-            return std::nullopt;
-        }
-        if (!findField(fields, *key)) {
-            fields.emplace_back(std::move(*key), std::move(*value));
-        }
-    }
-    return fields;
-}
 
 std::optional<std::string> decodeTargetPath(std::string_view target)
 {
@@ -193,7 +166,7 @@ void RequestRouter::versionCheck(const ServerRequest& request, ServerResponse& r
     if (!admit(request, response)) {
         return;
     }
-    auto fields = parseFormBody(request.body);
+    auto fields = FormBody::parse(request.body);
     if (!fields) {
         fail(response, 400, "malformed form body");
         return;
@@ -212,7 +185,7 @@ bool RequestRouter::logUpload(const ServerRequest& request, ServerResponse& resp
     if (!admit(request, response)) {
         return true;
     }
-    auto fields = parseFormBody(request.body);
+    auto fields = FormBody::parse(request.body);
     if (!fields) {
         fail(response, 400, "malformed form body");
         return true;
