@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux imagemagick wrk hyperfine
   libsdl2-mixer-dev libvorbis-dev fluidsynth fluid-soundfont-gm vorbis-tools sox python3
+  ibus ibus-anthy dbus-x11 xdotool
   emscripten nodejs chromium python3-fonttools brotli
 )
 

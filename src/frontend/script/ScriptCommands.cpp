@@ -128,9 +128,9 @@ Result type(ScriptRunner& runner, const ScriptLine& line)
         return "expected " + match.object->path() + " to take text, found it inactive or not interactable";
     std::string text = line.tokens[2].text;
     runner.runtime().scene().post([field, text] {
-        field->setFocused(true);
+        field->beginEdit();
         field->setText(text);
-        field->endEdit();
+        field->endEdit(EditEnd::Submit);
     });
     runner.runFrames(1);
     return std::nullopt;

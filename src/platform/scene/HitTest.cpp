@@ -11,6 +11,7 @@
 #include "platform/scene/Toggle.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tovrin {
 
@@ -100,27 +101,14 @@ struct Walk {
     }
 };
 
-void findNamed(SceneObject& object, std::initializer_list<std::string_view> names, Button*& found)
+void collectCancelButtons(SceneObject& object, std::vector<Button*>& found)
 {
     if (!object.activeSelf() || object.pendingDestroy())
         return;
-    if (auto* button = object.component<Button>())
-        if (button->interactable() && std::find(names.begin(), names.end(), object.name()) != names.end())
-            found = button;
+    if (auto* button = object.component<Button>(); button && button->isCancel() && button->interactable())
+        found.push_back(button);
     for (auto& child : object.children())
-        findNamed(*child, names, found);
-}
-
-InputField* findFocused(SceneObject& object)
-{
-    if (!object.activeSelf() || object.pendingDestroy())
-        return nullptr;
-    if (auto* field = object.component<InputField>(); field && field->focused())
-        return field;
-    for (auto& child : object.children())
-        if (auto* found = findFocused(*child))
-            return found;
-    return nullptr;
+        collectCancelButtons(*child, found);
 }
 
 } // namespace
@@ -140,30 +128,29 @@ HitResult HitTest::tap(Scene& scene, Vec2 point)
     HitResult hit = at(scene, point);
     InputField* focused = focusedField(scene);
     if (focused && focused != hit.field)
-        focused->endEdit();
+        focused->endEdit(EditEnd::FocusLost);
     if (hit.button)
         hit.button->click();
     else if (hit.toggle)
         hit.toggle->click();
-    else if (hit.field && !hit.field->focused())
-        hit.field->setFocused(true);
+    else if (hit.field)
+        hit.field->beginEdit();
     return hit;
 }
 
-Button* HitTest::topmostButtonNamed(const Scene& scene, std::initializer_list<std::string_view> names)
+Button* HitTest::cancelButton(const Scene& scene)
 {
-    Button* found = nullptr;
+    std::vector<Button*> found;
     for (auto& top : scene.root().children())
-        findNamed(*top, names, found);
-    return found;
-}
-
-InputField* HitTest::focusedField(const Scene& scene)
-{
-    for (auto& top : scene.root().children())
-        if (auto* found = findFocused(*top))
-            return found;
+        collectCancelButtons(*top, found);
+    // The last drawn first; one that a pop-up or a dim layer covers is not
+    // the screen the player is looking at.
+    for (auto it = found.rbegin(); it != found.rend(); ++it)
+        if (at(scene, (*it)->object().worldRect().center()).button == *it)
+            return *it;
     return nullptr;
 }
+
+InputField* HitTest::focusedField(const Scene& scene) { return scene.editingField(); }
 
 } // namespace tovrin

@@ -12,8 +12,6 @@
 
 #include "platform/scene/Geometry.h"
 
-#include <initializer_list>
-#include <string_view>
 
 namespace tovrin {
 
@@ -47,10 +45,11 @@ public:
     // the input field (ending the edit of any other). Returns what it hit.
     static HitResult tap(Scene& scene, Vec2 point);
 
-    // The topmost active, interactable button with one of these names (the
-    // last in drawing order), or null. Escape closes a pop-up with it.
-    static Button* topmostButtonNamed(const Scene& scene, std::initializer_list<std::string_view> names);
-    // The input field that has the focus, or null.
+    // The screen's back or close button, the one Escape presses: of the
+    // active, interactable buttons the scene marks as cancel buttons, the
+    // last drawn that a tap on its centre would reach; null if none.
+    static Button* cancelButton(const Scene& scene);
+    // The input field being edited, or null (Scene::editingField).
     static InputField* focusedField(const Scene& scene);
 };
 

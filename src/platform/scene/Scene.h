@@ -18,6 +18,7 @@
 namespace tovrin {
 
 class Behaviour;
+class InputField;
 class View;
 
 class Scene {
@@ -76,7 +77,14 @@ public:
     void markChanged() { ++m_visualVersion; }
     bool transitionsRunning() const { return !m_transitions.empty(); }
 
+    // ---- Text input -----------------------------------------------------------
+    // The one input field being edited, or null. A field that leaves the
+    // screen (deactivated, destroyed, removed) ends its edit as a focus loss.
+    InputField* editingField() const { return m_editing; }
+
     // ---- Called by objects and behaviours -----------------------------------
+    void editBegan(InputField& field);
+    void editEnded(InputField& field);
     // A button took a tap; the runtime plays its interface sound there.
     void buttonClicked()
     {
@@ -93,6 +101,7 @@ public:
 
 private:
     void refresh(Behaviour& behaviour);
+    void checkEditing();
     void markDestroyed(SceneObject& object);
     void createBehaviours(SceneObject& object);
     void collectActiveBehaviours(SceneObject& object, std::vector<Behaviour*>& out) const;
@@ -105,6 +114,7 @@ private:
     std::vector<Behaviour*> m_pendingStarts;
     std::vector<View*> m_transitions;
     std::vector<SceneObject*> m_toDestroy;
+    InputField* m_editing = nullptr;
     double m_time = 0;
     std::uint64_t m_frameIndex = 0;
     double m_transitionSeconds = 0.2;

@@ -298,11 +298,14 @@ private:
             if (!n.is_object()) {
                 error(file, path, "\"button\" expects an object");
             } else {
-                checkKeys(n, { "interactable", "onClick" }, "button", file, path);
+                checkKeys(n, { "interactable", "cancel", "onClick" }, "button", file, path);
                 auto& button = object.addComponent<Button>();
                 bool on = true;
                 if (readOptional(n, "interactable", on, file, path))
                     button.setInteractable(on);
+                bool cancel = false;
+                if (readOptional(n, "cancel", cancel, file, path))
+                    button.setCancel(cancel);
                 if (n.contains("onClick"))
                     m_bindings.push_back({ &object, BindingTarget::Button, n["onClick"], file });
             }

@@ -92,15 +92,30 @@ TEST(HitTest, TapClicksFocusesAndEndsEditing)
     EXPECT_EQ(ended, "ended:ヒサメ");
 }
 
-TEST(HitTest, FindsTheTopmostCloseButtonAndTheScrollViewToDrag)
+TEST(HitTest, EscapeTakesTheCancelButtonOfTheScreenInFront)
+{
+    // Home's QuizButton and Under are marked as cancel buttons, and so is the
+    // pop-up's CloseButton; Under is drawn later than QuizButton but Over
+    // covers its centre.
+    auto scene = loadFrontendFixture("popup.json");
+    auto cancel = [&] {
+        Button* b = HitTest::cancelButton(*scene);
+        return b ? b->object().path() : std::string("(none)");
+    };
+    EXPECT_EQ(cancel(), "/Canvas/PopUp/Panel/CloseButton");
+    scene->findPath("/Canvas/PopUp")->SetActive(false);
+    EXPECT_EQ(cancel(), "/Canvas/Home/QuizButton");
+    // A dim layer over everything: the screen below is not the one in front.
+    scene->findPath("/Canvas/Tutorial")->SetActive(true);
+    EXPECT_EQ(cancel(), "(none)");
+    scene->findPath("/Canvas/Tutorial")->SetActive(false);
+    scene->findPath("/Canvas/Home/QuizButton")->component<Button>()->setInteractable(false);
+    EXPECT_EQ(cancel(), "(none)");
+}
+
+TEST(HitTest, FindsTheScrollViewToDrag)
 {
     auto scene = loadFrontendFixture("popup.json");
-    auto* close = HitTest::topmostButtonNamed(*scene, { "CloseButton", "NoButton", "BackButton" });
-    ASSERT_NE(close, nullptr);
-    EXPECT_EQ(close->object().path(), "/Canvas/PopUp/Panel/CloseButton");
-    scene->findPath("/Canvas/PopUp")->SetActive(false);
-    EXPECT_EQ(HitTest::topmostButtonNamed(*scene, { "CloseButton" }), nullptr);
-
     auto* list = scene->findPath("/Canvas/Home/List")->component<ScrollView>();
     EXPECT_EQ(HitTest::at(*scene, { 300, -690 }).scroll, list);
     EXPECT_EQ(HitTest::at(*scene, { 300, -800 }).scroll, list);
