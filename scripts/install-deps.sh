@@ -14,6 +14,7 @@ packages=(
   libsdl2-mixer-dev libvorbis-dev fluidsynth fluid-soundfont-gm vorbis-tools sox python3
   ibus ibus-anthy dbus-x11 xdotool
   emscripten nodejs chromium python3-fonttools brotli
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -103,7 +103,9 @@ TEST_F(InputMethod, TheNameIsTypedConvertedAndCommittedAndNothingIsLostOrLeftOn)
     click("/Canvas/StartTitle/StartButton");
     ASSERT_TRUE(waitFor([&] { return active("/Canvas/CreateAccount"); })) << "the name entry did not open";
 
-    // sakura, converted with Space to 桜 and committed with Enter.
+    // sakura, converted with Space to 桜 and committed with Enter (once the
+    // name entry has faded in and takes taps).
+    ASSERT_TRUE(waitFor([&] { return reachable("/Canvas/CreateAccount/InputNameArea/NameInputField"); }));
     click("/Canvas/CreateAccount/InputNameArea/NameInputField");
     ASSERT_TRUE(waitFor([&] { return field().focused() && SDL_IsTextInputActive(); }));
     xdotool("type --delay 40 sakura");

@@ -221,6 +221,7 @@ void SdlWindow::loop(const std::function<bool()>& done)
         }
         if (m_renderer->drawIfChanged(scene(), m_display)) {
             SDL_RenderPresent(m_sdl);
+            presented();
             if (m_options.quitAfterFirstFrame)
                 break;
         }
@@ -300,7 +301,7 @@ void SdlWindow::handle(const SDL_Event& event)
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && m_down)
-            pointerUp(canvasPoint(event.button.x, event.button.y));
+            pointerUp(canvasPoint(event.button.x, event.button.y), event.button.timestamp);
         break;
     case SDL_MOUSEWHEEL:
         wheel(event.wheel.preciseY != 0 ? event.wheel.preciseY : static_cast<float>(event.wheel.y));
@@ -387,7 +388,13 @@ void SdlWindow::pointerMove(Vec2 point)
     m_lastPoint = point;
 }
 
-void SdlWindow::pointerUp(Vec2 point)
+void SdlWindow::presented()
+{
+    m_shownBefore = m_shown;
+    m_shown = { scene().frameIndex(), SDL_GetTicks() };
+}
+
+void SdlWindow::pointerUp(Vec2 point, std::uint32_t timestamp)
 {
     m_down = false;
     if (!m_display.pressedPath.empty()) {
@@ -400,7 +407,9 @@ void SdlWindow::pointerUp(Vec2 point)
     std::string target = hit.target ? hit.target->path() : std::string();
     if (target != m_downTarget)
         return;
-    scene().post([this, point] { HitTest::tap(scene(), point); });
+    // A tap queued while a frame ran was made on what was shown before it.
+    bool beforeLastPresent = static_cast<std::int32_t>(timestamp - m_shown.ticks) < 0;
+    HitTest::postTap(scene(), point, beforeLastPresent ? m_shownBefore.frame : m_shown.frame);
 }
 
 void SdlWindow::wheel(float lines)

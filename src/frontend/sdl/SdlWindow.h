@@ -66,7 +66,10 @@ private:
     void handle(const SDL_Event& event);
     void pointerDown(Vec2 point);
     void pointerMove(Vec2 point);
-    void pointerUp(Vec2 point);
+    // `timestamp` is the event's time (SDL ticks): a tap made before the last
+    // frame was presented was made on the frame shown before it.
+    void pointerUp(Vec2 point, std::uint32_t timestamp);
+    void presented();
     void key(const SDL_KeyboardEvent& event);
     void wheel(float lines);
     void updateTextInput();
@@ -100,6 +103,13 @@ private:
     TextInputTracker m_textInput;
 
     const Scene* m_drawnScene = nullptr;
+    // The last two frames presented: the scene's frame index and when.
+    struct Shown {
+        std::uint64_t frame = 0;
+        std::uint32_t ticks = 0;
+    };
+    Shown m_shown;
+    Shown m_shownBefore;
 };
 
 } // namespace tovrin

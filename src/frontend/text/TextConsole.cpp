@@ -118,7 +118,7 @@ void TextConsole::printScreen(bool always)
 void TextConsole::tapTarget(const TextScreenTarget& target)
 {
     Vec2 point = target.point;
-    scene().post([this, point] { HitTest::tap(scene(), point); });
+    HitTest::postTap(scene(), point);
 }
 
 void TextConsole::typeInto(const std::string& path, const std::string& text)

@@ -9,6 +9,7 @@
 #include "platform/scene/Slider.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
+#include "platform/scene/View.h"
 
 #include <algorithm>
 #include <vector>
@@ -33,6 +34,8 @@ struct Walk {
     void visit(SceneObject& object, Owner owner, ScrollView* scroll, bool insideClip)
     {
         if (stopped || !object.activeSelf() || object.pendingDestroy())
+            return;
+        if (auto* view = object.component<View>(); view && view->isClosing())
             return;
         Rect rect = object.worldRect();
         bool here = rect.contains(point);
@@ -105,6 +108,8 @@ void collectCancelButtons(SceneObject& object, std::vector<Button*>& found)
 {
     if (!object.activeSelf() || object.pendingDestroy())
         return;
+    if (auto* view = object.component<View>(); view && view->isClosing())
+        return;
     if (auto* button = object.component<Button>(); button && button->isCancel() && button->interactable())
         found.push_back(button);
     for (auto& child : object.children())
@@ -120,12 +125,29 @@ HitResult HitTest::at(const Scene& scene, Vec2 point)
     auto& root = const_cast<SceneObject&>(scene.root());
     for (size_t i = root.childCount(); i-- > 0 && !walk.stopped;)
         walk.visit(*root.child(i), {}, nullptr, true);
-    return walk.result;
+    HitResult result = walk.result;
+    // A control on a view that is still fading in is not shown yet: the view
+    // stops the tap (it is drawn over what lies below) but nothing takes it.
+    for (auto* o = result.target; o; o = o->parent())
+        if (auto* view = o->component<View>(); view && view->isOpening()) {
+            result.target = nullptr;
+            result.button = nullptr;
+            result.toggle = nullptr;
+            result.field = nullptr;
+            result.slider = nullptr;
+            result.beforeShown = true;
+            break;
+        }
+    return result;
 }
 
-HitResult HitTest::tap(Scene& scene, Vec2 point)
+HitResult HitTest::tap(Scene& scene, Vec2 point, std::uint64_t seenAtFrame)
 {
     HitResult hit = at(scene, point);
+    if (hit.target && shownSinceFrame(*hit.target) > seenAtFrame) {
+        hit.beforeShown = true;
+        return hit;
+    }
     InputField* focused = focusedField(scene);
     if (focused && focused != hit.field)
         focused->endEdit(EditEnd::FocusLost);
@@ -136,6 +158,33 @@ HitResult HitTest::tap(Scene& scene, Vec2 point)
     else if (hit.field)
         hit.field->beginEdit();
     return hit;
+}
+
+void HitTest::postTap(Scene& scene, Vec2 point) { postTap(scene, point, scene.frameIndex()); }
+
+void HitTest::postTap(Scene& scene, Vec2 point, std::uint64_t seenAtFrame)
+{
+    scene.post([&scene, point, seenAtFrame] { tap(scene, point, seenAtFrame); });
+}
+
+std::optional<Vec2> HitTest::reachablePoint(const Scene& scene, const SceneObject& object)
+{
+    Rect rect = object.worldRect();
+    for (Vec2 f : { Vec2 { 0.5f, 0.5f }, Vec2 { 0.2f, 0.5f }, Vec2 { 0.8f, 0.5f }, Vec2 { 0.5f, 0.8f },
+             Vec2 { 0.5f, 0.2f } }) {
+        Vec2 p { rect.x + rect.width * f.x, rect.y + rect.height * f.y };
+        if (at(scene, p).target == &object)
+            return p;
+    }
+    return std::nullopt;
+}
+
+std::uint64_t HitTest::shownSinceFrame(const SceneObject& object)
+{
+    std::uint64_t since = 0;
+    for (auto* o = &object; o; o = o->parent())
+        since = std::max(since, o->activatedFrame());
+    return since;
 }
 
 Button* HitTest::cancelButton(const Scene& scene)

@@ -128,6 +128,9 @@ TEST(LoadWaitView, ACorruptedDownloadIsCaughtByItsHashAndRetriedThroughTheDialog
 TEST(LoadWaitView, TheSkipButtonOpensTheStartScreenWithoutDownloading)
 {
     DownloadGame g;
+    // Without a fade the skip button takes a tap at once, before the small
+    // download is done.
+    g.game.scene().setTransitionSeconds(0);
     ASSERT_TRUE(runUntil(g.game, [&] { return g.view()->object().activeSelf(); }));
     EXPECT_EQ(
         g.game.play("tap LoadWaitView/SkipButton\nexpect active StartTitle\nexpect inactive LoadWaitView"),
