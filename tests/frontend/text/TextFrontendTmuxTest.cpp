@@ -2,6 +2,7 @@
 // (tmux), typing keys and reading the screen. Bounded: every wait gives up
 // after a few seconds and the tmux server is private to the test.
 
+#include "support/TempFolder.h"
 #include "support/TovrinBinary.h"
 
 #include <array>
@@ -108,9 +109,8 @@ TEST(TextFrontendInTmux, ShowsNumberedButtonsAndTapsByNumber)
     std::string bin = tovrinBinary();
     std::string fixtures = fixturesDir();
     ASSERT_TRUE(fs::exists(bin)) << bin;
-    std::string pattern = (fs::temp_directory_path() / "tovrin-tmux-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fs::path folder = pattern;
+    test::TempFolder temp;
+    fs::path folder = temp.path();
     {
         Tmux tmux(folder);
         std::string command = bin + " play --text --data " + fixtures + "/frontend/data --save "
@@ -141,8 +141,6 @@ TEST(TextFrontendInTmux, ShowsNumberedButtonsAndTapsByNumber)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_FALSE(tmux.running()) << "q should end the game";
     }
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 
 // The number the screen gives the button whose line holds `label`, or "".
