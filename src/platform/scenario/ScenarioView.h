@@ -11,7 +11,9 @@
 //   BacklogButton                Button: opens Backlog
 //   Choices/Choice0, Choice1 ... Buttons with a child Text: choose(n). When a
 //                                choice has more options than buttons, copies
-//                                of Choice0 are added
+//                                of Choice0 are added. They take taps only
+//                                choiceReadySeconds after the choice appeared
+//                                (greyed until then)
 //   Backlog                      ScrollView of the pages read so far (inactive
 //                                until opened); its content holds an inactive
 //                                template Entry (children Name and Text) that
@@ -39,6 +41,9 @@ class Text;
 
 class ScenarioView : public Behaviour {
 public:
+    // How long a choice is shown before its buttons take taps.
+    static constexpr double choiceReadySeconds = 0.3;
+
     ~ScenarioView() override;
 
     // Registers the type as "ScenarioView" for scene files.
@@ -77,6 +82,8 @@ private:
     Text* m_text = nullptr;
     SceneObject* m_choices = nullptr;
     std::vector<SceneObject*> m_choiceButtons;
+    double m_choicesShownAt = -1; // scene time the choice appeared, -1 when none
+    std::vector<std::string> m_choiceOptions;
     SceneObject* m_backlog = nullptr;
     ScrollView* m_backlogScroll = nullptr;
     SceneObject* m_backlogEntry = nullptr;
