@@ -43,6 +43,8 @@ target_include_directories(tovrin_base PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
 tovrin_sources(PLATFORM_SRC src/platform)
 list(FILTER PLATFORM_SRC EXCLUDE REGEX "/Curl[A-Za-z]*\\.cpp$")
+include(${CMAKE_SOURCE_DIR}/cmake/PhraseModel.cmake)
+tovrin_phrase_model(PLATFORM_SRC)
 add_library(tovrin_platform STATIC ${PLATFORM_SRC})
 target_include_directories(tovrin_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(tovrin_platform SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/src/frontend/web/compat ${WEB_INCLUDE})
