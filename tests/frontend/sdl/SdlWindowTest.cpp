@@ -225,6 +225,7 @@ TEST(CanvasTransformWindow, FitsTheUsableAreaKeepingTheCanvasShape)
         if (c.maxHeight > 0)
             EXPECT_LE(r.h + c.frameHeight, c.maxHeight) << c.what;
     }
+}
 
 TEST_F(SdlWindowInput, AMinimisedWindowPausesTheSoundUntilItIsRestored)
 {
