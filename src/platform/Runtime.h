@@ -10,6 +10,7 @@
 // scene reload takes place.
 
 #include "platform/Services.h"
+#include "platform/scenario/SaveNotice.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/Settings.h"
@@ -106,6 +107,9 @@ public:
     // Called after each scene load, before it starts (front-ends attach their
     // own views here).
     void onSceneLoaded(std::function<void(Scene&)> callback) { m_sceneLoaded = std::move(callback); }
+    // Called after the settings have been applied (the configuration screen
+    // changed one), so a front-end applies what is its own (the window scale).
+    void onSettingsApplied(std::function<void(const Settings&)> callback) { m_settingsApplied = std::move(callback); }
 
     // Applies the reading and window settings to the engine and the scene.
     void applySettings();
@@ -123,6 +127,9 @@ private:
     void reloadDataSet();
     // Tells the audio what the scenario and the advert want after a frame.
     void updateAudio();
+    // At the end: a clear message on standard error when changes of this run
+    // did not reach the save (a full disk, a save that could not be opened).
+    void reportUnsaved();
 
     RuntimeOptions m_options;
     Registration m_registerGame;
@@ -134,6 +141,10 @@ private:
     std::unique_ptr<Random> m_random;
     std::unique_ptr<ParamStore> m_params;
     std::unique_ptr<SaveStore> m_save;
+    std::filesystem::path m_savePath; // empty: the game keeps nothing on disk by choice
+    std::string m_unsavedBecause; // why the save could not be opened, empty if it was
+    SaveNotice m_saveNotice;
+    bool m_changedThisRun = false;
     std::unique_ptr<SaveReadPages> m_readPages;
     std::unique_ptr<ScenarioEngine> m_scenario;
     std::unique_ptr<UrlOpener> m_urlOpener;
@@ -150,6 +161,7 @@ private:
     RecordingUrlOpener* m_recordingUrls = nullptr;
     FixedDeviceInfo* m_fixedDevice = nullptr;
     std::function<void(Scene&)> m_sceneLoaded;
+    std::function<void(const Settings&)> m_settingsApplied;
     bool m_quit = false;
     int m_pendingScene = -1;
     bool m_pendingData = false;
