@@ -7,6 +7,7 @@
 #include "backend/RateLimiter.h"
 #include "backend/ServerSettings.h"
 #include "backend/VersionPolicy.h"
+#include "base/PercentEncoding.h"
 
 namespace tovrin {
 
@@ -60,7 +61,7 @@ void fail(ServerResponse& response, int status, std::string text)
 
 std::optional<std::string> decodeTargetPath(std::string_view target)
 {
-    return FormBody::decode(target.substr(0, target.find('?')), false);
+    return PercentEncoding::decode(target.substr(0, target.find('?')), false);
 }
 
 RequestRouter::RequestRouter(const ServerSettings& settings, const VersionPolicy& policy,

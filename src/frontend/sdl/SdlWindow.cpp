@@ -122,7 +122,6 @@ bool SdlWindow::open(std::string& problem)
     // Text input runs only while a field has the focus (SDL starts it by default).
     SDL_StopTextInput();
     resized();
-    openAudio();
     return true;
 }
 
@@ -229,6 +228,12 @@ void SdlWindow::loop(const std::function<bool()>& done)
             presented();
             if (m_options.quitAfterFirstFrame)
                 break;
+            // The sound device opens once the first picture is shown: the
+            // connection to the sound server is no part of the wait for it.
+            if (!m_audioTried) {
+                m_audioTried = true;
+                openAudio();
+            }
         }
         updateTextInput();
         if (m_options.quitAfterSeconds > 0

@@ -84,6 +84,7 @@ private:
     SDL_Renderer* m_sdl = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;
     std::unique_ptr<SdlAudio> m_audio; // null: no sound
+    bool m_audioTried = false;
     bool m_sdlStarted = false;
     bool m_quit = false;
 
