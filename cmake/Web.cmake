@@ -76,6 +76,9 @@ add_executable(tovrin-web src/apps/tovrin-web/web_main.cpp)
 target_link_libraries(tovrin-web PRIVATE tovrin_web)
 target_link_options(tovrin-web PRIVATE ${WEB_LINK} -sENVIRONMENT=web -sMODULARIZE=1
   -sEXPORT_NAME=createTovrin -lidbfs.js --js-library ${WEB_JS_LIBRARY}
-  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8]"
-  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]")
+  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,cwrap,UTF8ToString,addRunDependency,removeRunDependency,HEAPU8]"
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
+  # The data set without its pictures and music (the page loads those when
+  # first needed).
+  --preload-file ${CMAKE_SOURCE_DIR}/data@/data "--exclude-file=*/images/*" "--exclude-file=*.ogg")
 set_target_properties(tovrin-web PROPERTIES LINK_DEPENDS ${WEB_JS_LIBRARY})

@@ -7,6 +7,7 @@
 #include "backend/RateLimiter.h"
 #include "backend/ServerSettings.h"
 #include "backend/VersionPolicy.h"
+#include "backend/WebFolder.h"
 #include "base/PercentEncoding.h"
 
 namespace tovrin {
@@ -145,7 +146,9 @@ void RequestRouter::handle(const ServerRequest& request, Reply reply) const
         response.body = m_metrics.render(m_batcher.stats());
         break;
     case ServerRoute::Other:
-        fail(response, 404, "not found");
+        if (!(m_web && request.method == "GET"
+                && m_web->answer(*path, request.acceptEncoding, request.ifNoneMatch, response)))
+            fail(response, 404, "not found");
         break;
     }
     reply(std::move(response));
