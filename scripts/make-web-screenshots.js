@@ -11,6 +11,7 @@ const { Game, sleep } = require('../tests/browser/game');
 
 (async () => {
   const out = process.argv[2] || path.join(root, 'docs', 'screenshots');
+  require('fs').mkdirSync(out, { recursive: true });
   const server = await startServer();
   const { browser } = await launch();
   try {

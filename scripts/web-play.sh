@@ -15,15 +15,11 @@ if [ ! -f "$web/site/index.html" ]; then
   exit 2
 fi
 config=$(cd "$web" && pwd)/web-play.toml
-# The data set's own version, so the version check of the served game passes.
-data_version=$(awk -F'\t' '$1 == "asset_utage_ver" { print $3 }' "$root/data/params/params.tsv")
 cat > "$config" <<TOML
 # Written by scripts/web-play.sh.
 [server]
 listen_address = "$listen"
 port = $port
-[versions]
-data_version = "${data_version:-1}"
 [data]
 folder = "$root/data"
 [web]

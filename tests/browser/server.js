@@ -14,12 +14,9 @@ async function startServer() {
   const data = process.env.TOVRIN_DATA_DIR || path.join(root, 'data');
   if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error('no web build in ' + site + ' (make web)');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tovrin-web-server-'));
-  const version = fs.readFileSync(path.join(data, 'params', 'params.tsv'), 'utf8')
-    .split('\n').map((l) => l.split('\t')).find((c) => c[0] === 'asset_utage_ver');
   const config = path.join(dir, 'server.toml');
   fs.writeFileSync(config, [
     '[server]', 'listen_address = "127.0.0.1"', 'port = 0',
-    '[versions]', 'data_version = "' + (version ? version[2] : '1') + '"',
     '[data]', 'folder = "' + data + '"',
     '[web]', 'folder = "' + site + '"',
     '[limits]', 'rate_limit_per_second = 0',
