@@ -156,8 +156,11 @@
     const now = performance.now();
     const dt = last ? (now - last) / 1000 : 1 / 60;
     last = now;
+    const began = performance.now();
     const result = api.tick(dt);
     stats.ticks++;
+    stats.tickMs = performance.now() - began;
+    if (stats.tickTimes) stats.tickTimes.push(stats.tickMs);
     afterTick();
     if (result === 2) {
       quit = true;
@@ -526,6 +529,9 @@
     }
     stats.ready = true;
     wake();
+    // Offline after the first visit: the service worker keeps the build.
+    if ('serviceWorker' in navigator && window.isSecureContext && !params.has('no-offline'))
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('web: no offline copy:', e.message || e));
   }
 
   // For tests: an object by its path, with the page point where a tap reaches it.
