@@ -133,6 +133,10 @@ EMSCRIPTEN_KEEPALIVE int tovrin_start(const char* origin)
     g_game->assets = std::make_unique<AssetFiles>(kData, kSaveFolder / "cache", &g_game->http, &g_game->runtime->log());
     g_game->runtime->setService(static_cast<HttpClient*>(&g_game->http));
     g_game->runtime->setService(&g_game->dialog);
+    // The page loads the pictures and the music from the server as it needs them.
+    g_game->assets->setLoadedByFrontEnd([](const std::string& path) {
+        return path.rfind("images/", 0) == 0 || (path.rfind("audio/", 0) == 0 && path.ends_with(".ogg"));
+    });
     g_game->runtime->setService(g_game->assets.get());
     std::vector<std::string> errors;
     if (!g_game->runtime->load(errors)) {

@@ -289,6 +289,8 @@ bool AssetFiles::cachedCurrent(const AssetFile& file) const
 
 bool AssetFiles::isCurrent(const AssetFile& file) const
 {
+    if (m_frontEndFiles && m_frontEndFiles(file.path))
+        return true;
     if (cachedCurrent(file))
         return true;
     auto hash = bundledHash(file.path);
@@ -473,6 +475,8 @@ bool AssetFiles::commit(const AssetManifest& manifest, std::string& problem)
     for (const auto& file : manifest.files) {
         if (!ok)
             break;
+        if (m_frontEndFiles && m_frontEndFiles(file.path))
+            continue;
         fs::path from = cachedCurrent(file) ? cachedFile(file.path) : m_bundled / fs::path(file.path);
         ok = place(from, staging / fs::path(file.path), problem);
     }

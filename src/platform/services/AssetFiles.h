@@ -140,6 +140,10 @@ public:
     bool isCurrent(const AssetFile& file) const;
     // The manifest's files that are not current, in manifest order.
     std::vector<AssetFile> missing(const AssetManifest& manifest) const;
+    // Files the front-end loads from the server itself (the browser page's
+    // pictures and music): counted as current, never downloaded here nor put
+    // into a data set.
+    void setLoadedByFrontEnd(std::function<bool(const std::string& path)> rule) { m_frontEndFiles = std::move(rule); }
     // Downloads and checks one file into the cache; `done(false)` (after a
     // load error) on failure. `done` comes in a later frame, or at once when
     // the download cannot start (no HTTP client, no cache, an unsafe path).
@@ -193,6 +197,7 @@ private:
 
     std::filesystem::path m_bundled;
     std::filesystem::path m_cache;
+    std::function<bool(const std::string&)> m_frontEndFiles;
     HttpClient* m_http = nullptr;
     std::map<std::string, HttpRequestHandle> m_reloads; // by path
     Log* m_log = nullptr;

@@ -161,6 +161,28 @@ TEST(AssetFiles, DownloadsWhatNeitherTheCacheNorTheBundledDataHoldsAndUsesItOnce
     EXPECT_FALSE(again.locate("fresh.txt"));
 }
 
+// The browser page loads pictures itself: they are neither downloaded nor put
+// into the set, while a changed text still is.
+TEST(AssetFiles, FilesTheFrontEndLoadsItselfAreNotDownloaded)
+{
+    Scratch bundled, cache;
+    write(bundled.path() / "changed.txt", "old text");
+    Served served("new text");
+    AssetFiles assets(bundled.path(), cache.path(), &served.http, nullptr);
+    assets.setLoadedByFrontEnd([](const std::string& path) { return path.rfind("images/", 0) == 0; });
+    AssetManifest manifest;
+    manifest.dataVersion = "2";
+    manifest.files = { entry("changed.txt", "new text", "2"), entry("images/bg.png", "png bytes", "2") };
+    auto missing = assets.missing(manifest);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].path, "changed.txt");
+    ASSERT_TRUE(download(assets, served, missing[0]));
+    std::string problem;
+    ASSERT_TRUE(assets.commit(manifest, problem)) << problem;
+    EXPECT_EQ(*assets.read("changed.txt"), "new text");
+    EXPECT_FALSE(assets.locate("images/bg.png"));
+}
+
 TEST(AssetFiles, ARefusedSetGivesWayToTheBundledDataAndIsNotCommittedAgain)
 {
     Scratch bundled, cache;
