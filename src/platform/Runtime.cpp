@@ -1,4 +1,5 @@
 #include "platform/Runtime.h"
+#include "platform/services/StartTrace.h"
 
 #include "platform/scenario/ParamDeclarations.h"
 #include "platform/scenario/ParamStore.h"
@@ -125,15 +126,18 @@ bool Runtime::load(std::vector<std::string>& errors)
         for (auto& p : problems)
             m_log->warning("settings: " + p);
     }
+    StartTrace::mark("settings");
 
     auto declarations = ParamDeclarations::loadDataSet(m_options.dataDir);
     for (auto& e : declarations.errors())
         errors.push_back(e.text());
     m_params->setDeclarations(declarations);
     m_audio->load(m_options.dataDir / "audio");
+    StartTrace::mark("parameters and audio catalogue");
 
     for (auto& e : m_scenario->loadFolder((m_options.dataDir / "scenario").string()))
         errors.push_back(e.text());
+    StartTrace::mark("scenarios");
     if (!errors.empty())
         return false;
 
@@ -153,8 +157,11 @@ bool Runtime::load(std::vector<std::string>& errors)
         m_readPages = std::make_unique<SaveReadPages>(*m_save);
         m_scenario->setReadPages(m_readPages.get());
     }
+    StartTrace::mark("save");
     applySettings();
-    return loadScene(errors);
+    bool loaded = loadScene(errors);
+    StartTrace::mark("scene");
+    return loaded;
 }
 
 void Runtime::applySettings()

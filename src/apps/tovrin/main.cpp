@@ -24,6 +24,7 @@
 #include "platform/services/ScreenMusic.h"
 #include "platform/services/ServerHttp.h"
 #include "platform/services/Settings.h"
+#include "platform/services/StartTrace.h"
 #include "platform/services/SystemDialog.h"
 
 #include <CLI/CLI.hpp>
@@ -196,8 +197,11 @@ int play(const PlayOptions& o)
         if (!o.settings.empty())
             options.settingsPath = fs::path(o.settings);
     }
+    StartTrace::mark("options");
     ServerLink server(options, scripted ? temp.path() : fs::path());
+    StartTrace::mark("HTTP client");
     Runtime runtime(options, game::registerGameBehaviours);
+    StartTrace::mark("runtime");
     runtime.log().setRecording(scripted);
     server.attach(runtime);
     std::vector<std::string> errors;
@@ -209,6 +213,7 @@ int play(const PlayOptions& o)
     }
     if (!server.connect(runtime))
         return 2;
+    StartTrace::mark("embedded server");
     if (scripted) {
         ScriptRunner runner(runtime, std::cout);
         // With --window the script is played in the window: every frame is
@@ -341,6 +346,7 @@ int explore(const std::string& data)
 
 int main(int argc, char** argv)
 {
+    StartTrace::mark("libraries loaded");
     CLI::App app { "Tovrin: a romance visual novel with the gods of a small shrine." };
     app.require_subcommand(0, 1);
 

@@ -14,6 +14,7 @@
 #include "platform/services/AssetFiles.h"
 #include "platform/services/AudioService.h"
 #include "platform/services/Log.h"
+#include "platform/services/StartTrace.h"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -75,6 +76,7 @@ bool SdlWindow::open(std::string& problem)
     auto font = FontLocator::find(m_runtime.settings().fontPath, problem);
     if (!font)
         return false;
+    StartTrace::mark("font located");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     const char* driver = SDL_getenv("SDL_RENDER_DRIVER");
     if (!driver || !*driver) {
@@ -91,6 +93,7 @@ bool SdlWindow::open(std::string& problem)
         problem = TTF_GetError();
         return false;
     }
+    StartTrace::mark("SDL video");
     const auto& settings = m_runtime.settings();
     double scale = std::clamp(settings.windowScale, 0.1, 4.0);
     int width = static_cast<int>(std::lround(kCanvasWidth * scale));
@@ -117,6 +120,7 @@ bool SdlWindow::open(std::string& problem)
         problem = SDL_GetError();
         return false;
     }
+    StartTrace::mark("window and renderer");
     SdlRendererOptions options;
     options.fontPath = *font;
     options.pictureFolder = m_runtime.options().dataDir / "images";
@@ -128,10 +132,12 @@ bool SdlWindow::open(std::string& problem)
         problem = m_renderer->error();
         return false;
     }
+    StartTrace::mark("font read");
     // Text input runs only while a field has the focus (SDL starts it by default).
     SDL_StopTextInput();
     resized();
     openAudio();
+    StartTrace::mark("audio");
     return true;
 }
 
@@ -203,6 +209,8 @@ int SdlWindow::run()
             const Scene* before = &scene();
             std::uint64_t version = scene().visualVersion();
             m_runtime.frame(std::min(dt, 0.25));
+            if (m_drawnScene == nullptr)
+                StartTrace::mark("first frame");
             last = now;
             busy = &scene() != before || scene().visualVersion() != version || scene().transitionsRunning()
                 || scene().hasPendingInput() || m_down;
@@ -215,7 +223,10 @@ int SdlWindow::run()
         }
         updateTextInput();
         if (m_renderer->drawIfChanged(scene(), m_display)) {
+            StartTrace::mark("first draw");
             SDL_RenderPresent(m_sdl);
+            StartTrace::mark("present");
+            StartTrace::report();
             if (m_options.quitAfterFirstFrame)
                 break;
         }
