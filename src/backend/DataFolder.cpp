@@ -1,5 +1,7 @@
 #include "backend/DataFolder.h"
 
+#include "platform/scenario/ParamDeclarations.h"
+
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -135,6 +137,14 @@ std::optional<DataFolder> DataFolder::scan(
     nlohmann::json manifest = { { "dataVersion", dataVersion }, { "files", files } };
     folder.m_manifestJson = manifest.dump(1) + "\n";
     return folder;
+}
+
+std::string DataFolder::declaredVersion(const std::filesystem::path& root)
+{
+    if (root.empty())
+        return {};
+    // The game's own reader of the tables: the server sees the version the game will load.
+    return ParamDeclarations::loadDataSet(root).version();
 }
 
 const DataFileEntry* DataFolder::entry(std::string_view requestPath) const

@@ -29,6 +29,10 @@ public:
     static std::optional<DataFolder> scan(
         const std::filesystem::path& root, const std::string& dataVersion, std::string& error);
 
+    // The data version the data set in `root` declares ("asset_utage_ver" in
+    // its params/params.tsv), empty when it declares none.
+    static std::string declaredVersion(const std::filesystem::path& root);
+
     const std::string& manifestJson() const { return m_manifestJson; }
     const std::vector<DataFileEntry>& files() const { return m_files; }
 

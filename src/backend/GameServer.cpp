@@ -40,6 +40,23 @@ struct GameServer::Impl {
     }
 };
 
+std::string GameServer::resolveDataVersion(ServerSettings& settings)
+{
+    std::string declared = DataFolder::declaredVersion(settings.dataFolder);
+    if (settings.dataVersion.empty()) {
+        settings.dataVersion = declared.empty() ? std::string(kDefaultDataVersion) : declared;
+        return {};
+    }
+    if (!declared.empty() && declared != settings.dataVersion) {
+        return "the settings name data version \"" + settings.dataVersion
+            + "\" (versions.data_version), but the data folder " + settings.dataFolder.string()
+            + " declares \"" + declared
+            + "\" (asset_utage_ver in params/params.tsv): every game would be told its data is outdated. "
+              "Remove data_version from the settings to use the folder's, or make the two match.";
+    }
+    return {};
+}
+
 GameServer::GameServer(ServerSettings settings, Reporter report)
     : m_impl(std::make_unique<Impl>(std::move(settings), std::move(report)))
 { }
@@ -59,7 +76,11 @@ std::string GameServer::start()
     if (!opened.store) {
         return "cannot open the log store: " + opened.error;
     }
-    std::string error;
+    std::string error = resolveDataVersion(d.settings);
+    if (!error.empty()) {
+        return error;
+    }
+    d.policy = VersionPolicy(d.settings.minimumAppVersion, d.settings.dataVersion);
     d.data = DataFolder::scan(d.settings.dataFolder, d.settings.dataVersion, error);
     if (!d.data) {
         return "cannot read the data folder: " + error;
@@ -81,7 +102,8 @@ std::string GameServer::start()
         return error;
     }
     d.report("listening on " + d.settings.listenAddress + ":" + std::to_string(d.listener->port()) + " ("
-        + d.store->name() + ", " + std::to_string(d.data->files().size()) + " data files)");
+        + d.store->name() + ", " + std::to_string(d.data->files().size()) + " data files, data version "
+        + d.settings.dataVersion + ")");
     return {};
 }
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tovrin {
 
@@ -36,9 +37,16 @@ public:
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
 
+    // Without a data version in the settings and without one declared by the data folder.
+    static constexpr std::string_view kDefaultDataVersion = "1";
+
     // Opens the store, scans the data folder and starts listening. Returns the
     // empty text on success, else what failed (the server is then not running).
     std::string start();
+    // Fills in the data version the server answers with: the settings' when
+    // they name one, else the one the data folder declares, else
+    // kDefaultDataVersion. The problem when the settings' differs from the folder's.
+    static std::string resolveDataVersion(ServerSettings& settings);
     // Stops accepting, finishes the requests in progress and writes every queued log.
     void stop();
     bool running() const;

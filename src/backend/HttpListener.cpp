@@ -229,7 +229,9 @@ private:
         m_owner.router.handle(incoming, [self = shared_from_this(), version, keepAlive, work](ServerResponse answer) {
             asio::dispatch(work.get_executor(), [self, version, keepAlive, answer = std::move(answer)]() mutable {
                 self->m_route = answer.route;
-                self->send(std::move(answer), version, keepAlive);
+                // After a 400 the client is out of step with the protocol: the connection ends,
+                // as after the parser's own refusals.
+                self->send(std::move(answer), version, keepAlive && answer.status != 400);
             });
         });
     }

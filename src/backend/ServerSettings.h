@@ -28,7 +28,9 @@ struct ServerSettings {
 
     // [versions]
     std::string minimumAppVersion = "2";
-    std::string dataVersion = "1";
+    // Empty: the version the data folder declares, or "1" without one. A
+    // version named here must match the folder's, or the server does not start.
+    std::string dataVersion;
 
     // [data]: the downloadable data set; empty serves no files and an empty manifest.
     std::filesystem::path dataFolder;

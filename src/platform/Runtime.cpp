@@ -12,6 +12,7 @@
 #include "platform/services/AudioService.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DeviceInfo.h"
+#include "platform/services/HttpClient.h"
 #include "platform/services/Log.h"
 #include "platform/services/OwnAdService.h"
 #include "platform/services/Random.h"
@@ -226,11 +227,15 @@ void Runtime::reloadScene()
 
 void Runtime::frame(double dt)
 {
+    if (m_options.scripted && m_services.http && m_services.http->pending() > 0)
+        m_services.http->waitForResults(std::chrono::milliseconds(static_cast<long long>(dt * 1000)));
     m_clock->advance(dt);
     m_scenario->update(dt);
-    // Advert results are delivered here, never inside the Show that asked.
+    // Advert and HTTP results are delivered here, never inside the call that asked.
     if (m_services.ads)
         m_services.ads->dispatch();
+    if (m_services.http)
+        m_services.http->dispatch();
     m_scene->frame(dt);
     updateAudio();
     m_params->commit();

@@ -65,7 +65,9 @@ public:
     // line or object path); the game must not start then.
     bool load(std::vector<std::string>& errors);
 
-    // Runs one frame of `dt` seconds.
+    // Runs one frame of `dt` seconds. With scripted services, a frame while a
+    // request is out first waits up to `dt` of real time for its answer, so a
+    // headless run lets the network take as long as a player would wait.
     void frame(double dt);
     // Runs frames of 1/60 s until `seconds` of frame time have passed.
     void run(double seconds);
@@ -91,7 +93,7 @@ public:
     bool quitRequested() const { return m_quit; }
     // Services provided from outside (HTTP, dialogs, assets, or adverts other
     // than the runtime's own); the runtime does not own them. Set before load().
-    void setService(Http* http) { m_services.http = http; }
+    void setService(HttpClient* http) { m_services.http = http; }
     void setService(RewardedAdService* ads) { m_services.ads = ads; }
     void setService(SystemDialog* dialog) { m_services.dialog = dialog; }
     void setService(AssetFiles* assets) { m_services.assets = assets; }

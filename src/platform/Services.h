@@ -12,7 +12,7 @@ class Random;
 class ParamStore;
 class ScenarioEngine;
 class Settings;
-class Http;
+class HttpClient;
 class RewardedAdService;
 class SystemDialog;
 class AssetFiles;
@@ -29,7 +29,7 @@ struct Services {
     ParamStore* params = nullptr;
     ScenarioEngine* scenario = nullptr;
     Settings* settings = nullptr;
-    Http* http = nullptr;
+    HttpClient* http = nullptr;
     RewardedAdService* ads = nullptr;
     SystemDialog* dialog = nullptr;
     AssetFiles* assets = nullptr;

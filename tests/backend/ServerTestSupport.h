@@ -75,7 +75,7 @@ private:
 };
 
 inline HttpResult postForm(
-    Http& http, const std::string& url, std::initializer_list<std::pair<std::string, std::string>> fields)
+    CurlHttp& http, const std::string& url, std::initializer_list<std::pair<std::string, std::string>> fields)
 {
     FormPost form;
     for (const auto& [key, value] : fields) {

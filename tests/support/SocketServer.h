@@ -50,16 +50,27 @@ public:
     bool stopping() const { return m_stop; }
     int accepted() const { return m_accepted; }
 
-    // Reads one request; false when the client went away first.
-    bool readRequest(int fd)
+    // Reads one request and records it; false when the client went away first.
+    bool readRequest(int fd, RawRequest* out = nullptr)
     {
         RawRequest request;
         timeval timeout { 0, 200000 };
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        for (int tries = 0; tries < 50 && !m_stop; ++tries)
-            if (readRawRequest(fd, request))
+        for (int tries = 0; tries < 50 && !m_stop; ++tries) {
+            if (readRawRequest(fd, request)) {
+                std::lock_guard lock(m_mutex);
+                m_requests.push_back(request);
+                if (out)
+                    *out = request;
                 return true;
+            }
+        }
         return false;
+    }
+    std::vector<RawRequest> requests()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests;
     }
     // Sends bytes; false when the client has gone.
     static bool send(int fd, const std::string& bytes)
@@ -104,6 +115,8 @@ private:
     std::atomic<bool> m_stop { false };
     std::atomic<int> m_accepted { 0 };
     std::list<std::thread> m_connections;
+    std::mutex m_mutex;
+    std::vector<RawRequest> m_requests;
     std::thread m_thread;
 };
 
@@ -160,6 +173,22 @@ inline SocketServer::Serve huge()
             return;
         std::string block(0x10000, 'x');
         while (!s.stopping() && SocketServer::send(fd, block)) { }
+    };
+}
+
+// Never answers a log upload; answers the version check with `answer` and anything else with 404.
+inline SocketServer::Serve stallsTheLogUpload(std::string answer)
+{
+    return [answer](SocketServer& s, int fd) {
+        RawRequest request;
+        if (!s.readRequest(fd, &request))
+            return;
+        if (request.head.rfind("POST /viverivu/outPutLog.php ", 0) == 0)
+            s.stall(fd);
+        else if (request.head.rfind("POST /viverivu/verCheck.php ", 0) == 0)
+            SocketServer::send(fd, httpReply("200 OK", answer));
+        else
+            SocketServer::send(fd, httpReply("404 Not Found", "not found"));
     };
 }
 

@@ -51,7 +51,7 @@ int runOne(const fs::path& data, const fs::path& script, const fs::path& scratch
     Runtime runtime(options, game::registerGameBehaviours);
     runtime.log().setRecording(true);
     AssetFiles assets(data, scratch / "cache", &http, &runtime.log());
-    runtime.setService(static_cast<Http*>(&http));
+    runtime.setService(static_cast<HttpClient*>(&http));
     runtime.setService(&dialog);
     runtime.setService(&assets);
     std::vector<std::string> errors;

@@ -19,7 +19,7 @@
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/services/AppControl.h"
 #include "platform/services/AssetFiles.h"
-#include "platform/services/CurlHttp.h"
+#include "platform/services/CurlHttpClient.h"
 #include "platform/services/Log.h"
 #include "platform/services/ScreenMusic.h"
 #include "platform/services/ServerHttp.h"
@@ -89,7 +89,8 @@ public:
     ServerLink(const RuntimeOptions& options, const fs::path& scratch)
         : m_settings(peekSettings(options))
         , m_curl(std::chrono::milliseconds(static_cast<long long>(m_settings.connectTimeout * 1000)),
-              std::chrono::milliseconds(static_cast<long long>(m_settings.requestTimeout * 1000)))
+              std::chrono::milliseconds(static_cast<long long>(m_settings.requestTimeout * 1000)),
+              static_cast<std::uint64_t>(m_settings.maxAnswerKiB) * 1024)
         , m_dialog(SystemDialog::languageFromEnvironment())
         , m_scripted(options.scripted)
         , m_scratch(scratch)
@@ -105,7 +106,7 @@ public:
     {
         m_http = std::make_unique<ServerHttp>(m_curl, &runtime.log());
         m_assets = std::make_unique<AssetFiles>(m_dataDir, m_cache, m_http.get(), &runtime.log());
-        runtime.setService(static_cast<Http*>(m_http.get()));
+        runtime.setService(static_cast<HttpClient*>(m_http.get()));
         runtime.setService(&m_dialog);
         runtime.setService(m_assets.get());
     }
@@ -168,7 +169,7 @@ private:
     }
 
     Settings m_settings;
-    CurlHttp m_curl;
+    CurlHttpClient m_curl;
     SystemDialog m_dialog;
     bool m_scripted = false;
     fs::path m_scratch;

@@ -5,11 +5,13 @@
 //   expect dialog "TEXT"       the system dialog shows TEXT (`expect dialog none`: no dialog shows)
 //   dialog ok                  taps the system dialog's button
 //   expect quit                the game has asked to quit
+//   log "TEXT"                 writes TEXT to the game's log (which the log upload posts)
 
 #include "frontend/script/ScriptRunner.h"
 #include "frontend/script/ScriptedServer.h"
 #include "platform/scene/Button.h"
 #include "platform/services/AppControl.h"
+#include "platform/services/Log.h"
 #include "platform/services/ServerHttp.h"
 #include "platform/services/SystemDialog.h"
 
@@ -146,6 +148,14 @@ Result expectQuit(ScriptRunner& runner, const ScriptLine& line)
     });
 }
 
+Result writeLog(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 2 || !line.tokens[1].quoted)
+        return "usage: log \"TEXT\"";
+    runner.runtime().log().info(line.tokens[1].text);
+    return std::nullopt;
+}
+
 } // namespace
 
 void registerServerCommands(ScriptRunner& runner)
@@ -158,6 +168,7 @@ void registerServerCommands(ScriptRunner& runner)
     runner.addCommand("expect dialog", "expect dialog \"TEXT\" | expect dialog none", expectDialog);
     runner.addCommand("dialog ok", "dialog ok", dialogOk);
     runner.addCommand("expect quit", "expect quit", expectQuit);
+    runner.addCommand("log", "log \"TEXT\"", writeLog);
 }
 
 } // namespace tovrin

@@ -43,22 +43,41 @@ HttpResult LoopbackHttp::local(const std::string& method, const std::string& url
     return result;
 }
 
-HttpResult LoopbackHttp::post(const FormPost& form)
+HttpRequestHandle LoopbackHttp::start(HttpRequest request, Completion done, Progress progress)
 {
-    std::string url = form.url();
-    if (isLoopback(url) || !m_inner)
-        return isLoopback(url) ? local("POST", url, encodeFormBody(form))
-                               : HttpResult { HttpOutcome::NetworkFailure, 0, {}, "no network client" };
-    return m_inner->post(form);
+    if (!isLoopback(request.url) && m_inner)
+        return m_inner->start(std::move(request), std::move(done), std::move(progress));
+    std::uint64_t id = m_local.add(std::move(done), {});
+    if (!isLoopback(request.url)) {
+        m_local.finish(id, HttpResult { HttpOutcome::NetworkFailure, 0, {}, "no network client" });
+    } else {
+        const char* method = request.method == HttpRequest::Method::Post ? "POST" : "GET";
+        HttpResult result = local(method, request.url, request.body);
+        std::uint64_t limit = request.maxBytes > 0 ? request.maxBytes : (1u << 20);
+        if (result.answered() && result.body.size() > limit)
+            result = HttpResult { HttpOutcome::TooLarge, 0, {}, "the answer is longer than its limit" };
+        m_local.finish(id, std::move(result));
+    }
+    return HttpRequestHandle(this, id);
 }
 
-HttpResult LoopbackHttp::get(const std::string& url, const Progress& progress)
+void LoopbackHttp::dispatch()
 {
-    if (isLoopback(url))
-        return local("GET", url, {});
-    if (!m_inner)
-        return HttpResult { HttpOutcome::NetworkFailure, 0, {}, "no network client" };
-    return m_inner->get(url, progress);
+    m_local.dispatch();
+    if (m_inner)
+        m_inner->dispatch();
+}
+
+std::size_t LoopbackHttp::pending() const
+{
+    return m_local.pending() + (m_inner ? m_inner->pending() : 0);
+}
+
+bool LoopbackHttp::waitForResults(std::chrono::milliseconds timeout)
+{
+    if (m_local.waitForResults(std::chrono::milliseconds(0)))
+        return true;
+    return m_inner && m_inner->waitForResults(timeout);
 }
 
 } // namespace tovrin

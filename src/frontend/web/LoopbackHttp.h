@@ -3,20 +3,26 @@
 // cannot listen: requests to a play script's test server (`ScriptedServer`)
 // are answered in-process, requests to any other loopback port fail as a
 // refused connection would, and everything else goes to the inner client
-// (the page's fetch), or fails when there is none.
+// (the page's fetch), or fails when there is none. Local answers are
+// delivered by the next dispatch(), as any client's.
 
-#include "platform/services/Http.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/HttpDeliveryQueue.h"
 
 namespace tovrin {
 
-class LoopbackHttp final : public Http {
+class LoopbackHttp final : public HttpClient {
 public:
-    explicit LoopbackHttp(Http* inner = nullptr)
+    explicit LoopbackHttp(HttpClient* inner = nullptr)
         : m_inner(inner)
     { }
 
-    HttpResult post(const FormPost& form) override;
-    HttpResult get(const std::string& url, const Progress& progress = {}) override;
+    [[nodiscard]] HttpRequestHandle start(HttpRequest request, Completion done, Progress progress = {}) override;
+    void dispatch() override;
+    std::size_t pending() const override;
+    bool waitForResults(std::chrono::milliseconds timeout) override;
+    // Only the requests answered here: the inner client's handles name the inner client.
+    void cancel(std::uint64_t id) override { m_local.remove(id); }
 
     // Whether `url` names a loopback host ("http://127.0.0.1:8080/…", localhost, [::1]).
     static bool isLoopback(const std::string& url);
@@ -24,7 +30,8 @@ public:
 private:
     HttpResult local(const std::string& method, const std::string& url, const std::string& body);
 
-    Http* m_inner = nullptr;
+    HttpClient* m_inner = nullptr;
+    HttpDeliveryQueue m_local;
 };
 
 } // namespace tovrin

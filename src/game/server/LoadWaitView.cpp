@@ -34,6 +34,12 @@ void LoadWaitView::find()
     }
 }
 
+void LoadWaitView::onCreate()
+{
+    if (auto* assets = services().assets)
+        m_request = assets->fetchManifest([this](ManifestResult result) { m_manifest = std::move(result); });
+}
+
 void LoadWaitView::onOpen()
 {
     m_mode = m_nextMode;
@@ -43,6 +49,13 @@ void LoadWaitView::onOpen()
     m_bytesDone = m_bytesTotal = 0;
     find();
     StopAllRoutines();
+    // The first opening takes the manifest asked for at creation; later ones ask again.
+    if (m_prefetchTaken) {
+        m_request.reset();
+        m_manifest.reset();
+    }
+    m_prefetchTaken = true;
+    m_connecting = false;
     showProgress(0);
     StartRoutine(download());
 }
@@ -76,16 +89,38 @@ void LoadWaitView::showProgress(std::uint64_t currentFileBytes)
             progressText(m_filesDone, m_filesTotal, std::min(bytes, m_bytesTotal), m_bytesTotal));
 }
 
+void LoadWaitView::showConnecting(int frame)
+{
+    if (!m_progressText)
+        return;
+    // Moving dots: the screen shows that it is waiting, not that it hangs.
+    int dots = 1 + (frame / 20) % 3;
+    std::string text(connectingText);
+    for (int i = 0; i < dots; ++i)
+        text += ".";
+    m_progressText->setText(text);
+}
+
 Routine LoadWaitView::download()
 {
-    // Let the screen show before the first blocking request.
+    // Let the screen show before the first request.
     co_await NextFrame {};
     auto* assets = services().assets;
     if (!assets) {
         finish();
         co_return;
     }
-    auto fetched = assets->fetchManifest();
+    m_connecting = true;
+    if (!m_manifest && !m_request.active())
+        m_request = assets->fetchManifest([this](ManifestResult result) { m_manifest = std::move(result); });
+    for (int frame = 0; !m_manifest; ++frame) {
+        showConnecting(frame);
+        co_await NextFrame {};
+    }
+    m_connecting = false;
+    m_request.reset();
+    ManifestResult fetched = std::move(*m_manifest);
+    m_manifest.reset();
     if (!fetched.manifest) {
         if (services().log)
             services().log->warning("LoadWaitView: no manifest from the server (" + fetched.error
@@ -100,10 +135,15 @@ Routine LoadWaitView::download()
     showProgress(0);
     for (const auto& file : files) {
         co_await NextFrame {};
-        bool done = assets->download(
-            file, [this](std::uint64_t received, std::uint64_t) { showProgress(received); });
+        m_fileDone.reset();
+        m_request = assets->download(
+            file, [this](bool ok) { m_fileDone = ok; },
+            [this](std::uint64_t received, std::uint64_t) { showProgress(received); });
+        while (!m_fileDone)
+            co_await NextFrame {};
+        m_request.reset();
         // A failed file went to the load-error dialog; its retry puts it into the cache.
-        while (!done && !assets->isCurrent(file))
+        while (!*m_fileDone && !assets->isCurrent(file))
             co_await NextFrame {};
         ++m_filesDone;
         m_bytesDone += file.size;
@@ -124,6 +164,8 @@ void LoadWaitView::finish()
 void LoadWaitView::OnTapSkip()
 {
     StopAllRoutines();
+    m_request.reset();
+    m_connecting = false;
     m_finished = true;
     Close();
     if (startTitle)

@@ -1,7 +1,11 @@
 #include "game/server/LogWriter.h"
 
 #include "game/server/ServerForm.h"
+#include "platform/Services.h"
 #include "platform/scene/BehaviourRegistry.h"
+#include "platform/services/Settings.h"
+
+#include <algorithm>
 
 namespace tovrin::game {
 
@@ -19,30 +23,47 @@ void LogWriter::onFirstStart()
 
 void LogWriter::StartLog(const std::string& log, const std::string& stackTrace, LogKind logType)
 {
-    FormPost map;
-    map.add("log", log);
-    if (m_posting) {
-        if (m_postingWaiting || m_waiting.size() >= kMaxWaiting)
-            ++m_dropped;
-        else
-            m_waiting.push_back(std::move(map));
+    (void)stackTrace;
+    (void)logType;
+    if (!services().http)
+        return;
+    if (m_waiting.size() >= kMaxWaiting) {
+        ++m_dropped;
         return;
     }
-    m_posting = true;
-    OnSend(std::move(map));
-    m_postingWaiting = true;
-    while (!m_waiting.empty()) {
-        FormPost next = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        OnSend(std::move(next));
-    }
-    m_postingWaiting = false;
-    m_posting = false;
+    m_waiting.push_back(log);
+    sendNext();
 }
 
-std::string LogWriter::OnSend(FormPost map)
+void LogWriter::sendNext()
 {
-    return ServerForm::post(services(), std::move(map), URL).value_or(std::string());
+    if (m_request.active() || m_pausing || m_waiting.empty() || !services().http)
+        return;
+    FormPost map;
+    map.add("log", m_waiting.front());
+    map.add(std::string(FormPost::kUrlField), ServerForm::address(services(), URL));
+    HttpRequest request = HttpRequest::post(map);
+    request.logFailure = false;
+    m_request = services().http->start(std::move(request), [this](HttpResult result) {
+        m_request.release();
+        if (result.answered()) {
+            m_waiting.pop_front();
+            m_retrySeconds = kFirstRetrySeconds;
+            sendNext();
+            return;
+        }
+        ++m_failed;
+        m_pausing = true;
+        StartRoutine(retryLater(m_retrySeconds));
+        m_retrySeconds = std::min(m_retrySeconds * 2, kMaxRetrySeconds);
+    });
+}
+
+Routine LogWriter::retryLater(double seconds)
+{
+    co_await Seconds { seconds };
+    m_pausing = false;
+    sendNext();
 }
 
 } // namespace tovrin::game

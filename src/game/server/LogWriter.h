@@ -1,19 +1,21 @@
 #pragma once
 // Sends every message written to the engine's log to the game's server, one
 // form post per message with the message text in the field "log" (neither the
-// stack trace nor the kind is sent; the answer is not used; a message that
-// gets no answer is lost without a dialog). A scene behaviour: it listens from
-// its first start until it is destroyed; the hook goes with it, so a reloaded
-// scene's LogWriter never finds the old one still posting.
+// stack trace nor the kind is sent; the answer is not used). A scene
+// behaviour: it listens from its first start until it is destroyed; the hook
+// goes with it, so a reloaded scene's LogWriter never finds the old one still
+// posting.
 //
-// Posting can itself write to the log (the HTTP client reports a failed
-// request). Such a message is not posted from inside the post that caused it:
-// it waits and is posted right after; messages written while those are posted
-// are dropped, so a failing upload writes at most one round of messages and
-// never feeds on itself.
+// Uploads never hold up a frame or another request: one post is out at a
+// time, off the frame thread, and the messages written meanwhile wait in a
+// queue of at most kMaxWaiting (later ones are dropped and counted). A post
+// that gets no answer is tried again after a pause (kFirstRetrySeconds,
+// doubled up to kMaxRetrySeconds) with the messages still waiting behind it.
+// The upload's own failures are not written to the log, so a server that
+// cannot be reached never makes the upload feed on itself.
 
 #include "platform/scene/Behaviour.h"
-#include "platform/services/Http.h"
+#include "platform/services/HttpClient.h"
 #include "platform/services/Log.h"
 
 #include <cstddef>
@@ -32,26 +34,34 @@ public:
     static void registerType(BehaviourRegistry& registry);
 
     static constexpr std::string_view URL = "/viverivu/outPutLog.php";
-    // Messages written during a post that wait for it to end; further ones are dropped.
-    static constexpr std::size_t kMaxWaiting = 32;
+    static constexpr std::size_t kMaxWaiting = 64;
+    static constexpr double kFirstRetrySeconds = 1;
+    static constexpr double kMaxRetrySeconds = 60;
 
     void StartLog(const std::string& log, const std::string& stackTrace, LogKind logType);
-    // The form post; the answer's body, or the empty text after a network failure.
-    std::string OnSend(FormPost map);
 
     bool listening() const { return m_hook.active(); }
-    // Messages dropped because they were written while waiting ones were posted.
+    // Messages waiting to be posted, including the one out now.
+    std::size_t waitingCount() const { return m_waiting.size(); }
+    // Messages dropped because the queue was full.
     std::size_t droppedCount() const { return m_dropped; }
+    // Posts that got no answer.
+    std::size_t failedCount() const { return m_failed; }
 
 protected:
     void onFirstStart() override;
 
 private:
+    void sendNext();
+    Routine retryLater(double seconds);
+
     LogHookHandle m_hook;
-    std::deque<FormPost> m_waiting;
-    bool m_posting = false;
-    bool m_postingWaiting = false;
+    std::deque<std::string> m_waiting; // the front one is out while m_request is active
+    HttpRequestHandle m_request;
+    bool m_pausing = false;
+    double m_retrySeconds = kFirstRetrySeconds;
     std::size_t m_dropped = 0;
+    std::size_t m_failed = 0;
 };
 
 } // namespace tovrin::game

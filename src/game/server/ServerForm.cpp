@@ -13,15 +13,22 @@ std::string ServerForm::address(const Services& services, std::string_view path)
     return base + std::string(path);
 }
 
-std::optional<std::string> ServerForm::post(const Services& services, FormPost map, std::string_view path)
+HttpRequestHandle ServerForm::post(const Services& services, FormPost map, std::string_view path, Answer answer)
 {
-    if (!services.http)
-        return std::nullopt;
+    if (!services.http) {
+        if (answer)
+            answer(std::nullopt);
+        return {};
+    }
     map.add(std::string(FormPost::kUrlField), address(services, path));
-    HttpResult result = services.http->post(map);
-    if (!result.answered())
-        return std::nullopt;
-    return std::move(result.body);
+    return services.http->post(map, [answer = std::move(answer)](HttpResult result) {
+        if (!answer)
+            return;
+        if (!result.answered())
+            answer(std::nullopt);
+        else
+            answer(std::move(result.body));
+    });
 }
 
 } // namespace tovrin::game

@@ -38,6 +38,7 @@ void UpdateCheck::onCreate()
 
 void UpdateCheck::onFirstStart()
 {
+    CheckVersion();
     StartRoutine(checkWhenLoaded());
 }
 
@@ -49,30 +50,41 @@ Routine UpdateCheck::checkWhenLoaded()
     };
     while (loading())
         co_await NextFrame {};
-    CheckVersion();
+    // The data set loaded meanwhile is another version: that one is reported.
+    if (Engine().params().GetString("asset_utage_ver") != m_sentVersion)
+        CheckVersion();
+    while (!m_answer)
+        co_await NextFrame {};
+    auto response = std::move(*m_answer);
+    m_request.reset();
+    Answer(response);
 }
 
 void UpdateCheck::CheckVersion()
 {
-    m_checked = true;
+    m_answer.reset();
+    m_sentVersion = Engine().params().GetString("asset_utage_ver");
     FormPost map;
     map.add("appVer", std::string(appVer));
-    map.add("assetUtageVer", Engine().params().GetString("asset_utage_ver"));
-    auto response = OnSend(std::move(map));
+    map.add("assetUtageVer", m_sentVersion);
+    OnSend(std::move(map), [this](std::optional<std::string> response) { m_answer = std::move(response); });
+}
+
+void UpdateCheck::OnSend(FormPost map, std::function<void(std::optional<std::string>)> answered)
+{
+    // Replacing the handle cancels a check still out: only the latest answer arrives.
+    m_request = ServerForm::post(services(), std::move(map), URL, std::move(answered));
+}
+
+void UpdateCheck::Answer(const std::optional<std::string>& response)
+{
+    m_checked = true;
     if (!response)
-        return;
-    if (*response == "errorSystem")
+        ShowError(std::string(networkFailureText), [this] { ExitGame(); });
+    else if (*response == "errorSystem")
         ShowError(std::string(errorSystemText), [this] { ExitGame(); });
     else if (*response == "errorUtageAsset")
         ShowError(std::string(errorUtageAssetText), [this] { ReDownload(); });
-}
-
-std::optional<std::string> UpdateCheck::OnSend(FormPost map)
-{
-    auto response = ServerForm::post(services(), std::move(map), URL);
-    if (!response)
-        ShowError(std::string(networkFailureText), [this] { ExitGame(); });
-    return response;
 }
 
 void UpdateCheck::ShowError(std::string msg, std::function<void()> buttonAction)

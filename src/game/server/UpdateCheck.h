@@ -4,12 +4,17 @@
 // and quits; outdated data is deleted and start-up runs again from the first
 // scene, which downloads it anew; a server that cannot be reached also ends at
 // the store page. Any other answer lets the game go on. A scene behaviour,
-// active from the start; the check runs once, when the start-up screens listed
-// in `waitWhileActive` (the boot screen and the download-wait screen) are done
-// loading the data set, so the data version it sends is the loaded one.
+// active from the start.
+//
+// The request goes out at the first start, while the start-up screens listed
+// in `waitWhileActive` (the boot screen and the download-wait screen) load the
+// data set, so a server that never answers costs one time-out, not one after
+// the download's. The answer is acted on once those screens are done; if the
+// data version changed meanwhile, the check is sent again with the loaded
+// version and only that answer counts.
 
 #include "platform/scene/Behaviour.h"
-#include "platform/services/Http.h"
+#include "platform/services/HttpClient.h"
 
 #include <functional>
 #include <memory>
@@ -45,15 +50,21 @@ public:
     // The check waits while any of these objects is active.
     std::vector<SceneObject*> waitWhileActive;
 
+    // Posts the versions; the answer is kept until Answer() acts on it.
     void CheckVersion();
-    // Posts the form; the answer's body, or nothing after a network failure
-    // (whose dialog has then been shown).
-    std::optional<std::string> OnSend(FormPost map);
+    // Posts the form; `answered` is called in a later frame with the body, or
+    // with nothing after a network failure.
+    void OnSend(FormPost map, std::function<void(std::optional<std::string>)> answered);
+    // Acts on an answer: the dialogs of the two error answers and of a network failure.
+    void Answer(const std::optional<std::string>& response);
     void ShowError(std::string msg, std::function<void()> buttonAction);
     void ReDownload();
     void ExitGame();
 
+    // The answer has come and has been acted on.
     bool checked() const { return m_checked; }
+    // A check is out and its answer has not come.
+    bool waiting() const { return m_request.active() && !m_answer; }
 
 protected:
     void onCreate() override;
@@ -63,6 +74,9 @@ private:
     Routine checkWhenLoaded();
 
     bool m_checked = false;
+    std::string m_sentVersion;
+    HttpRequestHandle m_request;
+    std::optional<std::optional<std::string>> m_answer; // outer: the answer has come
     // Dialog actions hold a weak copy: a dialog outliving this behaviour does nothing.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -72,7 +72,7 @@ bool isLowerHex64(const std::string& text)
 
 } // namespace
 
-AssetFiles::AssetFiles(fs::path bundled, fs::path cache, Http* http, Log* log)
+AssetFiles::AssetFiles(fs::path bundled, fs::path cache, HttpClient* http, Log* log)
     : m_bundled(std::move(bundled))
     , m_cache(std::move(cache))
     , m_http(http)
@@ -137,10 +137,16 @@ void AssetFiles::reportLoadError(const AssetFile& file)
 
 void AssetFiles::ReloadFile(const AssetFile& file)
 {
-    if (file.download)
-        download(file);
-    else
+    if (!file.download) {
         read(file.path);
+        return;
+    }
+    if (m_reloads.count(file.path))
+        return; // already being fetched again
+    std::string path = file.path;
+    auto handle = download(file, [this, path](bool) { m_reloads.erase(path); });
+    if (handle.active())
+        m_reloads.emplace(path, std::move(handle));
 }
 
 // ---- Files --------------------------------------------------------------------
@@ -264,26 +270,29 @@ std::optional<AssetManifest> AssetFiles::parseManifest(const std::string& text, 
     return manifest;
 }
 
-ManifestResult AssetFiles::fetchManifest()
+HttpRequestHandle AssetFiles::fetchManifest(ManifestDone done)
 {
-    ManifestResult result;
     if (!m_http) {
+        ManifestResult result;
         result.networkFailure = true;
         result.error = "no HTTP client";
-        return result;
+        if (done)
+            done(std::move(result));
+        return {};
     }
-    auto answer = m_http->get(std::string(kManifestPath));
-    if (!answer.answered()) {
-        result.networkFailure = true;
-        result.error = answer.error;
-        return result;
-    }
-    if (answer.status != 200) {
-        result.error = "the manifest was answered with HTTP status " + std::to_string(answer.status);
-        return result;
-    }
-    result.manifest = parseManifest(answer.body, result.error);
-    return result;
+    return m_http->get(std::string(kManifestPath), [done = std::move(done)](HttpResult answer) {
+        ManifestResult result;
+        if (!answer.answered()) {
+            result.networkFailure = true;
+            result.error = answer.error;
+        } else if (answer.status != 200) {
+            result.error = "the manifest was answered with HTTP status " + std::to_string(answer.status);
+        } else {
+            result.manifest = parseManifest(answer.body, result.error);
+        }
+        if (done)
+            done(std::move(result));
+    });
 }
 
 bool AssetFiles::isCurrent(const AssetFile& file) const
@@ -307,57 +316,76 @@ std::vector<AssetFile> AssetFiles::missing(const AssetManifest& manifest) const
     return out;
 }
 
-bool AssetFiles::download(const AssetFile& file, const Http::Progress& progress)
+HttpRequestHandle AssetFiles::download(const AssetFile& file, DownloadDone done, HttpClient::Progress progress)
 {
     std::string problem;
-    if (!isSafePath(file.path)) {
+    if (!isSafePath(file.path))
         problem = "unsafe path";
-    } else if (!m_http) {
+    else if (!m_http)
         problem = "no HTTP client";
-    } else if (m_cache.empty()) {
+    else if (m_cache.empty())
         problem = "no cache folder";
-    } else {
-        auto answer = m_http->get(std::string(kFilesPath) + encodePath(file.path), progress);
-        if (!answer.answered())
-            problem = "no answer: " + answer.error;
-        else if (answer.status != 200)
-            problem = "HTTP status " + std::to_string(answer.status);
-        else if (answer.body.size() != file.size)
-            problem = std::to_string(answer.body.size()) + " bytes instead of " + std::to_string(file.size);
-        else if (sha256Hex(answer.body) != file.sha256)
-            problem = "its SHA-256 does not match the manifest";
-        else {
-            auto target = cachedFile(file.path);
-            auto part = target;
-            part += ".part";
-            std::error_code ec;
-            fs::create_directories(target.parent_path(), ec);
-            {
-                std::ofstream out(part, std::ios::binary | std::ios::trunc);
-                out.write(answer.body.data(), static_cast<std::streamsize>(answer.body.size()));
-                out.close();
-                if (!out)
-                    problem = "cannot write " + part.string();
-            }
-            if (problem.empty()) {
-                fs::rename(part, target, ec);
-                if (ec)
-                    problem = "cannot move it into the cache: " + ec.message();
-            }
-            if (problem.empty()) {
-                m_index[file.path] = { file.version, file.sha256 };
-                saveIndex(problem);
-            } else {
-                fs::remove(part, ec);
-            }
-        }
+    if (!problem.empty()) {
+        failDownload(file, problem);
+        if (done)
+            done(false);
+        return {};
     }
-    if (problem.empty())
-        return true;
+    auto request = HttpRequest::get(std::string(kFilesPath) + encodePath(file.path), file.size + kDownloadMargin);
+    return m_http->start(
+        std::move(request),
+        [this, file, done = std::move(done)](HttpResult answer) {
+            std::string failed = store(file, answer);
+            if (!failed.empty())
+                failDownload(file, failed);
+            if (done)
+                done(failed.empty());
+        },
+        std::move(progress));
+}
+
+std::string AssetFiles::store(const AssetFile& file, const HttpResult& answer)
+{
+    if (!answer.answered())
+        return "no answer: " + answer.error;
+    if (answer.status != 200)
+        return "HTTP status " + std::to_string(answer.status);
+    if (answer.body.size() != file.size)
+        return std::to_string(answer.body.size()) + " bytes instead of " + std::to_string(file.size);
+    if (sha256Hex(answer.body) != file.sha256)
+        return "its SHA-256 does not match the manifest";
+    std::string problem;
+    auto target = cachedFile(file.path);
+    auto part = target;
+    part += ".part";
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(answer.body.data(), static_cast<std::streamsize>(answer.body.size()));
+        out.close();
+        if (!out)
+            problem = "cannot write " + part.string();
+    }
+    if (problem.empty()) {
+        fs::rename(part, target, ec);
+        if (ec)
+            problem = "cannot move it into the cache: " + ec.message();
+    }
+    if (problem.empty()) {
+        m_index[file.path] = { file.version, file.sha256 };
+        saveIndex(problem);
+    } else {
+        fs::remove(part, ec);
+    }
+    return problem;
+}
+
+void AssetFiles::failDownload(const AssetFile& file, const std::string& problem)
+{
     if (m_log)
         m_log->warning("assets: download of " + file.path + " failed: " + problem);
     reportLoadError(file);
-    return false;
 }
 
 bool AssetFiles::DeleteAllCache()

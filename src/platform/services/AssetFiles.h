@@ -11,6 +11,10 @@
 // (written beside it first and renamed, so the cache never holds part of a
 // file); a file that fails the check is never used.
 //
+// Downloads run off the frame thread (see HttpClient): their results come in
+// a later frame. A download's answer may be at most the manifest's size plus
+// kDownloadMargin bytes long; a longer one is cut off as a failure.
+//
 // A file that cannot be read or downloaded is a load error: it goes to the
 // load-error handler, which may ask the player and then ReloadFile it. The
 // manager uses one handler at a time, the one installed last; a handler is
@@ -21,7 +25,7 @@
 // Used by the download-wait screen, the load-error dialogs and the version
 // check's re-download (DeleteAllCache).
 
-#include "platform/services/Http.h"
+#include "platform/services/HttpClient.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -86,9 +90,14 @@ public:
     static constexpr std::string_view kManifestPath = "/assets/manifest.json";
     static constexpr std::string_view kFilesPath = "/assets/files/";
 
+    static constexpr std::uint64_t kDownloadMargin = 64 * 1024;
+
+    using ManifestDone = std::function<void(ManifestResult)>;
+    using DownloadDone = std::function<void(bool ok)>;
+
     // `http` (may be null: nothing can be downloaded) reaches the game's
     // server with bare paths (see ServerHttp). `log` may be null.
-    AssetFiles(std::filesystem::path bundled, std::filesystem::path cache, Http* http, Log* log);
+    AssetFiles(std::filesystem::path bundled, std::filesystem::path cache, HttpClient* http, Log* log);
 
     // $XDG_CACHE_HOME/tovrin/assets or ~/.cache/tovrin/assets; nothing without a home.
     static std::optional<std::filesystem::path> defaultCacheFolder();
@@ -96,8 +105,11 @@ public:
     // ---- Load errors --------------------------------------------------------
     [[nodiscard]] LoadErrorHandle SetLoadErrorHandler(LoadErrorHandler handler);
     bool hasLoadErrorHandler() const { return !m_handlers.empty(); }
-    // Tries again to load (or download) the file; a failure is a new load error.
+    // Tries again to load (or download, in the background) the file; a
+    // failure is a new load error.
     void ReloadFile(const AssetFile& file);
+    // Downloads started by ReloadFile that have not ended.
+    std::size_t reloadsRunning() const { return m_reloads.size(); }
     // Load errors so far (each is counted whether or not a handler took it).
     std::size_t loadErrorCount() const { return m_loadErrors; }
 
@@ -108,14 +120,19 @@ public:
     std::optional<std::string> read(const std::string& path);
 
     // ---- Downloads ----------------------------------------------------------
-    ManifestResult fetchManifest();
+    // Asks the server for its manifest; `done` gets it in a later frame.
+    // Without an HTTP client `done` is called at once with a network failure.
+    [[nodiscard]] HttpRequestHandle fetchManifest(ManifestDone done);
     // Whether the file is at hand in the manifest's version: cached with that
     // version and hash, or bundled with that hash.
     bool isCurrent(const AssetFile& file) const;
     // The manifest's files that are not current, in manifest order.
     std::vector<AssetFile> missing(const AssetManifest& manifest) const;
-    // Downloads and checks one file into the cache; false (and a load error) on failure.
-    bool download(const AssetFile& file, const Http::Progress& progress = {});
+    // Downloads and checks one file into the cache; `done(false)` (after a
+    // load error) on failure. `done` comes in a later frame, or at once when
+    // the download cannot start (no HTTP client, no cache, an unsafe path).
+    [[nodiscard]] HttpRequestHandle download(
+        const AssetFile& file, DownloadDone done, HttpClient::Progress progress = {});
     // Deletes every downloaded file; the bundled data is used again.
     bool DeleteAllCache();
 
@@ -137,6 +154,9 @@ private:
     };
     void removeHandler(std::uint64_t id);
     void reportLoadError(const AssetFile& file);
+    // Checks a download's answer and puts it into the cache; the problem, or the empty text.
+    std::string store(const AssetFile& file, const HttpResult& answer);
+    void failDownload(const AssetFile& file, const std::string& problem);
     void loadIndex();
     bool saveIndex(std::string& problem);
     std::filesystem::path cachedFile(const std::string& path) const;
@@ -144,7 +164,8 @@ private:
 
     std::filesystem::path m_bundled;
     std::filesystem::path m_cache;
-    Http* m_http = nullptr;
+    HttpClient* m_http = nullptr;
+    std::map<std::string, HttpRequestHandle> m_reloads; // by path
     Log* m_log = nullptr;
     std::vector<std::pair<std::uint64_t, LoadErrorHandler>> m_handlers; // the last is used
     std::uint64_t m_nextHandler = 1;

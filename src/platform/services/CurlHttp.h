@@ -1,34 +1,35 @@
 #pragma once
-// Http over libcurl. One easy handle is kept and reused, so posts to the same
-// server share a kept-alive connection (the log upload posts once per message).
-// Calls are serialised by a mutex. TLS peers are verified; only http and https
-// addresses are accepted and redirects are not followed.
+// Blocking HTTP for tools and tests: each call starts a request on a
+// CurlHttpClient of its own and waits for the answer, so requests to the same
+// server share a kept-alive connection. The game never uses it: its frame
+// thread talks to the server through an HttpClient and never waits.
 
-#include "platform/services/Http.h"
+#include "platform/services/CurlHttpClient.h"
 
 #include <chrono>
-#include <mutex>
 
 namespace tovrin {
 
-class CurlHttp final : public Http {
+class CurlHttp {
 public:
-    // `connectTimeout` bounds the connection set-up, `totalTimeout` the whole request.
-    CurlHttp(std::chrono::milliseconds connectTimeout, std::chrono::milliseconds totalTimeout);
-    ~CurlHttp() override;
-    CurlHttp(const CurlHttp&) = delete;
-    CurlHttp& operator=(const CurlHttp&) = delete;
+    static constexpr std::uint64_t kDefaultMaxAnswerBytes = 64u << 20;
 
-    HttpResult post(const FormPost& form) override;
-    HttpResult get(const std::string& url, const Progress& progress = {}) override;
+    // `connectTimeout` bounds the connection set-up, `totalTimeout` the whole request.
+    CurlHttp(std::chrono::milliseconds connectTimeout, std::chrono::milliseconds totalTimeout,
+        std::uint64_t maxAnswerBytes = kDefaultMaxAnswerBytes)
+        : m_client(connectTimeout, totalTimeout, maxAnswerBytes)
+    { }
+
+    // Posts the form, URL-encoded as UTF-8, to its "URL".
+    HttpResult post(const FormPost& form) { return m_client.fetch(HttpRequest::post(form)); }
+    // Fetches `url`; `progress` is called as the body arrives.
+    HttpResult get(const std::string& url, const HttpClient::Progress& progress = {})
+    {
+        return m_client.fetch(HttpRequest::get(url), progress);
+    }
 
 private:
-    HttpResult perform(const std::string& url, const std::string* postBody, const Progress* progress);
-
-    std::chrono::milliseconds m_connectTimeout;
-    std::chrono::milliseconds m_totalTimeout;
-    std::mutex m_mutex;
-    void* m_handle = nullptr; // CURL*, kept out of this header
+    CurlHttpClient m_client;
 };
 
 } // namespace tovrin

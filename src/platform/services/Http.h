@@ -1,9 +1,9 @@
 #pragma once
-// The game's HTTP client: blocking form posts for the version check and the log
-// upload, and GETs for data downloads. Calls block the calling (main) thread
-// until the answer is in or a time-out ends them. A body is returned as text
-// whatever the HTTP status; only a failure to get any answer at all (no
-// connection, name resolution, transfer error, time-out) is a network failure.
+// What the game's HTTP client sends and gets back (see HttpClient): form posts
+// for the version check and the log upload, and the result of a request. A
+// body is returned as text whatever the HTTP status; only a failure to get a
+// complete answer (no connection, name resolution, transfer error, time-out,
+// an answer over its limit) is a network failure.
 
 #include <cstdint>
 #include <functional>
@@ -48,18 +48,6 @@ struct HttpResult {
     bool answered() const { return outcome == HttpOutcome::Answered; }
     // A time-out counts as a network failure for callers that only tell the two apart.
     bool networkFailure() const { return outcome != HttpOutcome::Answered; }
-};
-
-class Http {
-public:
-    // Bytes received so far and the total (0 while the total is unknown).
-    using Progress = std::function<void(std::uint64_t received, std::uint64_t total)>;
-
-    virtual ~Http() = default;
-    // Posts the form, URL-encoded as UTF-8 (application/x-www-form-urlencoded), to its "URL".
-    virtual HttpResult post(const FormPost& form) = 0;
-    // Fetches `url`; `progress` is called as the body arrives.
-    virtual HttpResult get(const std::string& url, const Progress& progress = {}) = 0;
 };
 
 // Encodes fields as an application/x-www-form-urlencoded body: every byte but

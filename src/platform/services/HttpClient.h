@@ -39,6 +39,9 @@ struct HttpRequest {
     // The longest answer body accepted; a longer one (announced or sent) ends
     // the request as TooLarge. 0: the client's own limit.
     std::uint64_t maxBytes = 0;
+    // Whether a client that logs failed requests (ServerHttp) logs this one's.
+    // The log upload turns it off, so a failed upload never feeds the upload.
+    bool logFailure = true;
 
     static HttpRequest get(std::string url, std::uint64_t maxBytes = 0);
     // A POST of the form's fields (URL-encoded) to its "URL".

@@ -18,34 +18,23 @@ std::string ServerHttp::resolve(const std::string& address) const
     return address;
 }
 
-HttpResult ServerHttp::post(const FormPost& form)
+HttpRequestHandle ServerHttp::start(HttpRequest request, Completion done, Progress progress)
 {
-    // Rebuilt so that the inner client sees one "URL" with the full address.
-    FormPost routed;
-    for (const auto& [key, value] : form.fields())
-        if (key != FormPost::kUrlField)
-            routed.add(key, value);
-    std::string url = resolve(form.url());
-    routed.add(std::string(FormPost::kUrlField), url);
-    HttpResult result = m_inner.post(routed);
-    if (!result.answered())
-        reportFailure("POST", url.empty() ? form.url() : url, result);
-    return result;
-}
-
-HttpResult ServerHttp::get(const std::string& url, const Progress& progress)
-{
-    std::string full = resolve(url);
-    HttpResult result = m_inner.get(full, progress);
-    if (!result.answered())
-        reportFailure("GET", full.empty() ? url : full, result);
-    return result;
-}
-
-void ServerHttp::reportFailure(const char* method, const std::string& url, const HttpResult& result)
-{
-    if (m_log)
-        m_log->warning(std::string("http: ") + method + " " + url + " got no answer: " + result.error);
+    std::string given = request.url;
+    request.url = resolve(given);
+    std::string shown = request.url.empty() ? given : request.url;
+    const char* method = request.method == HttpRequest::Method::Post ? "POST" : "GET";
+    Log* log = request.logFailure ? m_log : nullptr;
+    // The log is reached through a pointer copied now: the client outlives every request it delivers.
+    return m_inner.start(
+        std::move(request),
+        [log, method, shown, done = std::move(done)](HttpResult result) {
+            if (!result.answered() && log)
+                log->warning(std::string("http: ") + method + " " + shown + " got no answer: " + result.error);
+            if (done)
+                done(std::move(result));
+        },
+        std::move(progress));
 }
 
 } // namespace tovrin

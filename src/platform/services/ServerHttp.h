@@ -1,12 +1,13 @@
 #pragma once
-// The Http the game talks to its server through. Requests whose address is a
-// bare path ("/viverivu/verCheck.php") go to the server's base address, which
-// the application sets once it knows it (the embedded server's loopback port,
-// the configured server) and a play script may change while the game runs;
-// full addresses pass through unchanged. Requests that get no answer are
-// written to the log with the address and what failed.
+// The HttpClient the game talks to its server through. Requests whose address
+// is a bare path ("/viverivu/verCheck.php") go to the server's base address,
+// which the application sets once it knows it (the embedded server's loopback
+// port, the configured server) and a play script may change while the game
+// runs; full addresses pass through unchanged. Requests that get no answer are
+// written to the log with the address and what failed, when their result is
+// delivered (on the frame thread, before the requester hears of it).
 
-#include "platform/services/Http.h"
+#include "platform/services/HttpClient.h"
 
 #include <string>
 
@@ -14,9 +15,9 @@ namespace tovrin {
 
 class Log;
 
-class ServerHttp final : public Http {
+class ServerHttp final : public HttpClient {
 public:
-    ServerHttp(Http& inner, Log* log)
+    ServerHttp(HttpClient& inner, Log* log)
         : m_inner(inner)
         , m_log(log)
     { }
@@ -27,13 +28,15 @@ public:
     // The full address of a bare path; other addresses unchanged.
     std::string resolve(const std::string& address) const;
 
-    HttpResult post(const FormPost& form) override;
-    HttpResult get(const std::string& url, const Progress& progress = {}) override;
+    [[nodiscard]] HttpRequestHandle start(HttpRequest request, Completion done, Progress progress = {}) override;
+    void dispatch() override { m_inner.dispatch(); }
+    std::size_t pending() const override { return m_inner.pending(); }
+    bool waitForResults(std::chrono::milliseconds timeout) override { return m_inner.waitForResults(timeout); }
+    // Handles of started requests belong to the inner client, which cancels them.
+    void cancel(std::uint64_t id) override { m_inner.cancel(id); }
 
 private:
-    void reportFailure(const char* method, const std::string& url, const HttpResult& result);
-
-    Http& m_inner;
+    HttpClient& m_inner;
     Log* m_log = nullptr;
     std::string m_base;
 };

@@ -30,6 +30,11 @@ void read(const toml::table& table, const char* section, const char* key, T& out
             out = *v;
             return;
         }
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+        if (auto v = node.template value<std::int64_t>()) {
+            out = *v;
+            return;
+        }
     } else if constexpr (std::is_same_v<T, bool>) {
         if (auto v = node.template value<bool>()) {
             out = *v;
@@ -70,6 +75,11 @@ Settings Settings::parse(const std::string& text, const std::string& fileName, s
     read(table, "server", "support_mail", s.supportMail, fileName, problems);
     read(table, "server", "connect_timeout", s.connectTimeout, fileName, problems);
     read(table, "server", "request_timeout", s.requestTimeout, fileName, problems);
+    read(table, "server", "max_answer_kib", s.maxAnswerKiB, fileName, problems);
+    if (s.maxAnswerKiB < 1) {
+        problems.push_back(fileName + ": server.max_answer_kib must be at least 1; the default is kept");
+        s.maxAnswerKiB = Settings {}.maxAnswerKiB;
+    }
     read(table, "sound", "music_volume", s.musicVolume, fileName, problems);
     read(table, "sound", "effects_volume", s.soundVolume, fileName, problems);
     read(table, "sound", "master_volume", s.masterVolume, fileName, problems);
@@ -99,7 +109,8 @@ std::string Settings::toToml() const
         { "window", toml::table { { "scale", windowScale }, { "fullscreen", fullscreen }, { "font", fontPath } } },
         { "server",
             toml::table { { "address", serverAddress }, { "store_url", storeUrl }, { "support_mail", supportMail },
-                { "connect_timeout", connectTimeout }, { "request_timeout", requestTimeout } } },
+                { "connect_timeout", connectTimeout }, { "request_timeout", requestTimeout },
+                { "max_answer_kib", maxAnswerKiB } } },
         { "sound",
             toml::table { { "music_volume", musicVolume }, { "effects_volume", soundVolume },
                 { "master_volume", masterVolume }, { "muted", muted } } },

@@ -5,6 +5,7 @@
 // wrong type is reported and the default kept, so a typo never stops the game.
 // The configuration screen changes some of them and saves the file.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ struct Settings {
     std::string supportMail = "support@tovrin.example";
     double connectTimeout = 5;    // seconds
     double requestTimeout = 10;   // seconds
+    // Answers from the server longer than this are cut off as failures (the
+    // manifest, the version check); a data file may be as long as the manifest says.
+    std::int64_t maxAnswerKiB = 1024;
 
     // Sound, in per cent: music, sound effects, and all sound together.
     double musicVolume = 70;

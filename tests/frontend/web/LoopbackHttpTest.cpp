@@ -2,26 +2,52 @@
 #include "frontend/web/LoopbackHttp.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace tovrin;
 
 namespace {
 
-// An inner client that records what reaches it.
-class RecordingHttp final : public Http {
+// An inner client that records what reaches it and answers "inner".
+class RecordingHttp final : public HttpClient {
 public:
-    HttpResult post(const FormPost& form) override
+    HttpRequestHandle start(HttpRequest request, Completion done, Progress) override
     {
-        urls.push_back(form.url());
-        return { HttpOutcome::Answered, 200, "inner", {} };
+        urls.push_back(request.url);
+        auto id = m_queue.add(std::move(done), {});
+        m_queue.finish(id, { HttpOutcome::Answered, 200, "inner", {} });
+        return HttpRequestHandle(this, id);
     }
-    HttpResult get(const std::string& url, const Progress&) override
-    {
-        urls.push_back(url);
-        return { HttpOutcome::Answered, 200, "inner", {} };
-    }
+    void dispatch() override { m_queue.dispatch(); }
+    std::size_t pending() const override { return m_queue.pending(); }
+    bool waitForResults(std::chrono::milliseconds) override { return false; }
+    void cancel(std::uint64_t id) override { m_queue.remove(id); }
     std::vector<std::string> urls;
+
+private:
+    HttpDeliveryQueue m_queue;
 };
+
+// Starts the request and dispatches once, as the next frame does.
+HttpResult fetch(LoopbackHttp& http, HttpRequest request)
+{
+    std::optional<HttpResult> got;
+    auto handle = http.start(std::move(request), [&](HttpResult r) { got = std::move(r); });
+    EXPECT_FALSE(got) << "delivered inside start";
+    http.dispatch();
+    EXPECT_TRUE(got) << "not delivered by the next dispatch";
+    return got.value_or(HttpResult {});
+}
+
+HttpResult post(LoopbackHttp& http, const FormPost& form)
+{
+    return fetch(http, HttpRequest::post(form));
+}
+
+HttpResult get(LoopbackHttp& http, const std::string& url)
+{
+    return fetch(http, HttpRequest::get(url));
+}
 
 } // namespace
 
@@ -32,20 +58,20 @@ TEST(LoopbackHttpTest, TestServerIsAnsweredInProcessAndOtherLoopbackPortsAreRefu
     RecordingHttp inner;
     LoopbackHttp http(&inner);
 
-    auto check = http.post(FormPost().add("URL", server.baseUrl() + "/viverivu/verCheck.php").add("v", "1"));
+    auto check = post(http, FormPost().add("URL", server.baseUrl() + "/viverivu/verCheck.php").add("v", "1"));
     EXPECT_TRUE(check.answered());
     EXPECT_EQ(check.status, 200);
     EXPECT_EQ(check.body, "errorUtageAsset");
 
-    auto log = http.post(FormPost().add("URL", server.baseUrl() + "/viverivu/outPutLog.php").add("log", "a b&c"));
+    auto log = post(http, FormPost().add("URL", server.baseUrl() + "/viverivu/outPutLog.php").add("log", "a b&c"));
     EXPECT_EQ(log.body, "ok");
     ASSERT_EQ(server.logs().size(), 1u);
     EXPECT_EQ(server.logs()[0], "a b&c");
 
-    EXPECT_EQ(http.get(server.baseUrl() + "/manifest.json").status, 404);
+    EXPECT_EQ(get(http, server.baseUrl() + "/manifest.json").status, 404);
 
     // A port nothing answers on fails as a refused connection would.
-    auto refused = http.get("http://127.0.0.1:9/viverivu/verCheck.php");
+    auto refused = get(http, "http://127.0.0.1:9/viverivu/verCheck.php");
     EXPECT_EQ(refused.outcome, HttpOutcome::NetworkFailure);
     EXPECT_TRUE(inner.urls.empty());
 }
@@ -54,12 +80,12 @@ TEST(LoopbackHttpTest, OtherAddressesGoToTheInnerClientOrFailWithoutOne)
 {
     RecordingHttp inner;
     LoopbackHttp http(&inner);
-    EXPECT_EQ(http.get("https://example.org/data.json").body, "inner");
-    EXPECT_EQ(http.post(FormPost().add("URL", "/viverivu/verCheck.php")).body, "inner");
+    EXPECT_EQ(get(http, "https://example.org/data.json").body, "inner");
+    EXPECT_EQ(post(http, FormPost().add("URL", "/viverivu/verCheck.php")).body, "inner");
     EXPECT_EQ(inner.urls.size(), 2u);
 
     LoopbackHttp alone;
-    EXPECT_EQ(alone.get("https://example.org/data.json").outcome, HttpOutcome::NetworkFailure);
+    EXPECT_EQ(get(alone, "https://example.org/data.json").outcome, HttpOutcome::NetworkFailure);
 }
 
 TEST(LoopbackHttpTest, LoopbackAddresses)

@@ -9,7 +9,7 @@
 
 #include "platform/Runtime.h"
 #include "platform/services/AssetFiles.h"
-#include "platform/services/CurlHttp.h"
+#include "platform/services/CurlHttpClient.h"
 #include "platform/services/Log.h"
 #include "platform/services/ServerHttp.h"
 #include "platform/services/SystemDialog.h"
@@ -59,7 +59,7 @@ public:
             http = std::make_unique<ServerHttp>(m_curl, &runtime.log());
             http->setBaseAddress(m_base);
             assets = std::make_unique<AssetFiles>(bundled, cacheFolder(), http.get(), &runtime.log());
-            runtime.setService(static_cast<Http*>(http.get()));
+            runtime.setService(static_cast<HttpClient*>(http.get()));
             if (withDialog)
                 runtime.setService(&dialog);
             runtime.setService(assets.get());
@@ -74,7 +74,7 @@ public:
 
 private:
     std::string m_base;
-    CurlHttp m_curl;
+    CurlHttpClient m_curl;
     ScratchFolder m_scratch;
 };
 

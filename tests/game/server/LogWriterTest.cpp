@@ -5,13 +5,17 @@
 #include "game/server/ClientFixture.h"
 #include "game/server/UpdateCheck.h"
 #include "support/RawHttp.h"
+#include "support/SocketServer.h"
+
+#include <algorithm>
 
 namespace tovrin::test {
 namespace {
 
 using game::LogWriter;
 
-std::vector<std::string> logBodies(RecordingServer& server)
+template <class Server>
+std::vector<std::string> logBodies(Server& server)
 {
     std::vector<std::string> out;
     for (auto& r : server.requests())
@@ -20,12 +24,21 @@ std::vector<std::string> logBodies(RecordingServer& server)
     return out;
 }
 
+template <class Server>
+bool uploaded(Server& server, const std::string& body)
+{
+    auto bodies = logBodies(server);
+    return std::find(bodies.begin(), bodies.end(), body) != bodies.end();
+}
+
 // The game scene, run until its log upload listens.
-void startListening(TestGame& game)
+LogWriter* startListening(TestGame& game)
 {
     auto* writer = game.behaviour<LogWriter>("/Canvas/LogWriter");
-    ASSERT_NE(writer, nullptr);
-    ASSERT_TRUE(runUntil(game, [&] { return writer->listening(); }));
+    EXPECT_NE(writer, nullptr);
+    if (writer)
+        EXPECT_TRUE(runUntil(game, [&] { return writer->listening(); }));
+    return writer;
 }
 
 TEST(LogWriter, SendsOnlyTheMessageTextOfEveryKind)
@@ -48,50 +61,65 @@ TEST(LogWriter, SendsOnlyTheMessageTextOfEveryKind)
     startListening(game);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        auto before = logBodies(server).size();
         game.log().write(c.kind, c.text, "at Game.Update () [0x00000] in Game.cs:12\nat Engine.Loop ()");
-        auto bodies = logBodies(server);
-        ASSERT_EQ(bodies.size(), before + 1);
-        EXPECT_EQ(bodies.back(), c.body);
+        EXPECT_TRUE(runUntil(game, [&] { return uploaded(server, c.body); }));
     }
+    for (const auto& body : logBodies(server))
+        EXPECT_EQ(body.find("Game.cs"), std::string::npos) << "the stack trace was sent: " << body;
     EXPECT_EQ(client.dialog.shownCount(), 0u);
 }
 
-TEST(LogWriter, WithoutAConnectionMessagesAreDroppedAndNothingLoops)
+TEST(LogWriter, WithoutAConnectionMessagesWaitInABoundedQueueAndNothingLoops)
 {
     ClientFixture client("http://127.0.0.1:" + std::to_string(unusedLoopbackPort()));
     // No dialog service, so the version check's own dialog cannot hide one of the upload's.
     TestGame game(dataDir(), "scene/game.json", client.prepare(dataDir(), /*withDialog=*/false));
-    startListening(game);
-    auto* writer = game.behaviour<LogWriter>("/Canvas/LogWriter");
+    auto* writer = startListening(game);
+    ASSERT_NE(writer, nullptr);
     game.log().clearRecorded();
-    auto dropped = writer->droppedCount();
-
-    game.log().info("lost message");
-    // The message, the client's report that its post got no answer (posted
-    // after the first post, not inside it), and that post's own report, which
-    // is dropped instead of being posted in turn.
-    ASSERT_EQ(game.log().recorded().size(), 3u);
-    EXPECT_EQ(game.log().recorded()[0].text, "lost message");
-    EXPECT_NE(game.log().recorded()[1].text.find("outPutLog.php got no answer"), std::string::npos);
-    EXPECT_NE(game.log().recorded()[2].text.find("outPutLog.php got no answer"), std::string::npos);
-    EXPECT_EQ(writer->droppedCount(), dropped + 1);
-    game.frames(10);
+    for (int i = 0; i < 100; ++i)
+        game.log().info("lost message " + std::to_string(i));
+    ASSERT_TRUE(runUntil(game, [&] { return writer->failedCount() >= 2; }, 10));
+    game.frames(60);
+    EXPECT_EQ(writer->waitingCount(), LogWriter::kMaxWaiting);
+    EXPECT_GE(writer->droppedCount(), 100 - LogWriter::kMaxWaiting);
+    // The upload's failures are not logged, so they are not uploaded in turn.
+    for (const auto& message : game.log().recorded())
+        EXPECT_EQ(message.text.find("outPutLog.php"), std::string::npos) << message.text;
     EXPECT_FALSE(game.runtime().quitRequested());
 }
 
-TEST(LogWriter, AMessageWrittenDuringAPostIsSentAfterIt)
+TEST(LogWriter, MessagesThatCouldNotBeSentArePostedInOrderOnceTheServerAnswers)
 {
-    RecordingServer server(""); // never answers: every post ends in its time-out
-    ClientFixture client(server.url(""), std::chrono::milliseconds(200));
+    ClientFixture client("http://127.0.0.1:" + std::to_string(unusedLoopbackPort()));
     TestGame game(dataDir(), "scene/game.json", client.prepare(dataDir(), false));
-    startListening(game);
-    auto before = logBodies(server).size();
+    auto* writer = startListening(game);
+    ASSERT_NE(writer, nullptr);
     game.log().info("first");
+    game.log().info("second");
+    ASSERT_TRUE(runUntil(game, [&] { return writer->failedCount() >= 1; }));
+    RecordingServer server(httpReply("200 OK", "ok"));
+    client.http->setBaseAddress(server.url(""));
+    ASSERT_TRUE(runUntil(game, [&] { return uploaded(server, "log=second"); }, 10));
     auto bodies = logBodies(server);
-    ASSERT_EQ(bodies.size(), before + 2);
-    EXPECT_EQ(bodies[before], "log=first");
-    EXPECT_NE(bodies[before + 1].find("got%20no%20answer"), std::string::npos);
+    auto first = std::find(bodies.begin(), bodies.end(), "log=first");
+    auto second = std::find(bodies.begin(), bodies.end(), "log=second");
+    ASSERT_NE(first, bodies.end());
+    EXPECT_LT(first, second);
+}
+
+TEST(LogWriter, AnUploadThatHangsHoldsUpNeitherTheFramesNorTheVersionCheck)
+{
+    SocketServer server(misbehaving::stallsTheLogUpload("errorSystem"));
+    ClientFixture client(server.url(""), std::chrono::milliseconds(60000));
+    TestGame game(dataDir(), "scene/game.json", client.prepare());
+    auto* writer = startListening(game);
+    ASSERT_NE(writer, nullptr);
+    game.log().info("an upload that never ends");
+    auto* check = game.behaviour<game::UpdateCheck>("/Canvas/UpdateCheck");
+    ASSERT_TRUE(runUntil(game, [&] { return check->checked(); }, 10));
+    EXPECT_EQ(client.dialog.text(), game::UpdateCheck::errorSystemText);
+    EXPECT_GE(writer->waitingCount(), 1u) << "the upload was expected to be still out";
 }
 
 TEST(LogWriter, AReloadedSceneUploadsEachMessageOnce)
@@ -105,11 +133,11 @@ TEST(LogWriter, AReloadedSceneUploadsEachMessageOnce)
         game, [&] { return check->checked(); }, 10));
     ASSERT_EQ(game.play("dialog ok"), ""); // deletes the cache, loads scene 0 again
     startListening(game);
-    auto before = logBodies(server).size();
     game.log().info("after the reload");
+    ASSERT_TRUE(runUntil(game, [&] { return uploaded(server, "log=after%20the%20reload"); }));
+    game.frames(30);
     auto bodies = logBodies(server);
-    ASSERT_EQ(bodies.size(), before + 1);
-    EXPECT_EQ(bodies.back(), "log=after%20the%20reload");
+    EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "log=after%20the%20reload"), 1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "game/server/ClientFixture.h"
 #include "platform/services/UrlOpener.h"
 #include "support/RawHttp.h"
+#include "support/SocketServer.h"
 
 #include <fstream>
 
@@ -13,7 +14,8 @@ namespace {
 
 using game::UpdateCheck;
 
-std::vector<RawRequest> versionChecks(RecordingServer& server)
+template <class Server>
+std::vector<RawRequest> versionChecks(Server& server)
 {
     std::vector<RawRequest> out;
     for (auto& r : server.requests())
@@ -45,19 +47,42 @@ TEST(UpdateCheck, SendsExactlyTheAppAndDataVersionsInOrder)
     EXPECT_NE(checks[0].head.find("application/x-www-form-urlencoded"), std::string::npos);
 }
 
-TEST(UpdateCheck, WaitsForTheStartUpScreensBeforeItReadsTheDataVersion)
+TEST(UpdateCheck, AnAnswerForADataVersionReplacedDuringTheBootDoesNotCount)
 {
-    RecordingServer server(httpReply("200 OK", "ok"));
+    // Outdated for every version but the one the boot loads.
+    SocketServer server([](SocketServer& s, int fd) {
+        RawRequest request;
+        if (!s.readRequest(fd, &request))
+            return;
+        bool current = request.body.find("assetUtageVer=7.7.7") != std::string::npos;
+        SocketServer::send(fd, httpReply("200 OK", current ? "ok" : "errorSystem"));
+    });
     ClientFixture client(server.url(""));
     TestGame game(dataDir(), "scene/game.json", client.prepare());
     game.frames(2);
-    EXPECT_TRUE(versionChecks(server).empty()) << "checked while the boot screen was still loading";
     // A data set updated during the boot loading is the one reported.
     game.params().SetParam("asset_utage_ver", "7.7.7");
     ASSERT_TRUE(runCheck(game));
+    game.frames(30);
+    EXPECT_EQ(client.dialog.shownCount(), 0u) << client.dialog.text();
     auto checks = versionChecks(server);
-    ASSERT_EQ(checks.size(), 1u);
-    EXPECT_EQ(checks[0].body, "appVer=2&assetUtageVer=7.7.7");
+    ASSERT_FALSE(checks.empty());
+    EXPECT_EQ(checks.back().body, "appVer=2&assetUtageVer=7.7.7");
+}
+
+TEST(UpdateCheck, GoesOutAtOnceButIsActedOnOnlyOnceTheStartUpScreensAreDone)
+{
+    RecordingServer server(httpReply("200 OK", "errorSystem"));
+    ClientFixture client(server.url(""));
+    TestGame game(dataDir(), "scene/game.json", client.prepare());
+    auto* check = game.behaviour<UpdateCheck>("/Canvas/UpdateCheck");
+    ASSERT_TRUE(runUntil(game, [&] { return !versionChecks(server).empty(); }));
+    EXPECT_TRUE(game.find("/Canvas/BootView")->activeSelf());
+    game.frames(10);
+    EXPECT_FALSE(check->checked());
+    EXPECT_EQ(client.dialog.shownCount(), 0u) << "acted on while the boot screen was loading";
+    ASSERT_TRUE(runCheck(game));
+    EXPECT_EQ(client.dialog.text(), UpdateCheck::errorSystemText);
 }
 
 struct AnswerCase {
@@ -138,14 +163,28 @@ TEST(UpdateCheck, NoServerShowsTheNetworkDialog)
     EXPECT_EQ(game.play("dialog ok\nexpect url \"https://tovrin.example/store\"\nexpect quit"), "");
 }
 
-TEST(UpdateCheck, AServerThatNeverAnswersEndsInTheTimeOutAndTheNetworkDialog)
+TEST(UpdateCheck, AServerThatNeverAnswersEndsInOneTimeOutAndTheNetworkDialogWhileFramesGoOn)
 {
-    RecordingServer server(""); // accepts, reads, never answers
-    ClientFixture client(server.url(""), std::chrono::milliseconds(300));
+    // The manifest, the version check and the log uploads all hang; the
+    // dialog comes after one time-out, not one per request.
+    SocketServer server(misbehaving::silent());
+    const auto timeout = std::chrono::milliseconds(1500);
+    ClientFixture client(server.url(""), timeout);
     TestGame game(dataDir(), "scene/game.json", client.prepare());
     auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(runCheck(game));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+    int frames = 0;
+    ASSERT_TRUE(runUntil(
+        game,
+        [&] {
+            ++frames;
+            return client.dialog.showing();
+        },
+        10));
+    auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, timeout);
+    EXPECT_LT(waited, timeout + std::chrono::seconds(1));
+    // Frames ran all along: about one per 1/60 s of the wait.
+    EXPECT_GE(frames, 60);
     EXPECT_EQ(versionChecks(server).size(), 1u);
     EXPECT_EQ(client.dialog.text(), UpdateCheck::networkFailureText);
     EXPECT_TRUE(game.log().recordedContains("verCheck.php got no answer: Timeout"));

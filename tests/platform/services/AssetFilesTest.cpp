@@ -3,7 +3,7 @@
 
 #include "platform/services/AssetFiles.h"
 
-#include "platform/services/CurlHttp.h"
+#include "platform/services/CurlHttpClient.h"
 #include "platform/services/ServerHttp.h"
 #include "support/RawHttp.h"
 
@@ -59,9 +59,21 @@ struct Served {
         http.setBaseAddress(server.url(""));
     }
     RecordingServer server;
-    CurlHttp curl;
+    CurlHttpClient curl;
     ServerHttp http;
 };
+
+// Downloads the file as the game does, dispatching until the result is in.
+bool download(AssetFiles& assets, Served& served, const AssetFile& file)
+{
+    std::optional<bool> done;
+    auto handle = assets.download(file, [&](bool ok) { done = ok; });
+    for (int i = 0; i < 500 && !done; ++i) {
+        served.http.waitForResults(std::chrono::milliseconds(10));
+        served.http.dispatch();
+    }
+    return done.value_or(false);
+}
 
 TEST(AssetFiles, Sha256OfKnownTexts)
 {
@@ -122,7 +134,7 @@ TEST(AssetFiles, DownloadsWhatNeitherTheCacheNorTheBundledDataHolds)
     EXPECT_EQ(missing[0].path, "changed.txt");
     EXPECT_EQ(missing[1].path, "fresh.txt");
 
-    ASSERT_TRUE(assets.download(missing[0]));
+    ASSERT_TRUE(download(assets, served, missing[0]));
     EXPECT_TRUE(assets.isCurrent(missing[0]));
     EXPECT_EQ(*assets.locate("changed.txt"), cache.path() / "files" / "changed.txt");
     EXPECT_EQ(*assets.read("changed.txt"), "new text");
@@ -147,6 +159,8 @@ TEST(AssetFiles, AFileThatFailsItsCheckIsNeverPutIntoTheCache)
     } cases[] = {
         { "other bytes", "evil text", entry("a.txt", "good text", "1") },
         { "cut short", "good", entry("a.txt", "good text", "1") },
+        { "far longer than the manifest says", std::string(AssetFiles::kDownloadMargin + 100, 'x'),
+            entry("a.txt", "good text", "1") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +168,7 @@ TEST(AssetFiles, AFileThatFailsItsCheckIsNeverPutIntoTheCache)
         AssetFiles assets(bundled.path(), cache.path(), &served.http, nullptr);
         std::vector<std::string> failed;
         auto handle = assets.SetLoadErrorHandler([&](const AssetFile& f) { failed.push_back(f.path); });
-        EXPECT_FALSE(assets.download(c.wanted));
+        EXPECT_FALSE(download(assets, served, c.wanted));
         EXPECT_EQ(failed, std::vector<std::string> { "a.txt" });
         EXPECT_FALSE(assets.locate("a.txt"));
         EXPECT_FALSE(fs::exists(cache.path() / "files" / "a.txt.part"));

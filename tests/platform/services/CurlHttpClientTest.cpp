@@ -181,3 +181,38 @@ TEST(CurlHttpClientTest, BadAddressesFailWithoutBeingCalledBackInsideStart)
         EXPECT_FALSE(got.error.empty());
     }
 }
+
+TEST(CurlHttpClientTest, FormBodyEncodesEveryByteOutsideTheUnreservedSet)
+{
+    struct Case {
+        std::string key, value, body;
+    };
+    const Case cases[] = {
+        { "log", "a b", "log=a%20b" },
+        { "log", "x=1&y=2", "log=x%3D1%26y%3D2" },
+        { "log", "+%/?#", "log=%2B%25%2F%3F%23" },
+        { "log", "\xE3\x81\x82", "log=%E3%81%82" }, // "あ" as its UTF-8 bytes
+        { "log", "line\nbreak", "log=line%0Abreak" },
+        { "log", "", "log=" },
+        { "k-._~", "AZaz09-._~", "k-._~=AZaz09-._~" },
+    };
+    for (const Case& c : cases) {
+        FormPost form;
+        form.add(c.key, c.value).add("URL", "http://127.0.0.1/");
+        EXPECT_EQ(tovrin::encodeFormBody(form), c.body) << c.value;
+    }
+}
+
+TEST(CurlHttpClientTest, AnErrorStatusIsAnAnswerWithItsBody)
+{
+    RecordingServer server(httpReply("500 Internal Server Error", "<html>broken</html>"));
+    CurlHttpClient http(1000ms, 3000ms);
+    auto result = http.fetch(HttpRequest::post(FormPost().add("URL", server.url("/viverivu/outPutLog.php")).add("log", "x")));
+    ASSERT_EQ(result.outcome, HttpOutcome::Answered) << result.error;
+    EXPECT_EQ(result.status, 500);
+    EXPECT_EQ(result.body, "<html>broken</html>");
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].head.rfind("POST /viverivu/outPutLog.php HTTP/1.1", 0), 0u) << requests[0].head;
+    EXPECT_NE(requests[0].head.find("Content-Type: application/x-www-form-urlencoded"), std::string::npos);
+}
