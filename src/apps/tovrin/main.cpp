@@ -131,8 +131,13 @@ public:
         GameServer::Reporter report;
         if (m_scripted)
             report = [](const std::string&) {};
+        if (!report)
+            report = [](const std::string& message) { std::cerr << "embedded server: " << message << "\n"; };
         m_server = std::make_unique<GameServer>(settings, report);
-        if (auto problem = m_server->start(); !problem.empty()) {
+        // Its socket is bound now; the store and the data folder's manifest are
+        // read on a thread of its own, off the way to the first frame. Requests
+        // made meanwhile wait for it in the socket's backlog.
+        if (auto problem = m_server->startInBackground(); !problem.empty()) {
             std::cerr << "tovrin: the embedded server cannot start: " << problem << "\n";
             return false;
         }

@@ -136,8 +136,8 @@ bool SdlWindow::open(std::string& problem)
     // Text input runs only while a field has the focus (SDL starts it by default).
     SDL_StopTextInput();
     resized();
-    openAudio();
-    StartTrace::mark("audio");
+    // The audio device is opened after the first frame is shown (run()), off
+    // the way to it; the music asked for meanwhile starts then.
     return true;
 }
 
@@ -229,6 +229,10 @@ int SdlWindow::run()
             StartTrace::report();
             if (m_options.quitAfterFirstFrame)
                 break;
+            if (!m_audioTried) {
+                m_audioTried = true;
+                openAudio();
+            }
         }
         if (m_options.quitAfterSeconds > 0
             && std::chrono::duration<double>(SteadyClock::now() - start).count()

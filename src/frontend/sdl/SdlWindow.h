@@ -74,6 +74,7 @@ private:
     std::unique_ptr<SdlAudio> m_audio; // null: no sound
     bool m_sdlStarted = false;
     bool m_quit = false;
+    bool m_audioTried = false; // the audio device is opened after the first frame
 
     // The pointer.
     bool m_down = false;
