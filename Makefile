@@ -37,6 +37,11 @@ play: build
 test: build build-asan web
 	@bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD)
 
+# Stripped programs in $(PREFIX)/bin, the data set in $(PREFIX)/share/tovrin
+# (DESTDIR=... stages it elsewhere); the build keeps its debug symbols.
+install: build
+	@cmake --install $(BUILD) --strip --prefix $(PREFIX)
+
 bench: build
 	@bash scripts/run-benchmarks.sh $(BUILD)
 

@@ -39,13 +39,25 @@ using namespace tovrin;
 
 namespace {
 
+// The data set when --data names none: TOVRIN_DATA_DIR; data/ in the current
+// folder (a checkout, as `make play` runs it); else the installed data set
+// beside the program (PREFIX/bin/tovrin reads PREFIX/share/tovrin/data), or
+// PREFIX/data for a folder unpacked as it is.
 fs::path defaultDataDir()
 {
     if (const char* env = std::getenv("TOVRIN_DATA_DIR"); env && *env)
         return env;
     if (fs::exists("data/scene/game.json"))
         return "data";
-    return fs::path(TOVRIN_SOURCE_DIR) / "data";
+    std::error_code ec;
+    fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path prefix = program.parent_path().parent_path();
+        for (fs::path candidate : { prefix / "share" / "tovrin" / "data", prefix / "data" })
+            if (fs::exists(candidate / "scene" / "game.json", ec))
+                return candidate;
+    }
+    return "data"; // not found: the start names this folder in its error
 }
 
 struct PlayOptions {
@@ -132,7 +144,11 @@ public:
         if (m_scripted)
             report = [](const std::string&) {};
         if (!report)
-            report = [](const std::string& message) { std::cerr << "embedded server: " << message << "\n"; };
+            report = [](const std::string& message) {
+                // Its address is printed below; what it says later (failures) is shown.
+                if (message.rfind("listening on ", 0) != 0)
+                    std::cerr << "embedded server: " << message << "\n";
+            };
         m_server = std::make_unique<GameServer>(settings, report);
         // Its socket is bound now; the store and the data folder's manifest are
         // read on a thread of its own, off the way to the first frame. Requests
@@ -362,7 +378,7 @@ int main(int argc, char** argv)
         ->add_option("--script", playOptions.script,
             "Run a play script and check its expectations (headless; shown in a window with --window)")
         ->check(CLI::ExistingFile);
-    playCommand->add_option("--data", playOptions.data, "The data set folder (default: data/)");
+    playCommand->add_option("--data", playOptions.data, "The data set folder (default: $TOVRIN_DATA_DIR, data/ here, or the installed one)");
     playCommand->add_option("--save", playOptions.save,
         "The save file (default: the user's data folder; "
         "a temporary file for play scripts)");
@@ -382,13 +398,13 @@ int main(int argc, char** argv)
     std::string lintData;
     auto* lintCommand
         = app.add_subcommand("lint", "Check a data set: parameters, tables, scenarios and the scene");
-    lintCommand->add_option("--data", lintData, "The data set folder (default: data/)");
+    lintCommand->add_option("--data", lintData, "The data set folder (default: $TOVRIN_DATA_DIR, data/ here, or the installed one)");
 
     std::string exploreData;
     auto* exploreCommand = app.add_subcommand("explore",
         "Play every route headless, taking every option of every choice, and report which stories and "
         "endings can be reached and the affection range at each ending choice");
-    exploreCommand->add_option("--data", exploreData, "The data set folder (default: data/)");
+    exploreCommand->add_option("--data", exploreData, "The data set folder (default: $TOVRIN_DATA_DIR, data/ here, or the installed one)");
 
     CLI11_PARSE(app, argc, argv);
     if (*lintCommand)
