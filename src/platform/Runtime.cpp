@@ -1,6 +1,8 @@
 #include "platform/Runtime.h"
 #include "platform/services/StartTrace.h"
 
+#include <algorithm>
+
 #include "platform/scenario/ParamDeclarations.h"
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/SaveReadPages.h"
@@ -223,6 +225,15 @@ void Runtime::reloadScene()
             m_log->error("scene reload: " + e);
         m_quit = true;
     }
+}
+
+double Runtime::idleSeconds()
+{
+    constexpr double kLongestIdle = 1.0;
+    constexpr double kPoll = 0.1;
+    if (!m_scenario->IsScenarioEnded() || (m_services.http && m_services.http->pending() > 0))
+        return kPoll;
+    return std::clamp(m_scene->nextWakeTime() - m_scene->time(), 0.0, kLongestIdle);
 }
 
 void Runtime::frame(double dt)

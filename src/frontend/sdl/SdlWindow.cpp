@@ -26,7 +26,6 @@ namespace tovrin {
 
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60;
-constexpr int kIdleWaitMs = 100;
 // How far the pointer moves before a press becomes a drag, in layout units.
 constexpr float kDragThreshold = 24;
 constexpr float kWheelStep = 120;
@@ -192,8 +191,10 @@ int SdlWindow::run()
     while (!m_quit) {
         auto now = SteadyClock::now();
         double sinceFrame = std::chrono::duration<double>(now - last).count();
-        int waitMs
-            = busy ? std::clamp(static_cast<int>((kFrameSeconds - sinceFrame) * 1000), 0, 17) : kIdleWaitMs;
+        // An idle screen sleeps until the next frame it asked for (a countdown's
+        // next second), input wakes it earlier.
+        double frameGap = busy ? kFrameSeconds : m_runtime.idleSeconds();
+        int waitMs = std::clamp(static_cast<int>(std::ceil((frameGap - sinceFrame) * 1000)), 0, 1000);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, waitMs)) {
             handle(event);
@@ -204,11 +205,13 @@ int SdlWindow::run()
             break;
         now = SteadyClock::now();
         double dt = std::chrono::duration<double>(now - last).count();
-        bool due = dt >= (busy ? kFrameSeconds - 0.002 : kIdleWaitMs / 1000.0 - 0.002);
+        bool due = dt >= frameGap - 0.002;
         if (due || scene().hasPendingInput()) {
             const Scene* before = &scene();
             std::uint64_t version = scene().visualVersion();
-            m_runtime.frame(std::min(dt, 0.25));
+            // Frame time follows the clock, but not across a long stall (a
+            // suspended machine): at most a quarter second or the planned gap.
+            m_runtime.frame(std::min(dt, std::max(0.25, frameGap + 0.05)));
             if (m_drawnScene == nullptr)
                 StartTrace::mark("first frame");
             last = now;
