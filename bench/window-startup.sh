@@ -110,5 +110,12 @@ printf '%-44s %8s MB   <= 60 MB   %s\n' "peak memory" "$peak_mb" "$(verdict "$pe
 printf '%-44s %8s s    <= 0.01 s  %s\n' "CPU while idle 10 s (all threads)" "$idle" "$(verdict "$idle" 0.01)"
 printf '%-44s %8s s\n' "  CPU of the start-up run" "$quit_med"
 echo "start steps, median ms of 15 runs:"
-awk '{name = $2; for (i = 3; i < NF; ++i) name = name " " $i; v[name] = v[name] " " $NF; if (!(name in seen)) { seen[name] = 1; order[++n] = name } }
-     END { for (i = 1; i <= n; ++i) { k = split(substr(v[order[i]], 2), a, " "); asort(a); printf "  %-40s %8.1f\n", order[i], a[int((k + 1) / 2)] } }' "$work/steps"
+python3 - "$work/steps" <<'PY'
+import statistics, sys
+steps = {}
+for line in open(sys.argv[1]):
+    name, _, ms = line[len("start: "):].rstrip().rpartition(" ")
+    steps.setdefault(name, []).append(float(ms))
+for name, values in steps.items():
+    print("  %-40s %8.1f" % (name, statistics.median(values)))
+PY
