@@ -8,10 +8,11 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 WEB_BUILD ?= build-web
+FUZZ_BUILD ?= build-fuzz
 # Debian's emscripten finds its JavaScript tools (acorn) only here.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: play test deps build build-asan web web-play bench clean format
+.PHONY: play test deps build build-asan web web-play fuzz fuzz-build bench clean format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -34,8 +35,19 @@ web-play: build web
 play: build
 	@./$(BUILD)/tovrin play --data data
 
-test: build build-asan web
-	@bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD)
+# The fuzz targets (tests/fuzz) with clang's libFuzzer: make test runs each seed
+# once, make fuzz fuzzes each for FUZZ_SECONDS (60 by default).
+fuzz-build: deps
+	@if command -v clang++ >/dev/null 2>&1; then \
+	  cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null \
+	  && cmake --build $(FUZZ_BUILD) -j $(JOBS); \
+	else echo "fuzz targets skipped: clang++ is not installed"; fi
+
+fuzz: fuzz-build
+	@bash scripts/fuzz.sh $(FUZZ_BUILD)
+
+test: build build-asan web fuzz-build
+	@bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # Stripped programs in $(PREFIX)/bin, the data set in $(PREFIX)/share/tovrin
 # (DESTDIR=... stages it elsewhere); the build keeps its debug symbols.
@@ -49,4 +61,4 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

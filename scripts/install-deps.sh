@@ -10,9 +10,11 @@ packages=(
   libboost-dev libssl-dev libcli11-dev libtomlplusplus-dev
   libpq-dev postgresql haproxy
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth tmux imagemagick wrk hyperfine
+  xvfb xauth tmux imagemagick pngquant wrk hyperfine
   libsdl2-mixer-dev libvorbis-dev fluidsynth fluid-soundfont-gm vorbis-tools sox python3
+  ibus ibus-anthy dbus-x11 xdotool
   emscripten nodejs chromium python3-fonttools brotli
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -11,14 +11,16 @@
 # loops without a seam; every track is brought to the same loudness; oggenc
 # encodes it as mono Ogg Vorbis at a modest quality. Rendering and encoding
 # are deterministic (no dither, a fixed stream serial), so a rerun gives the
-# same files.
+# same files. The tempos are rounded so a pass is a whole number of the
+# synthesiser's blocks at this rate (see compose.py): keep RATE at 24000 or a
+# multiple of it.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 OUT=data/audio
 mkdir -p "$OUT"
 SOUNDFONT=/usr/share/sounds/sf2/FluidR3_GM.sf2
-RATE=32000
+RATE=24000
 QUALITY=0
 # The loudness every track is brought to (RMS, dB below full scale).
 MUSIC_RMS=-20
@@ -39,7 +41,8 @@ TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 
 render() { # MIDI → 32-bit float WAV (no dither)
-  fluidsynth -q -n -i -g 0.5 -r "$RATE" -O float -T wav -F "$2" "$SOUNDFONT" "$1" >/dev/null 2>&1
+  # No chorus: its slow wobble would differ between the passes and mark the loop point.
+  fluidsynth -q -n -i -C 0 -g 0.5 -r "$RATE" -O float -T wav -F "$2" "$SOUNDFONT" "$1" >/dev/null 2>&1
 }
 
 rms_db() { # the RMS level of a file in dB

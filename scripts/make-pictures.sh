@@ -213,26 +213,115 @@ open_path() {
     }')'"
 }
 
-# Paper: a faint warm grain over the whole picture, then save.
-finish_background() {
-  local name=$1
-  # one thread: ImageMagick's colour reduction differs from run to run when threaded
-  MAGICK_THREAD_LIMIT=1 convert "$CANVAS" \( "$TMP/tex_${W}x${H}.miff" +level 38%,62% \) \
-    -compose softlight -composite -alpha off +dither -colors 128 -depth 8 \
-    -define png:compression-level=9 -define png:exclude-chunk=date,time \
-    "$OUT/$name.png"
+# Quantises a drawn picture into OUT: a palette of at most 256 colours chosen by
+# pngquant, no dithering (the washes are soft, and dither noise only makes the
+# file larger). pngquant gives the same bytes for the same input.
+# save_quantised SOURCE NAME [QUALITY]
+save_quantised() {
+  local src=$1 name=$2 quality=${3:-0-75}
+  if ! command -v pngquant >/dev/null 2>&1; then
+    echo "make-pictures: pngquant is missing; run scripts/install-deps.sh" >&2
+    exit 1
+  fi
+  pngquant --force --speed 1 --strip --nofs --quality "$quality" --output "$OUT/$name.png" "$src"
   echo "  $name.png"
 }
 
+# Scenes are drawn on a 1080 x 1920 sheet and stored at three fifths of that:
+# the washes have no detail a larger file would keep, and the screen scales
+# them to the canvas.
+SCENE_SIZE=648x1152
+
+# Paper: a faint warm grain over the whole picture, then save.
+finish_background() {
+  local name=$1
+  # one thread: ImageMagick's resampling is then the same from run to run
+  MAGICK_THREAD_LIMIT=1 convert "$CANVAS" \( "$TMP/tex_${W}x${H}.miff" +level 38%,62% \) \
+    -compose softlight -composite -alpha off -filter Lanczos -resize "$SCENE_SIZE" -depth 8 \
+    "$TMP/$name.out.png"
+  save_quantised "$TMP/$name.out.png" "$name" 0-70
+}
+
+# Time of day over a scene drawn in daylight. tint SOURCE OPACITY multiplies the
+# canvas by SOURCE (a colour xc:... or a gradient:...) at OPACITY (0..1).
+tint() {
+  convert "$CANVAS" -size "${W}x${H}" "$1" \
+    \( -clone 0 -clone 1 -compose multiply -composite \) -delete 1 \
+    -compose blend -define "compose:args=$(awk -v o="$2" 'BEGIN{printf "%d", o * 100}')" -composite "$CANVAS"
+}
+
+# Lights (lamp windows, lanterns) collect their shapes in LIGHTS while a scene is
+# drawn, so that after a tint for dusk or night they can be lit again.
+LIGHTS=""
+relight() {
+  [ -n "$LIGHTS" ] || return 0
+  glow "$GOLD" "${1:-0.9}" 26 "$LIGHTS"
+  glow '#F39A55' 0.8 3 "$LIGHTS"
+}
+
+# rain SEED COUNT: slanting streaks of rain and a low mist
+rain() {
+  seed_pattern rain "$@"
+  local n=$2 s="" i x y l
+  for ((i = 0; i < n; i++)); do
+    x=$((RANDOM % (W + 200) - 100))
+    y=$((RANDOM % H))
+    l=$((50 + RANDOM % 90))
+    s+="line $x,$y $((x - l / 5)),$((y + l)) "
+  done
+  convert "$CANVAS" \( -size "${W}x${H}" xc:none -stroke '#EEF3F8' -strokewidth 2 -fill none -draw "$s" \
+    -blur 0x1.1 -channel A -evaluate multiply 0.45 +channel \) -compose over -composite "$CANVAS"
+  glow '#DDE3EA' 0.35 60 "rectangle -40,$((H * 62 / 100)) $((W + 40)),$((H * 80 / 100))"
+}
+
+# sky_night X Y: stars above the scene's skyline and a moon with its halo
+sky_night() {
+  local mx=$1 my=$2
+  RANDOM=$((mx + my)) PATTERN_SEED=$((mx + my))
+  glow "$CREAM" 0.85 1 "$(stars 90 0 0 1080 "${3:-700}")"
+  glow "$CREAM" 0.5 50 "circle $mx,$my $mx,$((my - 200))"
+  wash "$CREAM" 0.95 "circle $mx,$my $mx,$((my - 95))" 3 12
+  wash "$CREAM_DEEP" 0.4 "circle $((mx - 30)),$((my - 20)) $((mx - 30)),$my circle $((mx + 30)),$((my + 30)) $((mx + 30)),$((my + 44))" 3 6
+}
+
+# time_of_day TIME SKYLINE_Y: evening, night or rain light over a scene drawn by
+# day; the moon and stars keep above SKYLINE_Y.
+time_of_day() {
+  local t=$1 sky=${2:-700}
+  case "$t" in
+    day) ;;
+    dusk)
+      tint "gradient:#8D79B8-#F6B98C" 0.75
+      glow '#F6A46A' 0.55 90 "ellipse 540,$((sky + 200)) 700,260 0,360"
+      relight 0.7
+      ;;
+    night)
+      tint "gradient:#2E3566-#59628F" 0.92
+      sky_night 820 300 "$sky"
+      relight 0.95
+      ;;
+    rain)
+      tint "gradient:#7F8CA3-#B7C0CB" 0.8
+      rain "$PICTURE" 260
+      relight 0.5
+      ;;
+    *)
+      echo "make-pictures: unknown time of day '$t'" >&2
+      exit 1
+      ;;
+  esac
+}
+
 # A figure: a soft ink outline around its silhouette, then save with transparency.
+# finish_figure NAME [OUTLINE] [FILE]: FILE (default OUT/NAME.png, quantised)
 finish_figure() {
-  local name=$1 outline=${2:-$INK}
+  local name=$1 outline=${2:-$INK} file=${3:-}
   convert "$CANVAS" \
     \( +clone -alpha extract -threshold 12% -morphology dilate disk:3 -blur 0x1 -write mpr:o +delete \
     -size "${W}x${H}" xc:"$outline" mpr:o -alpha off -compose copyopacity -composite \
     -channel A -evaluate multiply 0.85 +channel \) \
-    -compose dst_over -composite -depth 8 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/$name.png"
-  echo "  $name.png"
+    -compose dst_over -composite -depth 8 "${file:-$TMP/$name.out.png}"
+  [ -n "$file" ] || save_quantised "$TMP/$name.out.png" "$name" 0-80
 }
 
 # ---------------------------------------------------------------------------
@@ -273,6 +362,7 @@ lantern() {
     rectangle -34,-290 34,-200 path 'M -80,-290 L 80,-290 L 30,-340 L -30,-340 Z' \
     circle 0,-355 0,-340 pop graphic-context" 3 5
   wash "$GOLD" 0.85 "$p rectangle -18,-270 18,-220 pop graphic-context" 1 3
+  LIGHTS+="$(awk -v x="$cx" -v y="$by" -v s="$s" 'BEGIN{printf "rectangle %d,%d %d,%d ", x - 18*s, y - 270*s, x + 18*s, y - 220*s}')"
 }
 
 # sakura_tree TRUNK_X BASE_Y SCALE: trunk and blossom cloud
@@ -291,7 +381,9 @@ sakura_tree() {
 # ---------------------------------------------------------------------------
 # Backgrounds, 1080 x 1920
 
-bg_shrine() {
+# The shrine's yard seen through the gate, by day, at dusk, at night or in rain.
+shrine_scene() {
+  local t=$1 name=$2
   start_canvas 1080 1920 "gradient:#CFE3E6-$CREAM"
   # far hills
   wash "$INDIGO_SOFT" 0.25 "path 'M 0,1000 C 200,880 380,930 540,860 C 700,800 880,900 1080,840 L 1080,1200 L 0,1200 Z'" 8 14
@@ -301,9 +393,14 @@ bg_shrine() {
   # haiden roof beyond the gate
   wash "$WOOD_DEEP" 0.8 "path 'M 330,1010 Q 540,930 750,1010 L 720,1040 L 360,1040 Z' rectangle 380,1040 700,1150" 4
   wash "$VERMILION_DEEP" 0.7 "rectangle 400,1050 420,1150 rectangle 660,1050 680,1150 rectangle 530,1050 550,1150" 2
+  if [ "$t" != day ]; then LIGHTS+="rectangle 430,1070 520,1140 rectangle 560,1070 650,1140 "; fi
   # stone path
   wash "$STONE" 0.85 "polygon 470,1150 610,1150 900,1920 180,1920" 4 10
   wash "$STONE_DEEP" 0.3 "polygon 520,1150 560,1150 600,1920 480,1920" 4 10
+  if [ "$t" = rain ]; then
+    # puddles on the path hold the grey light
+    wash '#DCE3EA' 0.55 "ellipse 470,1600 120,26 0,360 ellipse 640,1760 150,30 0,360 ellipse 560,1420 80,16 0,360" 3 8
+  fi
   torii 540 1190 0.95
   lantern 250 1390 0.8
   lantern 830 1390 0.8
@@ -311,12 +408,19 @@ bg_shrine() {
   sakura_tree 1040 1300 1.2 9
   RANDOM=21 PATTERN_SEED=21
   wash "$SAKURA" 0.8 "$(petals 45 0 200 1080 1900 11)" 2 3
-  finish_background bg_shrine
+  [ "$t" = day ] || time_of_day "$t" 520
+  finish_background "$name"
 }
+bg_shrine() { shrine_scene day bg_shrine; }
+bg_shrine_dusk() { shrine_scene dusk bg_shrine_dusk; }
+bg_shrine_night() { shrine_scene night bg_shrine_night; }
+bg_shrine_rain() { shrine_scene rain bg_shrine_rain; }
 
-# shops on one side of a street seen in perspective; SIDE is 1 (left) or -1 (right)
+# shops on one side of a street seen in perspective; SIDE is 1 (left) or -1 (right).
+# SHUT lists, shop by shop from the front, 1 for a shop whose shutter is down.
 town_row() {
-  local side=$1 xs=(0 190 320 405 460 500) i x0 x1 t0 t1 b0 b1 X0 X1 th roofs="" walls="" lat="" doors="" lamps=""
+  local side=$1 shut=(${2:-0 0 0 0 0}) xs=(0 190 320 405 460 500) i x0 x1 t0 t1 b0 b1 X0 X1 th
+  local roofs="" walls="" lat="" doors="" lamps="" shutters="" ribs=""
   for ((i = 0; i < 5; i++)); do
     x0=${xs[i]}
     x1=${xs[i + 1]}
@@ -337,6 +441,15 @@ town_row() {
       local lx=$((X0 + (X1 - X0) * k / 6)) lt=$((t0 + (t1 - t0) * k / 6)) lm=$((m0 + (m1 - m0) * k / 6))
       lat+="line $lx,$((lt + th / 2)) $lx,$((lm - th / 2)) "
     done
+    if [ "${shut[i]}" = 1 ]; then
+      # a rolling shutter over the whole shop front, ribbed and a little rusty
+      local s0=$((m0 + th / 2)) s1=$((m1 + th / 2 * (b1 - t1) / (b0 - t0)))
+      shutters+="polygon $X0,$s0 $X1,$s1 $X1,$b1 $X0,$b0 "
+      for ((k = 1; k < 12; k++)); do
+        ribs+="line $X0,$((s0 + (b0 - s0) * k / 12)) $X1,$((s1 + (b1 - s1) * k / 12)) "
+      done
+      continue
+    fi
     local d0=$((X0 + (X1 - X0) * 25 / 100)) d1=$((X0 + (X1 - X0) * 70 / 100))
     local dt0=$((m0 + (b0 - m0) * 18 / 100 + (m1 - m0) * 25 / 100)) dt1=$((m0 + (b0 - m0) * 18 / 100 + (m1 - m0) * 70 / 100))
     local db0=$((dt0 + (b0 - m0) * 35 / 100)) db1=$((dt1 + (b1 - m1) * 35 / 100))
@@ -347,15 +460,32 @@ town_row() {
   wash "$WOOD" 0.55 "$walls" 3 14
   INK_OPTS="-stroke $WOOD_DEEP -strokewidth 5 -fill none" ink "$lat"
   INK_OPTS=""
-  wash "$INDIGO" 0.85 "$doors" 3 6
+  [ -z "$doors" ] || wash "$INDIGO" 0.85 "$doors" 3 6
+  if [ -n "$shutters" ]; then
+    wash "#A8A9A6" 0.97 "$shutters" 2 8
+    wash "#B9876A" 0.25 "$shutters" 6 16
+    INK_OPTS="-stroke #6E706E -strokewidth 3 -fill none" ink "$ribs"
+    INK_OPTS=""
+  fi
   wash "$INK" 0.9 "$roofs" 3 6
-  glow "$GOLD" 0.8 16 "$lamps"
-  wash "$VERMILION" 0.95 "$lamps" 2 4
+  if [ -n "$lamps" ]; then
+    [ "${STREET_LIT:-1}" = 1 ] && glow "$GOLD" 0.8 16 "$lamps"
+    wash "$VERMILION" 0.95 "$lamps" 2 4
+    LIGHTS+="$lamps"
+  fi
 }
 
-bg_town() {
-  start_canvas 1080 1920 "gradient:#E9A9A4-$CREAM"
-  wash "$SAKURA_PALE" 0.5 "ellipse 540,980 700,260 0,360" 10 20
+# The shopping street. street_scene TIME LANTERNS NAME: LANTERNS 1 strings the
+# festival lanterns across it and opens the shops; 0 shows it as the town has
+# let it go, half the shutters down.
+street_scene() {
+  local t=$1 lanterns=$2 name=$3
+  if ((lanterns)); then
+    start_canvas 1080 1920 "gradient:#E9A9A4-$CREAM"
+    wash "$SAKURA_PALE" 0.5 "ellipse 540,980 700,260 0,360" 10 20
+  else
+    start_canvas 1080 1920 "gradient:#C9DDE4-$CREAM"
+  fi
   # pagoda at the far end of the street
   local pg="" y w i
   for ((i = 0; i < 5; i++)); do
@@ -370,24 +500,44 @@ bg_town() {
   wash "$STONE_DEEP" 0.9 "rectangle -20,1100 1100,1960" 4 10
   wash "$STONE" 0.95 "polygon 470,1100 610,1100 1200,1960 -120,1960" 4 10
   wash "$STONE_DEEP" 0.25 "polygon 470,1100 610,1100 760,1960 320,1960" 4 10
-  town_row 1
-  town_row -1
-  # string of lanterns across the street
-  local lan=""
-  for ((i = 0; i < 7; i++)); do
-    local x=$((150 + i * 130)) yy=$((560 + (i - 3) * (i - 3) * -8 + 72))
-    lan+="ellipse $x,$yy 26,34 0,360 "
-  done
-  INK_OPTS="-stroke $INK -strokewidth 4 -fill none" ink "$(open_path "M 0,560 Q 540,720 1080,560")"
-  INK_OPTS=""
-  glow "$GOLD" 0.9 22 "$lan"
-  wash "$VERMILION" 0.95 "$lan" 2 4
-  RANDOM=31 PATTERN_SEED=31
-  wash "$SAKURA" 0.75 "$(petals 30 0 300 1080 1900 10)" 2 3
-  finish_background bg_town
+  if ((lanterns)); then
+    town_row 1
+    town_row -1
+  else
+    STREET_LIT=0 town_row 1 "1 0 1 1 0"
+    STREET_LIT=0 town_row -1 "0 1 1 0 1"
+    # a faded poster on the first shutter, and the litter of a quiet street
+    wash "$CREAM" 0.9 "polygon 60,1230 150,1222 150,1350 60,1360" 2 4
+    wash "$SAKURA_DEEP" 0.45 "polygon 70,1245 140,1240 140,1300 70,1306" 2 4
+  fi
+  if ((lanterns)); then
+    # string of lanterns across the street
+    local lan=""
+    for ((i = 0; i < 7; i++)); do
+      local x=$((150 + i * 130)) yy=$((560 + (i - 3) * (i - 3) * -8 + 72))
+      lan+="ellipse $x,$yy 26,34 0,360 "
+    done
+    INK_OPTS="-stroke $INK -strokewidth 4 -fill none" ink "$(open_path "M 0,560 Q 540,720 1080,560")"
+    INK_OPTS=""
+    glow "$GOLD" 0.9 22 "$lan"
+    wash "$VERMILION" 0.95 "$lan" 2 4
+    LIGHTS+="$lan"
+    RANDOM=31 PATTERN_SEED=31
+    wash "$SAKURA" 0.75 "$(petals 30 0 300 1080 1900 10)" 2 3
+  fi
+  [ "$t" = day ] || time_of_day "$t" 640
+  finish_background "$name"
 }
+bg_town() { street_scene day 1 bg_town; }
+bg_town_night() { street_scene night 1 bg_town_night; }
+bg_street() { street_scene day 0 bg_street; }
+bg_street_dusk() { street_scene dusk 0 bg_street_dusk; }
+bg_street_rain() { street_scene rain 0 bg_street_rain; }
 
-bg_forest() {
+# The wood below the shrine; forest_scene HUT NAME: HUT 1 puts the fireworks
+# maker's workshop in the clearing.
+forest_scene() {
+  local hut=$1 name=$2
   start_canvas 1080 1920 "gradient:#E5EBD2-#B9CFA8"
   RANDOM=41 PATTERN_SEED=41
   local i x w far="" mid="" near=""
@@ -409,6 +559,26 @@ bg_forest() {
   wash "$LEAF" 0.8 "path 'M -20,1380 C 300,1330 700,1350 1100,1320 L 1100,1960 L -20,1960 Z'" 8 14
   wash "$CREAM_DEEP" 0.9 "path 'M 500,1360 C 470,1480 640,1560 560,1700 C 500,1800 380,1860 300,1960 L 780,1960 C 800,1860 760,1760 700,1690 C 640,1580 560,1480 560,1360 Z'" 5 10
   wash "$WOOD" 0.7 "$mid" 3 8
+  if ((hut)); then
+    # the workshop: a board shack with a tin roof, a stove pipe, barrels and a
+    # rack of paper-wrapped shells drying in the sun
+    wash "$WOOD" 0.97 "rectangle 560,1120 960,1420" 3 8
+    INK_OPTS="-stroke $WOOD_DEEP -strokewidth 4 -fill none" ink "$(for x in 610 660 710 760 810 860 910; do echo -n "line $x,1125 $x,1415 "; done)"
+    INK_OPTS=""
+    wash "#9C9E9A" 0.97 "polygon 530,1130 990,1130 940,1040 580,1040" 3 6
+    INK_OPTS="-stroke #6E706E -strokewidth 3 -fill none" ink "$(for x in 600 650 700 750 800 850 900 950; do echo -n "line $x,1042 $((x - 10)),1128 "; done)"
+    INK_OPTS=""
+    wash "$INK" 0.8 "rectangle 880,960 904,1050" 2 3
+    wash "$INDIGO" 0.9 "rectangle 640,1230 740,1420" 2 5
+    wash "$CREAM" 0.95 "rectangle 790,1200 910,1290" 2 4
+    INK_OPTS="-stroke $WOOD_DEEP -strokewidth 4 -fill none" ink "line 850,1200 850,1290 line 790,1245 910,1245"
+    INK_OPTS=""
+    wash "$WOOD_DEEP" 0.95 "rectangle 980,1330 1050,1430 rectangle 500,1350 560,1430" 2 5
+    wash "$CREAM_DEEP" 0.97 "rectangle 300,1300 520,1312 rectangle 312,1312 322,1420 rectangle 498,1312 508,1420" 2 4
+    wash "$CREAM" 1 "circle 345,1340 345,1318 circle 410,1340 410,1318 circle 475,1340 475,1318" 2 5
+    wash "$VERMILION" 0.8 "rectangle 335,1316 355,1324 rectangle 400,1316 420,1324 rectangle 465,1316 485,1324" 1 2
+    LIGHTS+="rectangle 790,1200 910,1290 "
+  fi
   # the great cedar with its sacred rope
   near="polygon -20,1960 260,1960 220,1500 200,-10 40,-10 20,1500"
   wash "$WOOD_DEEP" 0.92 "$near" 4 12
@@ -424,10 +594,16 @@ bg_forest() {
   glow "$CREAM" 0.35 30 "polygon 380,0 520,0 900,1600 640,1600 polygon 640,0 700,0 1060,1300 940,1300"
   RANDOM=43 PATTERN_SEED=43
   glow "$GOLD" 0.9 4 "$(stars 24 100 600 1000 1500)"
-  finish_background bg_forest
+  finish_background "$name"
 }
+bg_forest() { forest_scene 0 bg_forest; }
+bg_workshop() { forest_scene 1 bg_workshop; }
 
-bg_room() {
+# A tatami room at grandmother's house: room_scene day is the sitting room with
+# its low table; room_scene night is the heroine's room, a futon laid out and
+# moonlight in the round window.
+room_scene() {
+  local t=$1 name=$2
   start_canvas 1080 1920 "xc:$CREAM"
   # back wall: plaster and wooden posts
   wash "$CREAM_DEEP" 0.9 "rectangle -20,-20 1100,1260" 4 16
@@ -455,6 +631,29 @@ bg_room() {
   # tatami floor in perspective
   wash "#CFC48C" 1 "polygon -20,1265 1100,1265 1100,1960 -20,1960" 4 14
   wash "$LEAF_DEEP" 0.8 "polygon 180,1265 200,1265 40,1960 0,1960 polygon 880,1265 900,1265 1080,1960 1040,1960 polygon -20,1540 1100,1540 1100,1565 -20,1565" 2 4
+  if [ "$t" = night ]; then
+    # the window looks out on the night; a futon, a paper lamp and a phone
+    wash "$INDIGO" 0.97 "circle 770,600 770,352" 2 6
+    wash "$CREAM" 0.97 "circle 860,500 860,460" 2 6
+    INK_OPTS="-stroke $WOOD_DEEP -strokewidth 18 -fill none" ink "circle 770,600 770,350"
+    INK_OPTS=""
+    wash "$WOOD_DEEP" 0.35 "ellipse 600,1760 420,70 0,360" 8 12
+    wash "$CREAM" 0.98 "polygon 250,1560 950,1560 1040,1960 160,1960" 3 10
+    wash "$INDIGO_SOFT" 0.95 "polygon 215,1700 985,1700 1040,1960 160,1960" 3 10
+    wash '#FFFFFF' 0.97 "polygon 300,1580 560,1580 570,1660 290,1660" 2 6
+    wash "$SAKURA_DEEP" 0.6 "$(RANDOM=53 PATTERN_SEED=53; cluster 12 600 1830 380 90 14 26)" 3 5
+    wash "$WOOD" 0.97 "rectangle 60,1380 170,1560" 2 5
+    wash "$CREAM" 0.97 "rectangle 75,1395 155,1530" 2 5
+    LIGHTS="rectangle 75,1395 155,1530 "
+    wash "$INK" 0.95 "roundrectangle 700,1610 760,1720 8,8" 1 3
+    tint "gradient:#3A4275-#4F5888" 0.9
+    glow "#8FA3D6" 0.25 40 "circle 770,600 770,350"
+    glow "$CREAM" 0.8 24 "circle 860,500 860,460"
+    relight 0.9
+    glow "#BFD8FF" 0.7 10 "roundrectangle 706,1618 754,1712 6,6"
+    finish_background "$name"
+    return 0
+  fi
   # low table and a cushion
   wash "$WOOD_DEEP" 0.35 "ellipse 560,1720 330,60 0,360" 8 12
   wash "$WOOD" 0.97 "polygon 260,1560 860,1560 900,1640 220,1640 rectangle 250,1640 300,1740 rectangle 820,1640 870,1740" 2 6
@@ -465,8 +664,10 @@ bg_room() {
   # teacups
   wash "$CREAM" 0.97 "rectangle 440,1520 500,1575 rectangle 620,1520 680,1575" 1 3
   wash "$LEAF" 0.8 "rectangle 445,1525 495,1535 rectangle 625,1525 675,1535" 1 2
-  finish_background bg_room
+  finish_background "$name"
 }
+bg_room() { room_scene day bg_room; }
+bg_room_night() { room_scene night bg_room_night; }
 
 bg_night() {
   start_canvas 1080 1920 "gradient:$INDIGO_DEEP-$INDIGO_SOFT"
@@ -516,13 +717,10 @@ lantern_string() {
   glow "$CREAM" 0.5 6 "$(echo "$s" | sed 's/ 30,40 / 12,22 /g')"
 }
 
-bg_festival() {
-  start_canvas 1080 1920 "gradient:$INDIGO_DEEP-#6B4A78"
-  RANDOM=71 PATTERN_SEED=71
-  glow "$CREAM" 0.7 1 "$(stars 60 0 0 1080 700)"
-  # fireworks: rings of sparks
-  local f cx cy r k s
-  for f in "300 380 170 $GOLD" "780 300 210 $SAKURA" "640 640 120 $CREAM"; do
+# fireworks "CX CY R COLOUR" ...: rings of sparks
+fireworks() {
+  local f cx cy r col k s
+  for f in "$@"; do
     read -r cx cy r col <<<"$f"
     s=""
     for ((k = 0; k < 36; k++)); do
@@ -537,6 +735,23 @@ bg_festival() {
     glow "$col" 1 8 "$s"
     glow "$col" 1 1 "$s"
   done
+}
+
+# The festival on the approach: festival_scene night (fireworks) or dusk (the
+# lanterns just lit under an evening sky).
+festival_scene() {
+  local t=$1 name=$2
+  if [ "$t" = dusk ]; then
+    start_canvas 1080 1920 "gradient:#4E467E-#F2A477"
+    glow '#F6A46A' 0.6 90 "ellipse 540,1000 800,260 0,360"
+    RANDOM=70 PATTERN_SEED=70
+    glow "$CREAM" 0.6 1 "$(stars 20 0 0 1080 400)"
+  else
+    start_canvas 1080 1920 "gradient:$INDIGO_DEEP-#6B4A78"
+    RANDOM=71 PATTERN_SEED=71
+    glow "$CREAM" 0.7 1 "$(stars 60 0 0 1080 700)"
+    fireworks "300 380 170 $GOLD" "780 300 210 $SAKURA" "640 640 120 $CREAM"
+  fi
   # hills and a shrine roof far behind
   wash "$INDIGO" 0.9 "path 'M -20,1050 C 250,980 420,1030 600,990 C 800,950 950,1010 1100,980 L 1100,1960 L -20,1960 Z'" 6 14
   wash "$INDIGO_DEEP" 0.9 "path 'M 380,1040 Q 540,960 700,1040 L 670,1060 L 410,1060 Z' rectangle 430,1060 650,1160" 3 6
@@ -571,8 +786,10 @@ bg_festival() {
   lantern_string 800 160 7
   RANDOM=72 PATTERN_SEED=72
   wash "$SAKURA" 0.55 "$(petals 24 0 300 1080 1900 9)" 2 3
-  finish_background bg_festival
+  finish_background "$name"
 }
+bg_festival() { festival_scene night bg_festival; }
+bg_festival_dusk() { festival_scene dusk bg_festival_dusk; }
 
 bg_home() {
   start_canvas 1080 1920 "gradient:#F6D3D4-$CREAM"
@@ -626,7 +843,231 @@ bg_title() {
   finish_background bg_title
 }
 
-BACKGROUNDS="bg_shrine bg_town bg_forest bg_room bg_night bg_festival bg_home bg_title"
+# The station square: a small wooden station, the rotary with its sakura, a bus stop.
+bg_station() {
+  start_canvas 1080 1920 "gradient:#BFDCEA-$CREAM"
+  wash "$INDIGO_SOFT" 0.28 "path 'M -20,900 C 180,760 360,820 520,740 C 700,660 880,780 1100,720 L 1100,1100 L -20,1100 Z'" 8 14
+  wash "$LEAF_DEEP" 0.35 "path 'M -20,980 C 220,900 420,960 620,900 C 820,850 960,930 1100,900 L 1100,1120 L -20,1120 Z'" 8 14
+  # the station house: a long tiled roof, plaster walls, a clock and the name board
+  wash "$CREAM" 0.97 "rectangle 170,900 910,1180" 3 8
+  wash "$WOOD" 0.95 "rectangle 170,900 190,1180 rectangle 890,900 910,1180 rectangle 170,1000 910,1016" 2 4
+  wash "$INDIGO" 0.95 "polygon 110,910 970,910 880,800 200,800" 3 6
+  wash "$INDIGO_DEEP" 0.9 "polygon 100,905 980,905 980,925 100,925" 2 3
+  wash "$INDIGO" 0.95 "polygon 470,800 610,800 570,740 510,740" 2 4
+  wash "$CREAM" 1 "circle 540,790 540,760" 1 4
+  INK_OPTS="-stroke $INK -strokewidth 4 -fill none" ink "circle 540,790 540,762 line 540,790 540,770 line 540,790 556,796"
+  INK_OPTS=""
+  wash '#9FC4CF' 0.9 "rectangle 250,1040 450,1180 rectangle 630,1040 830,1180" 2 5
+  INK_OPTS="-stroke $WOOD_DEEP -strokewidth 5 -fill none" ink "line 350,1040 350,1180 line 730,1040 730,1180 line 250,1100 450,1100 line 630,1100 830,1100"
+  INK_OPTS=""
+  wash "$INDIGO_DEEP" 0.85 "rectangle 480,1030 600,1180" 2 5
+  wash '#FFFDF6' 1 "rectangle 400,930 680,990" 1 3
+  convert "$CANVAS" -font "$JP_FONT" -pointsize 44 -fill "$INK" -gravity northwest -annotate +452+936 '日向町駅' "$CANVAS"
+  # the square
+  wash "$STONE" 0.95 "rectangle -20,1180 1100,1960" 4 12
+  wash "$STONE_DEEP" 0.3 "polygon -20,1300 1100,1300 1100,1320 -20,1320 polygon -20,1560 1100,1560 1100,1590 -20,1590" 3 6
+  # the rotary island with grass and a young sakura
+  wash "$STONE_DEEP" 0.8 "ellipse 540,1640 380,120 0,360" 3 8
+  wash "$LEAF" 0.95 "ellipse 540,1630 360,104 0,360" 4 10
+  sakura_tree 540 1630 0.55 13
+  # a bus stop at the right, a bench and a red post box at the left
+  wash "$STONE_DEEP" 1 "rectangle 936,1180 948,1560" 1 3
+  wash "$VERMILION" 1 "circle 942,1200 942,1150" 2 4
+  wash "$CREAM" 1 "circle 942,1200 942,1170" 1 3
+  wash "$WOOD" 0.97 "rectangle 70,1560 330,1590 rectangle 90,1590 104,1650 rectangle 296,1590 310,1650 rectangle 70,1500 330,1520" 2 4
+  wash "$VERMILION" 1 "roundrectangle 800,1600 880,1760 14,14" 2 4
+  wash "$INK" 0.9 "rectangle 812,1640 868,1648" 1 2
+  RANDOM=101 PATTERN_SEED=101
+  wash "$SAKURA" 0.8 "$(petals 30 0 600 1080 1900 10)" 2 3
+  finish_background bg_station
+}
+
+# The river below the town: a grassy bank with sakura along its path and a
+# small bridge upstream. riverbank_scene TIME NAME
+riverbank_scene() {
+  local t=$1 name=$2
+  start_canvas 1080 1920 "gradient:#C5DEE8-$CREAM"
+  wash "$INDIGO_SOFT" 0.3 "path 'M -20,820 C 200,700 380,760 560,690 C 760,620 900,720 1100,680 L 1100,1000 L -20,1000 Z'" 8 14
+  wash "$LEAF" 0.5 "rectangle -20,900 1100,1040" 6 14
+  # the river, wide near us and narrowing upstream
+  wash '#8DB6C6' 0.95 "path 'M 300,960 C 420,960 520,970 600,980 C 700,1200 780,1500 1100,1960 L -20,1960 L -20,1500 C 120,1300 220,1100 300,960 Z'" 4 12
+  wash "$CREAM" 0.5 "$(RANDOM=111 PATTERN_SEED=111; for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14; do y=$((1050 + RANDOM % 850)); x=$((100 + RANDOM % 600)); echo -n "ellipse $x,$y $((30 + RANDOM % 60)),4 0,360 "; done)" 2 3
+  # the bridge upstream
+  wash "$WOOD_DEEP" 0.9 "path 'M 250,960 Q 450,880 650,970 L 650,985 Q 450,900 250,975 Z' rectangle 300,930 312,985 rectangle 590,935 602,990" 2 4
+  # the bank with its path and a row of sakura
+  wash "$LEAF" 0.95 "path 'M 600,980 C 700,1200 780,1500 1100,1960 L 1100,960 Z'" 4 12
+  wash "$LEAF_DEEP" 0.45 "path 'M 680,1100 C 760,1300 880,1600 1100,1860 L 1100,1960 C 880,1660 760,1360 660,1120 Z'" 4 10
+  wash "$CREAM_DEEP" 0.95 "path 'M 760,960 C 820,1100 900,1300 1100,1500 L 1100,1380 C 940,1240 860,1080 800,960 Z'" 4 10
+  sakura_tree 900 1150 0.7 17
+  sakura_tree 1040 1450 1.0 19
+  sakura_tree 150 1030 0.5 23
+  # reeds at the water's edge
+  INK_OPTS="-stroke $LEAF_DEEP -strokewidth 4 -fill none" ink "$(for x in 640 660 690 720 745 780; do echo -n "$(open_path "M $x,$((1500 + x / 4)) Q $((x + 8)),$((1420 + x / 4)) $((x + 20)),$((1360 + x / 4))") "; done)"
+  INK_OPTS=""
+  RANDOM=112 PATTERN_SEED=112
+  wash "$SAKURA" 0.75 "$(petals 30 0 300 1080 1900 10)" 2 3
+  if [ "$t" = dusk ]; then
+    time_of_day dusk 700
+    glow '#FFD39A' 0.3 30 "polygon 430,1000 460,1000 500,1960 320,1960"
+  fi
+  finish_background "$name"
+}
+bg_riverbank() { riverbank_scene day bg_riverbank; }
+bg_riverbank_dusk() { riverbank_scene dusk bg_riverbank_dusk; }
+
+# The mossy stone steps up the hill, a small gate at the top. steps_scene TIME NAME
+steps_scene() {
+  local t=$1 name=$2 i y0 y1 w0 w1 steps="" edges="" moss=""
+  start_canvas 1080 1920 "gradient:#D8E6D0-#A9C49A"
+  glow "$CREAM" 0.6 80 "ellipse 540,640 260,220 0,360"
+  wash "$LEAF_DEEP" 0.55 "$(RANDOM=121 PATTERN_SEED=121; cluster 26 180 500 300 520 90 200)" 10 16
+  wash "$LEAF_DEEP" 0.55 "$(RANDOM=122 PATTERN_SEED=122; cluster 26 900 500 300 520 90 200)" 10 16
+  torii 540 760 0.32
+  # the steps, from the top down, widening toward us
+  for ((i = 0; i < 14; i++)); do
+    y0=$((760 + i * i * 6 + i * 20))
+    y1=$((760 + (i + 1) * (i + 1) * 6 + (i + 1) * 20))
+    w0=$((70 + i * 30))
+    w1=$((70 + (i + 1) * 30))
+    steps+="polygon $((540 - w0)),$y0 $((540 + w0)),$y0 $((540 + w1)),$y1 $((540 - w1)),$y1 "
+    edges+="line $((540 - w1)),$((y1 - (y1 - y0) / 3)) $((540 + w1)),$((y1 - (y1 - y0) / 3)) "
+    moss+="ellipse $((540 - w1 + 20)),$((y1 - 8)) $((w1 / 5)),8 0,360 ellipse $((540 + w1 - 40)),$((y1 - 10)) $((w1 / 6)),7 0,360 "
+  done
+  wash "$STONE" 0.97 "$steps" 3 8
+  INK_OPTS="-stroke $STONE_DEEP -strokewidth 5 -fill none" ink "$edges"
+  INK_OPTS=""
+  wash "$LEAF" 0.8 "$moss" 5 8
+  # trunks at the sides
+  wash "$WOOD_DEEP" 0.92 "polygon -20,1960 150,1960 130,-10 30,-10 polygon 930,1960 1100,1960 1100,-10 960,-10" 4 12
+  wash "$WOOD_DEEP" 0.8 "polygon 230,1300 270,1300 262,300 240,300 polygon 820,1250 860,1250 850,260 828,260" 3 8
+  wash "$LEAF_DEEP" 0.6 "$(RANDOM=123 PATTERN_SEED=123; cluster 20 540 -40 700 160 100 220)" 10 16
+  wash "$LEAF_DEEP" 0.6 "$(RANDOM=124 PATTERN_SEED=124; cluster 14 120 1750 200 120 30 70) $(RANDOM=125 PATTERN_SEED=125; cluster 14 960 1780 200 120 30 70)" 6 8
+  if [ "$t" = rain ]; then
+    # the wet stones shine
+    glow "$CREAM" 0.35 8 "$edges"
+    time_of_day rain
+  else
+    RANDOM=126 PATTERN_SEED=126
+    glow "$CREAM" 0.3 30 "polygon 380,0 520,0 800,1500 600,1500"
+  fi
+  finish_background "$name"
+}
+bg_steps() { steps_scene day bg_steps; }
+bg_steps_rain() { steps_scene rain bg_steps_rain; }
+
+# The pond behind the hall: dry and cracked, or full again in the rain.
+pond_scene() {
+  local t=$1 name=$2
+  start_canvas 1080 1920 "gradient:#CFE3E6-$CREAM"
+  wash "$LEAF_DEEP" 0.6 "$(RANDOM=131 PATTERN_SEED=131; cluster 30 540 700 700 300 100 220)" 10 16
+  wash "$LEAF" 0.5 "$(RANDOM=132 PATTERN_SEED=132; cluster 20 540 820 700 200 80 160)" 10 16
+  # the corner of the hall at the left
+  wash "$WOOD_DEEP" 0.95 "polygon -20,640 380,760 380,800 -20,700" 3 6
+  wash "$WOOD" 0.97 "rectangle -20,700 340,1150" 3 8
+  wash "$VERMILION_DEEP" 0.95 "rectangle 300,780 330,1150 rectangle 120,750 150,1150" 2 4
+  wash "$CREAM_DEEP" 0.97 "rectangle -20,1080 1100,1960" 4 12
+  # the pond in its ring of stones
+  wash "$STONE_DEEP" 0.95 "ellipse 560,1480 470,250 0,360" 3 10
+  if [ "$t" = rain ]; then
+    wash '#7FA8B8' 0.97 "ellipse 560,1480 430,220 0,360" 3 10
+    INK_OPTS="-stroke #DCE8EE -strokewidth 3 -fill none" ink "$(RANDOM=133; for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do x=$((240 + RANDOM % 640)); y=$((1330 + RANDOM % 300)); r=$((14 + RANDOM % 30)); echo -n "ellipse $x,$y $r,$((r / 3)) 0,360 "; done)"
+    INK_OPTS=""
+  else
+    wash '#B79C78' 0.97 "ellipse 560,1480 430,220 0,360" 3 10
+    INK_OPTS="-stroke $WOOD_DEEP -strokewidth 3 -fill none" ink "$(open_path "M 200,1440 L 320,1470 L 420,1420 L 560,1480 L 700,1440 L 860,1500") $(open_path "M 320,1470 L 360,1580 L 500,1610") $(open_path "M 560,1480 L 600,1620 L 720,1650") $(open_path "M 420,1420 L 460,1330") $(open_path "M 700,1440 L 760,1350")"
+    INK_OPTS=""
+  fi
+  wash "$STONE" 0.97 "$(awk 'BEGIN { for (a = 0; a < 360; a += 15) { x = 560 + 455 * cos(a * 3.14159 / 180); y = 1480 + 238 * sin(a * 3.14159 / 180); r = 26 + (a * 7) % 24; printf "ellipse %d,%d %d,%d 0,360 ", x, y, r, r * 0.7 } }')" 3 8
+  # a little red bridge across the far side and a stone lantern
+  wash "$VERMILION" 0.95 "path 'M 620,1290 Q 760,1200 900,1300 L 900,1320 Q 760,1225 620,1310 Z' rectangle 640,1290 652,1340 rectangle 868,1292 880,1342" 2 4
+  lantern 180 1500 0.7
+  sakura_tree 1000 1200 0.9 29
+  [ "$t" = day ] || time_of_day "$t" 600
+  finish_background "$name"
+}
+bg_pond() { pond_scene day bg_pond; }
+bg_pond_dusk() { pond_scene dusk bg_pond_dusk; }
+bg_pond_rain() { pond_scene rain bg_pond_rain; }
+
+# Inside the shrine's storehouse: the festival things asleep in the dust.
+bg_storehouse() {
+  start_canvas 1080 1920 "xc:$WOOD_DEEP"
+  wash "$CREAM_DEEP" 0.6 "rectangle -20,-20 1100,900" 4 16
+  wash "$WOOD" 0.9 "rectangle -20,880 1100,1300" 3 12
+  wash "$WOOD_DEEP" 0.95 "rectangle -20,160 1100,210 rectangle -20,860 1100,900 rectangle 200,-20 240,1300 rectangle 840,-20 880,1300" 2 5
+  # the barred window high up and its shaft of light
+  wash "$CREAM" 1 "rectangle 560,260 760,420" 2 5
+  INK_OPTS="-stroke $WOOD_DEEP -strokewidth 12 -fill none" ink "line 610,260 610,420 line 660,260 660,420 line 710,260 710,420"
+  INK_OPTS=""
+  wash "$WOOD" 0.97 "polygon -20,1300 1100,1300 1100,1960 -20,1960" 4 14
+  INK_OPTS="-stroke $WOOD_DEEP -strokewidth 3 -fill none" ink "line -20,1420 1100,1420 line -20,1580 1100,1580 line -20,1780 1100,1780"
+  INK_OPTS=""
+  # shelves with boxes, and paper lanterns folded flat
+  wash "$WOOD_DEEP" 0.95 "rectangle 880,700 1100,720 rectangle 880,1000 1100,1020" 2 3
+  wash "$CREAM_DEEP" 0.95 "rectangle 900,600 1000,700 rectangle 1010,620 1100,700 rectangle 910,900 1060,1000" 2 5
+  wash "$CREAM" 0.95 "ellipse 960,1160 60,90 0,360 ellipse 1060,1180 55,80 0,360" 3 6
+  INK_OPTS="-stroke $WOOD -strokewidth 3 -fill none" ink "$(for y in 1100 1130 1160 1190 1220; do echo -n "line 905,$y 1015,$y line 1010,$((y + 10)) 1100,$((y + 10)) "; done)"
+  INK_OPTS=""
+  wash "$VERMILION" 0.8 "rectangle 925,1068 995,1078 rectangle 1025,1100 1095,1108" 1 3
+  # the great drum on its stand
+  wash "$WOOD_DEEP" 0.95 "polygon 260,1700 300,1480 340,1480 320,1700 polygon 640,1700 620,1480 660,1480 700,1700" 2 4
+  wash "$VERMILION_DEEP" 0.97 "ellipse 480,1400 230,200 0,360" 3 8
+  wash "$CREAM" 0.97 "ellipse 480,1400 160,180 0,360" 3 8
+  wash "$CREAM_DEEP" 0.5 "ellipse 500,1420 120,140 0,360" 4 10
+  INK_OPTS="-fill $GOLD_DEEP -stroke none" ink "$(for a in 0 30 60 90 120 150 180 210 240 270 300 330; do awk -v a=$a 'BEGIN{x=480+195*cos(a*3.14159/180); y=1400+190*sin(a*3.14159/180); printf "circle %d,%d %d,%d ", x, y, x+7, y}'; done)"
+  INK_OPTS=""
+  # a festival palanquin's gilded ornament and a wrapped bundle
+  wash "$GOLD" 0.9 "polygon 60,1250 170,1250 150,1150 80,1150 circle 115,1130 115,1110" 2 5
+  wash "$INDIGO_SOFT" 0.9 "roundrectangle 700,1600 860,1720 20,20" 2 5
+  tint "gradient:#9D8A78-#5E4C40" 0.5
+  glow "$CREAM" 0.55 40 "polygon 560,260 760,260 760,420 560,420 polygon 560,420 760,420 560,1700 160,1700"
+  RANDOM=141 PATTERN_SEED=141
+  glow "$GOLD" 0.8 2 "$(stars 40 300 500 800 1500)"
+  finish_background bg_storehouse
+}
+
+# Rice fields flooded for planting, mountains beyond, a farm road.
+bg_fields() {
+  start_canvas 1080 1920 "gradient:#BCD8E6-$CREAM"
+  wash "$INDIGO_SOFT" 0.35 "path 'M -20,860 C 160,680 320,760 480,640 C 640,540 820,700 1100,620 L 1100,1000 L -20,1000 Z'" 8 14
+  wash "$LEAF_DEEP" 0.45 "path 'M -20,940 C 240,860 460,930 660,880 C 840,840 960,900 1100,880 L 1100,1040 L -20,1040 Z'" 8 14
+  # a farmhouse and its grove far off
+  wash "$LEAF_DEEP" 0.7 "$(RANDOM=151 PATTERN_SEED=151; cluster 10 820 960 120 40 30 60)" 6 8
+  wash "$INK" 0.8 "polygon 720,1000 880,1000 850,960 750,960" 2 4
+  wash "$CREAM" 0.9 "rectangle 735,1000 865,1040" 2 4
+  # paddies: bands of water holding the sky, divided by green levees
+  local y=1040 i h band="" levee="" rows=""
+  for ((i = 0; i < 6; i++)); do
+    h=$((40 + i * 28))
+    band+="rectangle -20,$y 1100,$((y + h)) "
+    levee+="rectangle -20,$((y + h - 6 - i * 2)) 1100,$((y + h + 4 + i * 2)) "
+    local k
+    for ((k = 0; k < 12; k++)); do
+      local x=$((40 + k * 90 + (i % 2) * 45))
+      rows+="line $x,$((y + h / 3)) $((x - 2)),$((y + h / 3 - 6 - i * 2)) line $((x + 10)),$((y + 2 * h / 3)) $((x + 8)),$((y + 2 * h / 3 - 6 - i * 2)) "
+    done
+    y=$((y + h))
+  done
+  wash '#A9CBD8' 0.95 "$band" 3 10
+  wash "$CREAM" 0.35 "$band" 6 14
+  wash "$LEAF" 0.95 "$levee" 2 5
+  INK_OPTS="-stroke $LEAF_DEEP -strokewidth 3 -fill none" ink "$rows"
+  INK_OPTS=""
+  wash "$LEAF" 0.95 "rectangle -20,$y 1100,1960" 4 12
+  # the farm road and a line of poles
+  wash "$CREAM_DEEP" 0.95 "polygon 600,1040 640,1040 1000,1960 640,1960" 4 10
+  wash "$WOOD_DEEP" 0.95 "rectangle 700,860 712,1060 rectangle 860,700 876,1300" 2 4
+  INK_OPTS="-stroke $INK -strokewidth 2 -fill none" ink "$(open_path "M 706,880 Q 790,900 868,730") $(open_path "M 868,730 Q 980,760 1100,640")"
+  INK_OPTS=""
+  RANDOM=152 PATTERN_SEED=152
+  wash "$SAKURA" 0.6 "$(petals 12 0 900 1080 1900 8)" 2 3
+  finish_background bg_fields
+}
+
+BACKGROUNDS="bg_shrine bg_shrine_dusk bg_shrine_night bg_shrine_rain bg_town bg_town_night bg_street bg_street_dusk bg_street_rain
+  bg_forest bg_workshop bg_room bg_room_night bg_night bg_festival bg_festival_dusk bg_home bg_title
+  bg_station bg_riverbank bg_riverbank_dusk bg_steps bg_steps_rain bg_pond bg_pond_dusk bg_pond_rain bg_storehouse bg_fields"
+BACKGROUNDS=$(echo $BACKGROUNDS)
 # ---------------------------------------------------------------------------
 # Standing figures, 700 x 1100 with transparency. figure() draws one from the
 # settings below; each god sets its colours and adds its own hooks.
@@ -682,21 +1123,119 @@ figure() {
   # neck and head
   wash "$SKIN_SHADE" 1 "rectangle 328,330 372,405" 2 5
   wash "$SKIN" 1 "path 'M 258,230 C 258,150 300,128 350,128 C 400,128 442,150 442,230 C 442,300 400,352 350,360 C 300,352 258,300 258,230 Z'" 2 10
-  # face
-  INK_OPTS="-fill $SAKURA -stroke none" ink "ellipse 296,300 20,9 0,360 ellipse 404,300 20,9 0,360"
-  INK_OPTS="-fill #FFFDF8 -stroke none" ink "ellipse 314,274 20,19 0,360 ellipse 386,274 20,19 0,360"
-  INK_OPTS="-fill $EYE -stroke none" ink "ellipse 316,278 14,18 0,360 ellipse 384,278 14,18 0,360"
-  INK_OPTS="-fill $INK -stroke none" ink "ellipse 316,281 7,10 0,360 ellipse 384,281 7,10 0,360"
-  INK_OPTS="-fill white -stroke none" ink "circle 310,270 316,270 circle 378,270 384,270 circle 321,288 323,288 circle 389,288 391,288"
-  INK_OPTS="-stroke $INK -strokewidth 6 -fill none" ink "stroke-linecap round $(open_path "M 284,262 L 293,269 Q 296,254 314,253 Q 332,254 338,266") $(open_path "M 416,262 L 407,269 Q 404,254 386,253 Q 368,254 362,266")"
-  INK_OPTS="-stroke $INK -strokewidth 2 -fill none" ink "$(open_path "M 302,296 Q 314,299 326,296") $(open_path "M 398,296 Q 386,299 374,296")"
-  INK_OPTS="-stroke $HAIR_DEEP -strokewidth 3 -fill none" ink "$(open_path "M 296,226 Q 313,219 330,223") $(open_path "M 404,226 Q 387,219 370,223")"
-  INK_OPTS="-stroke #C0605A -strokewidth 3 -fill none" ink "$(open_path "M 340,322 Q 350,328 360,322")"
+  # the body is drawn once; each face is put on a copy of it
+  local body_file="$TMP/body_$PICTURE.miff" body_seed=$SEED e
+  cp "$CANVAS" "$body_file"
+  for e in $EXPRESSIONS; do
+    cp "$body_file" "$CANVAS"
+    SEED=$body_seed
+    face "$e"
+    wash "$HAIR" 0.98 "$HAIR_FRONT" 2 8
+    wash "$HAIR_DEEP" 0.35 "$HAIR_FRONT" 2 4
+    topping
+    finish_figure "$PICTURE" "$INK" "$TMP/${PICTURE}_$e.png"
+  done
+  save_expressions "$PICTURE" "$FACE_AREA"
+}
+
+# The faces every character has. The picture NAME is the normal face; each other
+# face is NAME_FACE: the same size, transparent but for the face, laid over NAME.
+EXPRESSIONS="normal smile sad surprised angry blush"
+FACE_AREA="ellipse 350,262 86,92 0,360"
+
+# save_expressions NAME AREA: NAME.png from the normal face, and for every other
+# face only the pixels inside AREA (a draw string), so the overlays stay small
+save_expressions() {
+  local name=$1 area=$2 e w h
+  save_quantised "$TMP/${name}_normal.png" "$name" 0-80
+  read -r w h <<<"$(identify -format '%w %h' "$TMP/${name}_normal.png")"
+  for e in $EXPRESSIONS; do
+    [ "$e" != normal ] || continue
+    convert "$TMP/${name}_$e.png" \( +clone -alpha extract \( -size "${w}x${h}" xc:black -fill white -draw "$area" \) \
+      -compose multiply -composite \) -alpha off -compose copyopacity -composite -depth 8 "$TMP/${name}_$e.face.png"
+    save_quantised "$TMP/${name}_$e.face.png" "${name}_$e" 0-85
+  done
+}
+
+# face EXPRESSION: eyes, brows, mouth and cheeks of a standing figure
+face() {
+  local e=$1
+  local cheeks="ellipse 296,300 20,9 0,360 ellipse 404,300 20,9 0,360"
+  local lash_l="M 284,262 L 293,269 Q 296,254 314,253 Q 332,254 338,266"
+  local lash_r="M 416,262 L 407,269 Q 404,254 386,253 Q 368,254 362,266"
+  local brow_l="M 296,226 Q 313,219 330,223" brow_r="M 404,226 Q 387,219 370,223"
+  local mouth="M 340,322 Q 350,328 360,322"
+  case "$e" in
+    smile | blush)
+      if [ "$e" = blush ]; then
+        INK_OPTS="-fill $SAKURA_DEEP -stroke none" ink "ellipse 294,302 28,13 0,360 ellipse 406,302 28,13 0,360"
+        INK_OPTS="-stroke #D9707F -strokewidth 2 -fill none" ink "line 280,308 286,296 line 292,308 298,296 line 304,308 310,296 line 390,308 396,296 line 402,308 408,296 line 414,308 420,296"
+      else
+        INK_OPTS="-fill $SAKURA -stroke none" ink "$cheeks"
+      fi
+      if [ "$e" = smile ]; then
+        # eyes closed in a smile, an open mouth
+        INK_OPTS="-stroke $INK -strokewidth 7 -fill none" ink "stroke-linecap round $(open_path "M 292,280 Q 314,258 336,280") $(open_path "M 364,280 Q 386,258 408,280")"
+        INK_OPTS="-fill #C0605A -stroke none" ink "path 'M 334,316 Q 350,318 366,316 Q 362,336 350,337 Q 338,336 334,316 Z'"
+        INK_OPTS="-fill #F2A0A0 -stroke none" ink "ellipse 350,330 8,4 0,360"
+      else
+        # eyes that look aside, a small wavering mouth
+        INK_OPTS="-fill #FFFDF8 -stroke none" ink "ellipse 314,276 20,16 0,360 ellipse 386,276 20,16 0,360"
+        INK_OPTS="-fill $EYE -stroke none" ink "ellipse 306,280 13,14 0,360 ellipse 376,280 13,14 0,360"
+        INK_OPTS="-fill $INK -stroke none" ink "ellipse 305,282 6,8 0,360 ellipse 375,282 6,8 0,360"
+        INK_OPTS="-fill white -stroke none" ink "circle 301,275 306,275 circle 371,275 376,275"
+        INK_OPTS="-stroke $INK -strokewidth 6 -fill none" ink "stroke-linecap round $(open_path "$lash_l") $(open_path "$lash_r")"
+        INK_OPTS="-stroke #C0605A -strokewidth 3 -fill none" ink "$(open_path "M 338,324 Q 344,320 350,324 Q 356,328 362,324")"
+      fi
+      INK_OPTS="-stroke $HAIR_DEEP -strokewidth 3 -fill none" ink "$(open_path "$brow_l") $(open_path "$brow_r")"
+      ;;
+    sad)
+      INK_OPTS="-fill $SAKURA -stroke none" ink "$cheeks"
+      # lids lowered, eyes wet, brows raised at the middle
+      INK_OPTS="-fill #FFFDF8 -stroke none" ink "ellipse 314,280 20,14 0,360 ellipse 386,280 20,14 0,360"
+      INK_OPTS="-fill $EYE -stroke none" ink "ellipse 316,283 14,13 0,360 ellipse 384,283 14,13 0,360"
+      INK_OPTS="-fill $INK -stroke none" ink "ellipse 316,285 7,8 0,360 ellipse 384,285 7,8 0,360"
+      INK_OPTS="-fill white -stroke none" ink "circle 311,279 315,279 circle 379,279 383,279 circle 322,290 324,290 circle 390,290 392,290"
+      INK_OPTS="-stroke $INK -strokewidth 6 -fill none" ink "stroke-linecap round $(open_path "M 288,270 Q 312,262 338,272") $(open_path "M 412,270 Q 388,262 362,272")"
+      INK_OPTS="-stroke $HAIR_DEEP -strokewidth 4 -fill none" ink "$(open_path "M 298,232 Q 316,228 334,218") $(open_path "M 402,232 Q 384,228 366,218")"
+      INK_OPTS="-stroke #C0605A -strokewidth 3 -fill none" ink "$(open_path "M 338,328 Q 350,320 362,328")"
+      INK_OPTS="-fill #BFE1F2 -stroke #8DB6C6 -strokewidth 1" ink "path 'M 330,296 Q 334,306 331,312 Q 326,314 325,306 Q 326,300 330,296 Z'"
+      ;;
+    surprised)
+      INK_OPTS="-fill $SAKURA -stroke none" ink "$cheeks"
+      # eyes wide open with small pupils, brows up, a round mouth
+      INK_OPTS="-fill #FFFDF8 -stroke none" ink "ellipse 314,274 22,23 0,360 ellipse 386,274 22,23 0,360"
+      INK_OPTS="-fill $EYE -stroke none" ink "ellipse 315,276 11,13 0,360 ellipse 385,276 11,13 0,360"
+      INK_OPTS="-fill $INK -stroke none" ink "ellipse 315,277 5,6 0,360 ellipse 385,277 5,6 0,360"
+      INK_OPTS="-fill white -stroke none" ink "circle 311,271 314,271 circle 381,271 384,271"
+      INK_OPTS="-stroke $INK -strokewidth 6 -fill none" ink "stroke-linecap round $(open_path "M 288,256 Q 300,244 316,246 Q 332,248 338,260") $(open_path "M 412,256 Q 400,244 384,246 Q 368,248 362,260")"
+      INK_OPTS="-stroke $HAIR_DEEP -strokewidth 3 -fill none" ink "$(open_path "M 296,216 Q 313,207 330,212") $(open_path "M 404,216 Q 387,207 370,212")"
+      INK_OPTS="-fill #A04848 -stroke none" ink "ellipse 350,326 9,11 0,360"
+      ;;
+    angry)
+      # a pout: brows drawn down to the middle, cheeks puffed, lips pushed out
+      INK_OPTS="-fill $SAKURA_DEEP -stroke none" ink "ellipse 296,302 22,11 0,360 ellipse 404,302 22,11 0,360"
+      INK_OPTS="-fill #FFFDF8 -stroke none" ink "ellipse 314,278 20,16 0,360 ellipse 386,278 20,16 0,360"
+      INK_OPTS="-fill $EYE -stroke none" ink "ellipse 318,281 13,15 0,360 ellipse 382,281 13,15 0,360"
+      INK_OPTS="-fill $INK -stroke none" ink "ellipse 318,283 6,8 0,360 ellipse 382,283 6,8 0,360"
+      INK_OPTS="-fill white -stroke none" ink "circle 313,276 317,276 circle 377,276 381,276"
+      INK_OPTS="-stroke $INK -strokewidth 7 -fill none" ink "stroke-linecap round $(open_path "M 286,258 Q 312,262 338,272") $(open_path "M 414,258 Q 388,262 362,272")"
+      INK_OPTS="-stroke $HAIR_DEEP -strokewidth 5 -fill none" ink "$(open_path "M 294,226 Q 314,232 334,244") $(open_path "M 406,226 Q 386,232 366,244")"
+      INK_OPTS="-stroke #C0605A -strokewidth 3 -fill none" ink "$(open_path "M 340,326 Q 345,320 350,324 Q 355,320 360,326")"
+      ;;
+    *)
+      INK_OPTS="-fill $SAKURA -stroke none" ink "$cheeks"
+      INK_OPTS="-fill #FFFDF8 -stroke none" ink "ellipse 314,274 20,19 0,360 ellipse 386,274 20,19 0,360"
+      INK_OPTS="-fill $EYE -stroke none" ink "ellipse 316,278 14,18 0,360 ellipse 384,278 14,18 0,360"
+      INK_OPTS="-fill $INK -stroke none" ink "ellipse 316,281 7,10 0,360 ellipse 384,281 7,10 0,360"
+      INK_OPTS="-fill white -stroke none" ink "circle 310,270 316,270 circle 378,270 384,270 circle 321,288 323,288 circle 389,288 391,288"
+      INK_OPTS="-stroke $INK -strokewidth 6 -fill none" ink "stroke-linecap round $(open_path "$lash_l") $(open_path "$lash_r")"
+      INK_OPTS="-stroke $INK -strokewidth 2 -fill none" ink "$(open_path "M 302,296 Q 314,299 326,296") $(open_path "M 398,296 Q 386,299 374,296")"
+      INK_OPTS="-stroke $HAIR_DEEP -strokewidth 3 -fill none" ink "$(open_path "$brow_l") $(open_path "$brow_r")"
+      INK_OPTS="-stroke #C0605A -strokewidth 3 -fill none" ink "$(open_path "$mouth")"
+      ;;
+  esac
   INK_OPTS=""
-  wash "$HAIR" 0.98 "$HAIR_FRONT" 2 8
-  wash "$HAIR_DEEP" 0.35 "$HAIR_FRONT" 2 4
-  topping
-  finish_figure "$PICTURE"
 }
 
 # The common fringe: a cap over the crown with pointed locks over the brow.
@@ -826,32 +1365,101 @@ heroine() {
   figure
 }
 
+# The shrine's messenger: a small white fox sitting up, with the vermilion
+# markings and the red bib of the stone foxes at a shrine gate.
 guide() {
   start_canvas 600 700 xc:none
   SOLID=1
-  # a small fox spirit: a fat tail, a round body, a big head
-  wash "$CREAM" 1 "path 'M 380,600 C 560,610 610,460 580,330 C 565,260 530,220 500,240 C 470,260 520,300 510,380 C 500,460 450,500 380,500 Z'" 3 10
-  wash "$VERMILION" 0.95 "path 'M 580,330 C 565,260 530,220 500,240 C 480,255 495,280 505,305 C 530,320 560,330 582,340 Z'" 2 4
-  wash '#FFFBF2' 1 "ellipse 300,500 160,170 0,360" 3 12
-  wash "$CREAM_DEEP" 0.6 "ellipse 300,540 100,110 0,360" 3 10
-  wash "$CREAM" 1 "ellipse 240,655 50,28 0,360 ellipse 360,655 50,28 0,360" 2 6
-  wash '#FFFBF2' 1 "polygon 130,210 120,40 250,140 polygon 470,210 480,40 350,140" 2 6
-  wash "$VERMILION" 0.9 "polygon 150,180 140,80 225,148 polygon 450,180 460,80 375,148" 2 4
-  # head with fluffy cheeks that narrow to the chin
-  wash '#FFFBF2' 1 "path 'M 300,125 C 420,125 490,190 490,270 L 530,330 L 470,335 C 440,400 370,430 300,432 C 230,430 160,400 130,335 L 70,330 L 110,270 C 110,190 180,125 300,125 Z'" 3 12
-  # the red cord and its bell
-  wash "$VERMILION" 1 "path 'M 160,390 Q 300,450 440,390 L 440,412 Q 300,472 160,412 Z'" 1 3
-  wash "$GOLD" 1 "circle 300,462 300,430" 1 4
-  INK_OPTS="-stroke $GOLD_DEEP -strokewidth 3 -fill none" ink "line 270,462 330,462 line 300,466 300,490"
-  # face: painted marks, big eyes, a small mouth
-  INK_OPTS="-stroke $VERMILION -strokewidth 7 -fill none" ink "$(open_path "M 200,210 Q 225,190 250,205") $(open_path "M 400,210 Q 375,190 350,205")"
-  INK_OPTS="-fill $INK -stroke none" ink "ellipse 230,290 24,30 0,360 ellipse 370,290 24,30 0,360"
-  INK_OPTS="-fill white -stroke none" ink "circle 222,278 230,278 circle 362,278 370,278 circle 238,302 241,302 circle 378,302 381,302"
-  INK_OPTS="-fill $SAKURA -stroke none" ink "ellipse 185,335 26,12 0,360 ellipse 415,335 26,12 0,360"
-  INK_OPTS="-stroke $INK -strokewidth 4 -fill none" ink "$(open_path "M 280,335 Q 290,348 300,335 Q 310,348 320,335")"
-  INK_OPTS="-fill $INK -stroke none" ink "ellipse 300,322 8,5 0,360"
+  local WHITE='#FFFBF2'
+  # a great brush of a tail curling up behind, its tip burning vermilion
+  wash "$WHITE" 1 "path 'M 360,640 C 520,660 600,560 590,440 C 585,360 560,300 510,280 C 485,272 478,295 495,310 C 530,340 540,400 530,450 C 520,520 450,570 340,560 Z'" 3 10
+  wash "$CREAM_DEEP" 0.7 "path 'M 530,450 C 540,400 530,340 495,310 C 540,330 575,390 575,450 C 575,520 540,590 470,620 C 510,570 525,510 530,450 Z'" 3 8
+  wash "$VERMILION" 0.95 "path 'M 510,280 C 485,272 478,295 495,310 C 510,322 525,336 535,352 C 555,330 550,295 510,280 Z'" 2 4
+  # haunches and a slim chest
+  wash "$WHITE" 1 "path 'M 300,330 C 370,330 400,400 420,480 C 440,560 440,640 400,668 L 200,668 C 160,640 160,560 180,480 C 200,400 230,330 300,330 Z'" 3 12
+  wash "$CREAM_DEEP" 0.55 "path 'M 400,480 C 430,560 430,640 400,668 L 360,668 C 390,620 400,560 380,480 Z' path 'M 200,480 C 170,560 170,640 200,668 L 240,668 C 210,620 200,560 220,480 Z'" 3 8
+  # front legs and paws
+  wash "$WHITE" 1 "rectangle 248,470 286,660 rectangle 314,470 352,660" 2 6
+  INK_OPTS="-stroke $CREAM_DEEP -strokewidth 4 -fill none" ink "line 286,480 286,650 line 314,480 314,650"
+  wash "$WHITE" 1 "ellipse 262,664 30,16 0,360 ellipse 338,664 30,16 0,360" 2 5
+  INK_OPTS="-stroke $STONE_DEEP -strokewidth 2 -fill none" ink "line 252,668 254,678 line 266,670 266,680 line 328,670 328,680 line 342,668 344,678"
+  # the red bib tied at the neck
+  wash "$VERMILION" 1 "path 'M 215,405 Q 300,440 385,405 L 300,520 Z'" 2 5
+  wash "$GOLD" 0.95 "path 'M 215,405 Q 300,440 385,405 L 380,416 Q 300,452 220,416 Z'" 1 3
+  INK_OPTS="-fill $GOLD -stroke none" ink "circle 300,470 300,458"
+  # tall pointed ears, vermilion inside
+  wash "$WHITE" 1 "polygon 178,232 150,36 268,170 polygon 422,232 450,36 332,170" 2 6
+  wash "$VERMILION" 0.9 "polygon 188,196 166,76 245,168 polygon 412,196 434,76 355,168" 2 4
+  wash "$SAKURA" 0.8 "polygon 194,190 178,106 235,170 polygon 406,190 422,106 365,170" 1 3
+  # the head: wide at the cheeks, narrowing to a pointed muzzle
+  wash "$WHITE" 1 "path 'M 300,150 C 380,150 440,190 452,250 L 478,300 L 424,312 C 396,360 346,398 300,412 C 254,398 204,360 176,312 L 122,300 L 148,250 C 160,190 220,150 300,150 Z'" 3 12
+  wash "$CREAM_DEEP" 0.35 "path 'M 300,300 C 330,300 350,340 340,380 C 330,400 310,410 300,412 C 290,410 270,400 260,380 C 250,340 270,300 300,300 Z'" 2 8
+  local body_file="$TMP/body_guide.miff" body_seed=$SEED e
+  cp "$CANVAS" "$body_file"
+  for e in $EXPRESSIONS; do
+    cp "$body_file" "$CANVAS"
+    SEED=$body_seed
+    fox_face "$e"
+    finish_figure guide "$INK" "$TMP/guide_$e.png"
+  done
+  save_expressions guide "ellipse 300,300 160,120 0,360"
+}
+
+# fox_face EXPRESSION: the fox's eyes, markings, nose and mouth
+fox_face() {
+  local e=$1
+  # the vermilion markings over the eyes and the black nose
+  if [ "$e" = angry ]; then
+    INK_OPTS="-stroke $VERMILION -strokewidth 8 -fill none" ink "stroke-linecap round $(open_path "M 206,236 Q 236,244 262,262") $(open_path "M 394,236 Q 364,244 338,262")"
+  elif [ "$e" = sad ]; then
+    INK_OPTS="-stroke $VERMILION -strokewidth 8 -fill none" ink "stroke-linecap round $(open_path "M 206,250 Q 236,238 262,232") $(open_path "M 394,250 Q 364,238 338,232")"
+  elif [ "$e" = surprised ]; then
+    INK_OPTS="-stroke $VERMILION -strokewidth 8 -fill none" ink "stroke-linecap round $(open_path "M 206,236 Q 234,218 262,228") $(open_path "M 394,236 Q 366,218 338,228")"
+  else
+    INK_OPTS="-stroke $VERMILION -strokewidth 8 -fill none" ink "stroke-linecap round $(open_path "M 206,246 Q 234,226 262,240") $(open_path "M 394,246 Q 366,226 338,240")"
+  fi
+  INK_OPTS="-fill $INK -stroke none" ink "ellipse 300,392 13,9 0,360"
+  INK_OPTS="-fill white -stroke none" ink "ellipse 296,389 4,2 0,360"
+  case "$e" in
+    smile)
+      INK_OPTS="-fill $SAKURA -stroke none" ink "ellipse 196,320 24,11 0,360 ellipse 404,320 24,11 0,360"
+      INK_OPTS="-stroke $INK -strokewidth 7 -fill none" ink "stroke-linecap round $(open_path "M 214,290 Q 238,266 264,288") $(open_path "M 336,288 Q 362,266 386,290")"
+      INK_OPTS="-fill #C0605A -stroke $INK -strokewidth 3" ink "path 'M 284,404 Q 300,400 316,404 Q 312,424 300,426 Q 288,424 284,404 Z'"
+      ;;
+    sad)
+      INK_OPTS="-fill $INK -stroke none" ink "path 'M 214,290 Q 240,276 266,290 Q 240,306 214,290 Z' path 'M 334,290 Q 360,276 386,290 Q 360,306 334,290 Z'"
+      INK_OPTS="-fill white -stroke none" ink "circle 236,288 240,288 circle 356,288 360,288"
+      INK_OPTS="-fill #BFE1F2 -stroke #8DB6C6 -strokewidth 1" ink "path 'M 262,300 Q 268,314 264,320 Q 258,322 256,314 Q 257,306 262,300 Z'"
+      INK_OPTS="-stroke $INK -strokewidth 3 -fill none" ink "$(open_path "M 286,414 Q 300,404 314,414")"
+      ;;
+    surprised)
+      INK_OPTS="-fill $INK -stroke none" ink "circle 240,288 240,266 circle 360,288 360,266"
+      INK_OPTS="-fill white -stroke none" ink "circle 232,280 240,280 circle 352,280 360,280 circle 246,296 249,296 circle 366,296 369,296"
+      INK_OPTS="-fill #A04848 -stroke $INK -strokewidth 3" ink "ellipse 300,414 9,11 0,360"
+      ;;
+    angry)
+      INK_OPTS="-fill $SAKURA_DEEP -stroke none" ink "ellipse 194,322 26,13 0,360 ellipse 406,322 26,13 0,360"
+      INK_OPTS="-fill $INK -stroke none" ink "path 'M 212,282 L 266,294 Q 246,312 222,302 Z' path 'M 388,282 L 334,294 Q 354,312 378,302 Z'"
+      INK_OPTS="-fill white -stroke none" ink "circle 236,296 239,296 circle 356,296 359,296"
+      INK_OPTS="-stroke $INK -strokewidth 3 -fill none" ink "$(open_path "M 282,414 Q 291,406 300,412 Q 309,406 318,414")"
+      ;;
+    blush)
+      INK_OPTS="-fill $SAKURA_DEEP -stroke none" ink "ellipse 194,320 30,14 0,360 ellipse 406,320 30,14 0,360"
+      INK_OPTS="-stroke #D9707F -strokewidth 2 -fill none" ink "line 178,328 184,314 line 190,328 196,314 line 202,328 208,314 line 392,328 398,314 line 404,328 410,314 line 416,328 422,314"
+      INK_OPTS="-fill $INK -stroke none" ink "path 'M 214,292 Q 240,268 266,292 Q 240,304 214,292 Z' path 'M 334,292 Q 360,268 386,292 Q 360,304 334,292 Z'"
+      INK_OPTS="-fill white -stroke none" ink "circle 226,286 230,286 circle 346,286 350,286"
+      INK_OPTS="-stroke $INK -strokewidth 3 -fill none" ink "$(open_path "M 286,412 Q 293,406 300,412 Q 307,418 314,412")"
+      ;;
+    *)
+      # almond eyes turned up at the outer corners
+      INK_OPTS="-fill $INK -stroke none" ink "path 'M 212,296 Q 236,266 268,282 Q 250,306 212,296 Z' path 'M 388,296 Q 364,266 332,282 Q 350,306 388,296 Z'"
+      INK_OPTS="-fill $GOLD -stroke none" ink "ellipse 240,288 9,9 0,360 ellipse 360,288 9,9 0,360"
+      INK_OPTS="-fill $INK -stroke none" ink "ellipse 241,288 4,7 0,360 ellipse 359,288 4,7 0,360"
+      INK_OPTS="-fill white -stroke none" ink "circle 234,283 237,283 circle 354,283 357,283"
+      INK_OPTS="-stroke $INK -strokewidth 3 -fill none" ink "$(open_path "M 300,400 L 300,408 Q 290,416 282,410") $(open_path "M 300,408 Q 310,416 318,410")"
+      ;;
+  esac
   INK_OPTS=""
-  finish_figure guide
 }
 
 CHARACTERS="god1 god2 god3 god4 heroine guide"
@@ -876,8 +1484,8 @@ finish_icon() {
     -channel A -evaluate multiply 0.9 +channel \) \
     -compose dst_over -composite \
     "${glow_under[@]}" \
-    -filter Lanczos -resize 128x128 -depth 8 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/$name.png"
-  echo "  $name.png"
+    -filter Lanczos -resize 128x128 -depth 8 "$TMP/$name.out.png"
+  save_quantised "$TMP/$name.out.png" "$name" 0-90
 }
 
 # sparkle CX CY R: a four-pointed star
@@ -1047,8 +1655,8 @@ button() {
     -alpha off -compose copyopacity -composite \) -geometry +4+4 -compose over -composite \
     -fill none -stroke "$CREAM" -strokewidth 3 -draw "roundrectangle 12,12 387,105 32,32" \
     -stroke none -fill '#FFFFFF38' -draw "roundrectangle 20,16 379,46 16,16" \
-    -depth 8 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/button.png"
-  echo "  button.png"
+    -depth 8 "$TMP/button.out.png"
+  save_quantised "$TMP/button.out.png" button 0-95
 }
 
 panel() {
@@ -1061,8 +1669,8 @@ panel() {
     -stroke none -fill "$SAKURA" \
     -draw "circle 40,40 48,40 circle 759,40 767,40 circle 40,559 48,559 circle 759,559 767,559" \
     -fill "$GOLD" -draw "circle 40,40 43,40 circle 759,40 762,40 circle 40,559 43,559 circle 759,559 762,559" \
-    -depth 8 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/panel.png"
-  echo "  panel.png"
+    -depth 8 "$TMP/panel.out.png"
+  save_quantised "$TMP/panel.out.png" panel 0-95
 }
 
 # The logo: the name in a serif face, vermilion on a cream rim, with a small
@@ -1087,8 +1695,8 @@ logo() {
   wash "$SAKURA" 1 "push graphic-context translate 140,150 rotate 30 ellipse 0,0 16,10 0,360 pop graphic-context \
     push graphic-context translate 680,130 rotate -20 ellipse 0,0 18,11 0,360 pop graphic-context \
     push graphic-context translate 720,330 rotate 60 ellipse 0,0 12,8 0,360 pop graphic-context" 1 3
-  convert "$CANVAS" -depth 8 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/logo.png"
-  echo "  logo.png"
+  convert "$CANVAS" -depth 8 "$TMP/logo.out.png"
+  save_quantised "$TMP/logo.out.png" logo 0-90
 }
 
 UI="button panel logo"
@@ -1105,38 +1713,206 @@ caption() {
 
 advert_1() {
   local f="$TMP/advert_1.miff"
-  convert "$OUT/bg_title.png" \( "$OUT/logo.png" -resize 900x \) -gravity north -geometry +0+300 -composite "$f"
+  convert "$OUT/bg_title.png" -resize 1080x1920! \( "$OUT/logo.png" -resize 900x \) -gravity north -geometry +0+300 -composite "$f"
   caption "$f" "神さまと、恋をする。" 780 88
   caption "$f" "A romance at the shrine" 900 48
-  MAGICK_THREAD_LIMIT=1 convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/advert_1.png"
-  echo "  advert_1.png"
+  MAGICK_THREAD_LIMIT=1 convert "$f" -filter Lanczos -resize "$SCENE_SIZE" -depth 8 "$TMP/advert_1.out.png"
+  save_quantised "$TMP/advert_1.out.png" advert_1 0-65
 }
 
 advert_2() {
   local f="$TMP/advert_2.miff"
-  convert "$OUT/bg_festival.png" \
+  convert "$OUT/bg_festival.png" -resize 1080x1920! \
     \( "$OUT/god1.png" -resize 120% \) -gravity southwest -geometry -90+80 -composite \
     \( "$OUT/god2.png" -resize 120% \) -gravity southeast -geometry -90+80 -composite "$f"
   caption "$f" "どの神さまと結ばれる？" 130 84
   caption "$f" "Choose the god you walk with" 250 46
-  MAGICK_THREAD_LIMIT=1 convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/advert_2.png"
-  echo "  advert_2.png"
+  MAGICK_THREAD_LIMIT=1 convert "$f" -filter Lanczos -resize "$SCENE_SIZE" -depth 8 "$TMP/advert_2.out.png"
+  save_quantised "$TMP/advert_2.out.png" advert_2 0-65
 }
 
 advert_3() {
   local f="$TMP/advert_3.miff"
-  convert "$OUT/bg_shrine.png" \
+  convert "$OUT/bg_shrine.png" -resize 1080x1920! \
     \( "$OUT/heroine.png" -resize 115% \) -gravity south -geometry +0+40 -composite \
     \( "$OUT/guide.png" -resize 55% \) -gravity southwest -geometry +10+420 -composite \
     \( "$OUT/logo.png" -resize 820x \) -gravity north -geometry +0+140 -composite \
     \( "$OUT/button.png" -resize 180% \) -gravity south -geometry +0+160 -composite "$f"
   convert "$f" -font "$CAPTION_FONT" -pointsize 64 -gravity south -fill "$CREAM" -annotate +0+198 "いますぐプレイ" "$f"
   caption "$f" "毎日もらえるチケットで物語を読もう" 560 52
-  MAGICK_THREAD_LIMIT=1 convert "$f" -depth 8 +dither -colors 128 -define png:compression-level=9 -define png:exclude-chunk=date,time "$OUT/advert_3.png"
-  echo "  advert_3.png"
+  MAGICK_THREAD_LIMIT=1 convert "$f" -filter Lanczos -resize "$SCENE_SIZE" -depth 8 "$TMP/advert_3.out.png"
+  save_quantised "$TMP/advert_3.out.png" advert_3 0-65
 }
 
 ADVERTS="advert_1 advert_2 advert_3"
+
+# ---------------------------------------------------------------------------
+# Event stills: full-screen pictures of a route's turning point and of its
+# endings, put together from the scenes and figures above and painted over.
+
+# start_from PICTURE: a scene from OUT as the canvas, at the sheet's size
+start_from() {
+  W=1080
+  H=1920
+  CANVAS="$TMP/canvas_${PICTURE:-x}.miff"
+  convert "$OUT/$1.png" -filter Lanczos -resize "${W}x${H}!" -alpha set "$CANVAS"
+}
+
+# place NAME FACE X Y HEIGHT [OPACITY] [TINT]: a figure with its face, its feet
+# at X,Y, HEIGHT tall; TINT (a colour) shades it for the light of the scene
+place() {
+  local name=$1 face=$2 x=$3 y=$4 h=$5 op=${6:-1} tint=${7:-}
+  local f="$TMP/place_${PICTURE}_$name.miff"
+  if [ "$face" = normal ]; then
+    convert "$OUT/$name.png" "$f"
+  else
+    convert "$OUT/$name.png" "$OUT/${name}_$face.png" -compose over -composite "$f"
+  fi
+  convert "$f" -resize "x$h" "$f"
+  if [ -n "$tint" ]; then
+    convert "$f" \( +clone -fill "$tint" -colorize 100 \) -compose multiply -composite \
+      \( "$f" -alpha extract \) -alpha off -compose copyopacity -composite "$f"
+  fi
+  [ "$op" = 1 ] || convert "$f" -channel A -evaluate multiply "$op" +channel "$f"
+  local w
+  w=$(identify -format '%w' "$f")
+  convert "$CANVAS" "$f" -geometry "+$((x - w / 2))+$((y - h))" -compose over -composite "$CANVAS"
+}
+
+# bonfire CX BASE_Y SCALE: logs and a tall wash of flame with its light
+bonfire() {
+  local cx=$1 by=$2 s=$3
+  local p="push graphic-context translate $cx,$by scale $s,$s"
+  glow "$GOLD" 0.9 80 "$p ellipse 0,-260 330,360 0,360 pop graphic-context"
+  wash "$WOOD_DEEP" 1 "$p polygon -220,0 200,-110 220,-80 -200,30 polygon 220,0 -200,-110 -220,-80 200,30 polygon -30,20 -10,-160 20,-160 40,20 pop graphic-context" 2 5
+  wash "$VERMILION" 0.95 "$p path 'M -200,-40 C -230,-200 -120,-300 -90,-420 C -60,-300 -20,-360 0,-560 C 30,-380 80,-330 100,-440 C 140,-300 230,-220 200,-40 Z' pop graphic-context" 4 8
+  wash "$GOLD" 0.95 "$p path 'M -130,-50 C -150,-170 -70,-240 -50,-330 C -20,-250 10,-280 20,-420 C 50,-290 80,-260 100,-330 C 130,-220 160,-160 130,-50 Z' pop graphic-context" 3 6
+  wash "$CREAM" 0.9 "$p path 'M -60,-50 C -70,-130 -20,-170 0,-250 C 20,-170 70,-130 60,-50 Z' pop graphic-context" 2 5
+  RANDOM=$cx PATTERN_SEED=$cx
+  glow "$GOLD" 1 2 "$(stars 60 $((cx - 300)) $((by - 1100)) $((cx + 300)) $((by - 500)))"
+}
+
+# wagasa CX CY R COLOUR: an open paper umbrella seen from below the rim
+wagasa() {
+  local cx=$1 cy=$2 r=$3 col=$4 k ribs=""
+  wash "$col" 0.97 "path 'M $((cx - r)),$cy Q $cx,$((cy - r * 8 / 10)) $((cx + r)),$cy Q $cx,$((cy - r / 5)) $((cx - r)),$cy Z'" 3 8
+  wash "$CREAM" 0.9 "path 'M $((cx - r * 45 / 100)),$((cy - r * 3 / 10)) Q $cx,$((cy - r * 55 / 100)) $((cx + r * 45 / 100)),$((cy - r * 3 / 10)) Q $cx,$((cy - r * 35 / 100)) $((cx - r * 45 / 100)),$((cy - r * 3 / 10)) Z'" 2 5
+  for k in -4 -3 -2 -1 0 1 2 3 4; do
+    ribs+="line $cx,$((cy - r * 4 / 10)) $((cx + k * r / 4)),$((cy - r / 10 + (k * k) * r / 200)) "
+  done
+  INK_OPTS="-stroke $WOOD_DEEP -strokewidth 3 -fill none" ink "$ribs"
+  INK_OPTS="-stroke $WOOD_DEEP -strokewidth 10 -fill none" ink "line $cx,$((cy - r * 4 / 10)) $cx,$((cy + r * 9 / 10))"
+  INK_OPTS=""
+}
+
+# The turning point of カガリ's route: the town's lanterns, seen from the hill.
+ev_kagari_lanterns() {
+  start_canvas 1080 1920 "gradient:$INDIGO_DEEP-#4A4F86"
+  sky_night 800 260 600
+  wash "$INDIGO" 0.95 "path 'M -20,820 C 200,760 420,800 600,760 C 800,720 940,780 1100,760 L 1100,1960 L -20,1960 Z'" 6 12
+  # rooftops of the town below, row behind row
+  local i roofs="" lights=""
+  for ((i = 0; i < 26; i++)); do
+    local x=$(((i * 173) % 1100 - 20)) y=$((900 + (i * 37) % 300))
+    roofs+="polygon $x,$y $((x + 90)),$y $((x + 70)),$((y - 40)) $((x + 20)),$((y - 40)) "
+  done
+  wash "$INDIGO_DEEP" 0.9 "$roofs" 2 5
+  RANDOM=201 PATTERN_SEED=201
+  for ((i = 0; i < 70; i++)); do
+    local x=$((RANDOM % 1080)) y=$((860 + RANDOM % 420))
+    lights+="circle $x,$y $((x + 6)),$y "
+  done
+  # lanterns along the streets, curving up toward the shrine
+  for ((i = 0; i < 18; i++)); do
+    lights+="circle $((540 + (i - 9) * 50)),$((1200 - i * 18 + (i - 9) * (i - 9) * 3)) $((544 + (i - 9) * 50)),$((1200 - i * 18 + (i - 9) * (i - 9) * 3)) "
+  done
+  glow "$GOLD" 1 14 "$lights"
+  glow '#F39A55' 1 2 "$lights"
+  # the hill's edge and its stone fence
+  wash "$INDIGO_DEEP" 0.97 "path 'M -20,1380 C 300,1330 700,1360 1100,1320 L 1100,1960 L -20,1960 Z'" 4 10
+  wash "$STONE_DEEP" 0.7 "rectangle -20,1400 1100,1430 rectangle 100,1380 130,1520 rectangle 400,1380 430,1520 rectangle 700,1380 730,1520 rectangle 1000,1380 1030,1520" 2 4
+  glow "$GOLD" 0.8 90 "ellipse 790,1560 240,420 0,360"
+  place god1 smile 790 1920 900
+  place heroine surprised 320 1920 780 1 '#B9B8D8'
+  finish_background ev_kagari_lanterns
+}
+
+# カガリ, normal ending: the festival's bonfire burns again.
+ev_kagari_normal() {
+  start_from bg_shrine_night
+  tint "xc:#7A6A8A" 0.35
+  bonfire 420 1560 1.0
+  # カガリ beside his fire, and people dark against it in front
+  place god1 smile 820 1640 820 0.9 '#FFD9A8'
+  wash "$INDIGO_DEEP" 0.92 "$(for x in 40 190 340 520 700 880 1040; do echo -n "ellipse $x,1890 110,150 0,360 circle $x,1720 $((x + 46)),1720 "; done)" 3 6
+  finish_background ev_kagari_normal
+}
+
+# カガリ, happy ending: on the hall's roof under the fireworks.
+ev_kagari_happy() {
+  start_canvas 1080 1920 "gradient:$INDIGO_DEEP-#6B4A78"
+  RANDOM=203 PATTERN_SEED=203
+  glow "$CREAM" 0.7 1 "$(stars 60 0 0 1080 900)"
+  fireworks "270 330 200 $GOLD" "800 260 240 $SAKURA" "560 640 150 $CREAM" "900 720 110 $GOLD"
+  # the town's lights far below and the great roof in front
+  glow "$GOLD" 0.6 30 "rectangle -20,1080 1100,1160"
+  wash "$INDIGO_DEEP" 0.98 "path 'M -40,1500 Q 540,1380 1120,1500 L 1120,1960 L -40,1960 Z'" 3 8
+  wash "$INK" 0.95 "path 'M -40,1480 Q 540,1360 1120,1480 L 1120,1510 Q 540,1390 -40,1510 Z'" 2 4
+  INK_OPTS="-stroke #3A3F6E -strokewidth 4 -fill none" ink "$(for x in 0 90 180 270 360 450 540 630 720 810 900 990 1080; do echo -n "line $x,$((1490 - (540 - x) * (540 - x) / 2800 * 0 )) $((x + (x - 540) / 4)),1960 "; done)"
+  INK_OPTS=""
+  place heroine blush 420 1620 900 1 '#D8C4E0'
+  place god1 blush 680 1640 1000 1 '#F2D2C8'
+  finish_background ev_kagari_happy
+}
+
+# The turning point of ヒサメ's route: with no one praying for rain, he fades.
+ev_hisame_fade() {
+  start_from bg_shrine
+  tint "gradient:#8C9AB4-#C9C2B4" 0.55
+  glow "$CREAM" 0.4 60 "ellipse 620,1250 260,520 0,360"
+  place god2 sad 640 1760 1120 0.45
+  # he comes apart in drops of light that rise
+  RANDOM=204 PATTERN_SEED=204
+  glow "#CFE6F5" 1 3 "$(stars 60 420 300 860 1700)"
+  glow "#CFE6F5" 0.6 10 "$(RANDOM=204 PATTERN_SEED=204; stars 60 420 300 860 1700)"
+  place heroine sad 250 1960 900 1 '#D8DCE6'
+  finish_background ev_hisame_fade
+}
+
+# ヒサメ, normal ending: she dances, and the rain comes back to the town.
+ev_hisame_normal() {
+  start_from bg_festival_dusk
+  tint "gradient:#6E7C9C-#B8C0CC" 0.6
+  glow "$CREAM" 0.7 80 "ellipse 700,300 300,160 0,360"
+  glow "$GOLD" 0.5 40 "polygon 620,260 780,260 900,1200 500,1200"
+  place heroine smile 540 1800 1150 1 '#E4E8F0'
+  # her hairpin, a raindrop of glass
+  wash "#9FD0E6" 0.95 "path 'M 622,918 Q 634,940 630,952 Q 622,962 614,952 Q 610,940 622,918 Z'" 1 3
+  glow "$CREAM" 0.8 6 "circle 622,944 622,934"
+  rain ev 180
+  RANDOM=205 PATTERN_SEED=205
+  glow "$GOLD" 0.8 2 "$(stars 80 0 200 1080 1600)"
+  finish_background ev_hisame_normal
+}
+
+# ヒサメ, happy ending: one umbrella for two under the drizzle and a rainbow.
+ev_hisame_happy() {
+  start_from bg_shrine
+  tint "gradient:#A8B6C8-#E6E2D8" 0.6
+  # the rainbow over the hills
+  local c k=0
+  for c in '#E88A8A' '#F2B36C' '#F2DC7C' '#9CCB8E' '#8FB6DA' '#A99ACB'; do
+    glow "$c" 0.5 6 "path 'M -100,$((1200 + k * 22)) Q 540,$((300 + k * 22)) 1180,$((1200 + k * 22)) L 1180,$((1222 + k * 22)) Q 540,$((322 + k * 22)) -100,$((1222 + k * 22)) Z'"
+    k=$((k + 1))
+  done
+  place heroine blush 340 1900 930
+  place god2 smile 730 1920 1060
+  wagasa 540 800 480 "$INDIGO_SOFT"
+  rain ev 100
+  finish_background ev_hisame_happy
+}
+
+EVENTS="ev_kagari_lanterns ev_kagari_normal ev_kagari_happy ev_hisame_fade ev_hisame_normal ev_hisame_happy"
 
 # ---------------------------------------------------------------------------
 
@@ -1144,7 +1920,7 @@ ADVERTS="advert_1 advert_2 advert_3"
 # and fails if any of them failed.
 run_all() {
   local jobs_max pids=() names=() t k failed=0
-  jobs_max=$(nproc 2>/dev/null || echo 4)
+  jobs_max=${PICTURE_JOBS:-$(nproc 2>/dev/null || echo 4)}
   for t in "$@"; do
     while (($(jobs -rp | wc -l) >= jobs_max)); do wait -n || true; done
     (PICTURE=$t "$t") &
@@ -1160,7 +1936,7 @@ run_all() {
   return $failed
 }
 
-EVERYTHING=" $BACKGROUNDS $CHARACTERS $ICONS $UI $ADVERTS "
+EVERYTHING=" $BACKGROUNDS $CHARACTERS $ICONS $UI $ADVERTS $EVENTS "
 for t in "$@"; do
   if [[ "$EVERYTHING" != *" $t "* ]]; then
     echo "make-pictures: no picture named '$t'; known: $EVERYTHING" >&2
@@ -1176,7 +1952,8 @@ echo "Drawing into $OUT/"
 if (($# > 0)); then
   run_all "$@"
 else
-  # the advert frames are put together from the other pictures, so they come last
+  # the advert frames and the event stills are put together from the other
+  # pictures, so they come last
   run_all $BACKGROUNDS $CHARACTERS $ICONS $UI
-  run_all $ADVERTS
+  run_all $ADVERTS $EVENTS
 fi

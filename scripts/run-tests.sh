@@ -4,6 +4,7 @@
 set -euo pipefail
 build=${1:-build}
 asan=${2:-build-asan}
+fuzz=${3:-build-fuzz}
 jobs=$(nproc)
 
 if [ -x scripts/start-test-services.sh ]; then
@@ -19,3 +20,9 @@ echo "== tests (RelWithDebInfo) =="
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
 echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer) =="
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" --timeout 600
+if [ -f "$fuzz/CTestTestfile.cmake" ]; then
+  echo "== fuzz targets: each seed once =="
+  ctest --test-dir "$fuzz" --output-on-failure -j "$jobs" --timeout 120
+else
+  echo "== fuzz targets skipped: no fuzz build (clang++ missing) =="
+fi

@@ -185,8 +185,13 @@ class Piece:
         bar_ticks = 8 * eighth
         pass_ticks = self.bars * bar_ticks
 
+        # The beat in microseconds, a multiple of 125: a 16-bar section then lasts
+        # a whole number of 8 ms steps, which is also a whole number of the
+        # synthesiser's 64-sample blocks at 24 kHz, so the second pass is
+        # rendered exactly like the first and the loop point has no seam.
+        beat_us = round(60_000_000 / self.bpm / 125) * 125
         tempo = Track()
-        tempo.add(0, [0xFF, 0x51, 0x03] + list(struct.pack(">I", int(60_000_000 / self.bpm))[1:]))
+        tempo.add(0, [0xFF, 0x51, 0x03] + list(struct.pack(">I", beat_us)[1:]))
         tempo.add(0, [0xFF, 0x58, 0x04, 4, 2, 24, 8])
         tracks = [tempo]
 
@@ -257,7 +262,7 @@ class Piece:
         tail = Track()
         tail.add(2 * pass_ticks + 4 * bar_ticks, [0xFF, 0x01, 0x03] + list(b"end"))
         tracks.append(tail)
-        seconds = self.bars * 4 * 60.0 / self.bpm
+        seconds = self.bars * 4 * beat_us / 1_000_000
         return tracks, seconds
 
 

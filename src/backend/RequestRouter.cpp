@@ -1,6 +1,7 @@
 #include "backend/RequestRouter.h"
 
 #include "backend/DataFolder.h"
+#include "backend/FormBody.h"
 #include "backend/LogBatcher.h"
 #include "backend/LogRecord.h"
 #include "backend/RateLimiter.h"
@@ -15,46 +16,6 @@ constexpr std::string_view kVersionPath = "/viverivu/verCheck.php";
 constexpr std::string_view kLogPath = "/viverivu/outPutLog.php";
 constexpr std::string_view kManifestPath = "/assets/manifest.json";
 constexpr std::string_view kFilesPrefix = "/assets/files/";
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '%') {
-            if (i + 2 >= text.size()) {
-                return std::nullopt;
-            }
-            int high = hexValue(text[i + 1]);
-            int low = hexValue(text[i + 2]);
-            if (high < 0 || low < 0) {
-                return std::nullopt;
-            }
-            out += static_cast<char>(high * 16 + low);
-            i += 2;
-        } else if (c == '+' && plusIsSpace) {
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 const std::string* findField(
     const std::vector<std::pair<std::string, std::string>>& fields, std::string_view name)
@@ -97,37 +58,9 @@ void fail(ServerResponse& response, int status, std::string text)
 
 } // namespace
 
-std::optional<std::vector<std::pair<std::string, std::string>>> parseFormBody(std::string_view body)
-{
-    std::vector<std::pair<std::string, std::string>> fields;
-    std::size_t start = 0;
-    while (start < body.size()) {
-        std::size_t end = body.find('&', start);
-        if (end == std::string_view::npos) {
-            end = body.size();
-        }
-        std::string_view pair = body.substr(start, end - start);
-        start = end + 1;
-        if (pair.empty()) {
-            continue;
-        }
-        std::size_t equals = pair.find('=');
-        auto key = percentDecode(pair.substr(0, equals), true);
-        auto value = percentDecode(
-            equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1), true);
-        if (!key || !value) {
-            return std::nullopt;
-        }
-        if (!findField(fields, *key)) {
-            fields.emplace_back(std::move(*key), std::move(*value));
-        }
-    }
-    return fields;
-}
-
 std::optional<std::string> decodeTargetPath(std::string_view target)
 {
-    return percentDecode(target.substr(0, target.find('?')), false);
+    return FormBody::decode(target.substr(0, target.find('?')), false);
 }
 
 RequestRouter::RequestRouter(const ServerSettings& settings, const VersionPolicy& policy,
@@ -232,7 +165,7 @@ void RequestRouter::versionCheck(const ServerRequest& request, ServerResponse& r
     if (!admit(request, response)) {
         return;
     }
-    auto fields = parseFormBody(request.body);
+    auto fields = FormBody::parse(request.body);
     if (!fields) {
         fail(response, 400, "malformed form body");
         return;
@@ -251,7 +184,7 @@ bool RequestRouter::logUpload(const ServerRequest& request, ServerResponse& resp
     if (!admit(request, response)) {
         return true;
     }
-    auto fields = parseFormBody(request.body);
+    auto fields = FormBody::parse(request.body);
     if (!fields) {
         fail(response, 400, "malformed form body");
         return true;

@@ -41,9 +41,6 @@ struct ServerResponse {
     ServerRoute route = ServerRoute::Other;
 };
 
-// The fields of an application/x-www-form-urlencoded body ("+" is a space); the
-// first of repeated names wins. Nothing when the encoding is broken.
-std::optional<std::vector<std::pair<std::string, std::string>>> parseFormBody(std::string_view body);
 // A percent-decoded path (the target without its query); nothing when an escape is broken.
 std::optional<std::string> decodeTargetPath(std::string_view target);
 

@@ -1,5 +1,6 @@
 #include "backend/ServerSettings.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -24,8 +25,9 @@ using Setter = std::function<std::string(const toml::node&)>;
 Setter integer(long long minimum, long long maximum, std::function<void(long long)> store)
 {
     return [=](const toml::node& node) -> std::string {
-        auto value = node.value<long long>();
-        if (!value || !node.is_integer()) {
+        // Only an integer is read as one (a float such as 80e80 has no integer value).
+        auto value = node.is_integer() ? node.value<long long>() : std::nullopt;
+        if (!value) {
             return "expected an integer";
         }
         if (*value < minimum || *value > maximum) {
@@ -42,6 +44,9 @@ Setter number(double minimum, std::function<void(double)> store)
         auto value = node.value<double>();
         if (!value || !(node.is_integer() || node.is_floating_point())) {
             return "expected a number";
+        }
+        if (!std::isfinite(*value)) {
+            return "expected a finite number";
         }
         if (*value < minimum) {
             return "must be at least " + std::to_string(minimum);

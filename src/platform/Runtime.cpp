@@ -8,9 +8,11 @@
 #include "platform/scenario/SaveReadPages.h"
 #include "platform/scenario/SaveStore.h"
 #include "platform/scenario/ScenarioEngine.h"
+#include "platform/scenario/ScenarioLibrary.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/AdvertView.h"
 #include "platform/services/AppControl.h"
+#include "platform/services/AssetFiles.h"
 #include "platform/services/AudioService.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DeviceInfo.h"
@@ -47,6 +49,7 @@ public:
     { }
     void Quit() override { m_runtime.m_quit = true; }
     void LoadScene(int index) override { m_runtime.m_pendingScene = index; }
+    void ReloadDataSet() override { m_runtime.m_pendingData = true; }
     bool quitRequested() const override { return m_runtime.m_quit; }
     void ApplySettings() override { m_runtime.applySettings(); }
     bool SaveSettings(std::string& problem) override { return m_runtime.saveSettings(problem); }
@@ -131,17 +134,10 @@ bool Runtime::load(std::vector<std::string>& errors)
     }
     StartTrace::mark("settings");
 
-    auto declarations = ParamDeclarations::loadDataSet(m_options.dataDir);
-    for (auto& e : declarations.errors())
-        errors.push_back(e.text());
-    m_params->setDeclarations(declarations);
-    m_audio->load(m_options.dataDir / "audio");
-    StartTrace::mark("parameters and audio catalogue");
-
-    for (auto& e : m_scenario->loadFolder((m_options.dataDir / "scenario").string()))
-        errors.push_back(e.text());
-    StartTrace::mark("scenarios");
-    if (!errors.empty())
+    // A downloaded data set that cannot be loaded gives way to the bundled one.
+    bool loaded = loadDataSet(errors) || (dropBrokenSet(errors) && loadDataSet(errors));
+    StartTrace::mark("parameters, audio catalogue and scenarios");
+    if (!loaded)
         return false;
 
     std::filesystem::path savePath;
@@ -162,9 +158,68 @@ bool Runtime::load(std::vector<std::string>& errors)
     }
     StartTrace::mark("save");
     applySettings();
-    bool loaded = loadScene(errors);
+    loaded = loadScene(errors) || (dropBrokenSet(errors) && loadDataSet(errors) && loadScene(errors));
     StartTrace::mark("scene");
     return loaded;
+}
+
+std::filesystem::path Runtime::dataFolder() const
+{
+    return m_services.assets ? m_services.assets->dataFolder() : m_options.dataDir;
+}
+
+bool Runtime::loadDataSet(std::vector<std::string>& errors)
+{
+    // Everything is read and checked before anything is replaced, so a data
+    // set that fails leaves the one in memory as it was.
+    auto folder = dataFolder();
+    auto declarations = ParamDeclarations::loadDataSet(folder);
+    std::vector<std::string> found;
+    for (auto& e : declarations.errors())
+        found.push_back(e.text());
+    ScenarioLibrary library;
+    for (auto& e : library.load((folder / "scenario").string()))
+        found.push_back(e.text());
+    if (!found.empty()) {
+        errors.insert(errors.end(), found.begin(), found.end());
+        return false;
+    }
+    m_params->setDeclarations(declarations);
+    m_scenario->setLibrary(std::move(library));
+    m_audio->load(folder / "audio");
+    m_texts->setFolder(folder / "texts");
+    m_ownAds->setImagesDir(folder / "images");
+    return true;
+}
+
+bool Runtime::dropBrokenSet(std::vector<std::string>& errors)
+{
+    auto* assets = m_services.assets;
+    if (!assets || assets->setVersion().empty())
+        return false;
+    for (auto& e : errors)
+        m_log->error("data set " + assets->setVersion() + ": " + e);
+    std::string why = errors.empty() ? std::string("it cannot be loaded") : errors.front();
+    if (errors.size() > 1)
+        why += " and " + std::to_string(errors.size() - 1) + " more problems";
+    assets->refuseSet(why);
+    errors.clear();
+    return true;
+}
+
+void Runtime::reloadDataSet()
+{
+    if (!m_scenario->IsScenarioEnded())
+        m_scenario->EndScenario();
+    std::vector<std::string> errors;
+    bool ok = loadDataSet(errors) && loadScene(errors);
+    if (!ok && dropBrokenSet(errors))
+        ok = loadDataSet(errors) && loadScene(errors);
+    if (!ok) {
+        for (auto& e : errors)
+            m_log->error("data reload: " + e);
+        m_quit = true;
+    }
 }
 
 void Runtime::applySettings()
@@ -198,7 +253,7 @@ bool Runtime::loadScene(std::vector<std::string>& errors)
     m_scene->setTransitionSeconds(m_settings.transitionSeconds);
     m_scene->setButtonClickedHook([audio = m_audio.get()] { audio->playInterface("button"); });
     SceneLoader loader(m_registry);
-    auto result = loader.loadFile(m_options.dataDir / m_options.sceneFile, *m_scene);
+    auto result = loader.loadFile(dataFolder() / m_options.sceneFile, *m_scene);
     for (auto& e : result.errors)
         errors.push_back(e.text());
     if (!result.ok())
@@ -252,7 +307,11 @@ void Runtime::frame(double dt)
     m_params->commit();
     if (m_readPages)
         m_readPages->flush();
-    if (m_pendingScene >= 0) {
+    if (m_pendingData) {
+        m_pendingData = false;
+        m_pendingScene = -1;
+        reloadDataSet();
+    } else if (m_pendingScene >= 0) {
         m_pendingScene = -1;
         reloadScene();
     }

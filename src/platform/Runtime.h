@@ -85,6 +85,9 @@ public:
     Settings& settings() { return m_settings; }
     AudioService& audio() { return *m_audio; }
     const RuntimeOptions& options() const { return m_options; }
+    // The folder the data set is read from: the asset files' data folder (a
+    // committed download set, or the bundled data), else options().dataDir.
+    std::filesystem::path dataFolder() const;
     const BehaviourRegistry& registry() const { return m_registry; }
     // Saves the settings to their file (the configuration screen calls this).
     bool saveSettings(std::string& problem);
@@ -114,6 +117,13 @@ private:
     class Control;
     bool loadScene(std::vector<std::string>& errors);
     void reloadScene();
+    // Reads the data set (tables, scenarios, audio, texts, advert pictures)
+    // from dataFolder(); nothing changes when it has errors.
+    bool loadDataSet(std::vector<std::string>& errors);
+    // A committed download set in use with these errors is refused (logged,
+    // errors cleared); false when the bundled data was in use.
+    bool dropBrokenSet(std::vector<std::string>& errors);
+    void reloadDataSet();
     // Tells the audio what the scenario and the advert want after a frame.
     void updateAudio();
 
@@ -145,6 +155,7 @@ private:
     std::function<void(Scene&)> m_sceneLoaded;
     bool m_quit = false;
     int m_pendingScene = -1;
+    bool m_pendingData = false;
     // What the scenario showed at the last audio update (page turns and choices sound).
     std::string m_audioPage;
     bool m_audioChoosing = false;

@@ -29,6 +29,9 @@ TEST(ServerSettingsTest, MistakesNameTheFileLineAndKey)
     const Case cases[] = {
         { "[server]\nport = 70000\n", "s.toml:2: server.port: must be between 0 and 65535" },
         { "[server]\nport = \"80\"\n", "s.toml:2: server.port: expected an integer" },
+        { "[server]\nport = 80e80\n", "s.toml:2: server.port: expected an integer" },
+        { "[limits]\nrate_limit_per_second = nan\n", "limits.rate_limit_per_second: expected a finite number" },
+        { "[limits]\nrate_limit_burst = inf\n", "limits.rate_limit_burst: expected a finite number" },
         { "[limits]\n\nmax_body = 10\n", "s.toml:3: unknown key limits.max_body" },
         { "[sever]\nport = 1\n", "unknown section [sever]" },
         { "[versions]\nminimum_app_version = true\n", "versions.minimum_app_version: expected a version" },

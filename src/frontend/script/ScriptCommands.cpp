@@ -5,6 +5,7 @@
 
 #include "platform/scenario/ParamStore.h"
 #include "platform/scene/Button.h"
+#include "platform/scene/HitTest.h"
 #include "platform/scene/InputField.h"
 #include "platform/scene/LayoutCheck.h"
 #include "platform/scene/Text.h"
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace tovrin {
@@ -34,11 +36,22 @@ bool parseInt(const std::string& text, long long& out)
     return ec == std::errc() && ptr == text.data() + text.size();
 }
 
+// The longest stretch of frame time one `wait`, `frames` or `timeout` may ask
+// for: ten minutes (a script that means longer is wrong, not patient).
+constexpr double kMaxSeconds = 600;
+constexpr long long kMaxFrames = static_cast<long long>(kMaxSeconds * 60);
+
 bool parseSeconds(const std::string& text, double& out)
 {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
-    return end && *end == '\0' && out >= 0;
+    return !text.empty() && end && *end == '\0' && std::isfinite(out) && out >= 0 && out <= kMaxSeconds;
+}
+
+std::string secondsUsage(const char* command, const ScriptLine& line)
+{
+    return std::string("usage: ") + command + " SECONDS (a number from 0 to " + std::to_string(int(kMaxSeconds))
+        + ")" + (line.tokens.size() == 2 ? ", found " + line.tokens[1].text : std::string());
 }
 
 // A value as scripts write it: 12, true, false or "text".
@@ -88,22 +101,111 @@ bool interactable(const SceneObject& object)
     return false;
 }
 
-Result tap(ScriptRunner& runner, const ScriptLine& line)
+// Where a player's tap reaches the button or toggle at PATH, or why none does
+// (inactive, not interactable, on a closing view, covered). `passing` is set
+// when the reason goes by itself: a view that is fading in or out.
+Result tapPointNow(ScriptRunner& runner, const std::string& path, Vec2& point, bool& passing)
 {
-    if (line.tokens.size() != 2)
-        return usage(line, "tap PATH");
-    auto match = runner.object(line.tokens[1].text);
+    passing = false;
+    auto match = runner.object(path);
     if (!match.object)
         return "expected an object to tap, found " + match.error;
     auto* object = match.object;
     if (!object->activeInHierarchy())
         return "expected " + object->path() + " to be active to tap it, found it inactive";
+    if (!object->component<Button>() && !object->component<Toggle>())
+        return "expected a button or toggle at " + object->path() + ", found neither";
+    if (!interactable(*object))
+        return "expected " + object->path() + " to be interactable to tap it, found it not interactable";
+    Scene& scene = runner.runtime().scene();
+    for (auto* o = object; o; o = o->parent())
+        if (auto* view = o->component<View>(); view && view->isClosing()) {
+            passing = true;
+            return "expected " + object->path() + " to take a tap, found it on the closing view " + o->path();
+        }
+    auto reachable = HitTest::reachablePoint(scene, *object);
+    if (!reachable) {
+        Rect r = object->worldRect();
+        HitResult hit = HitTest::at(scene, { r.x + r.width / 2, r.y + r.height / 2 });
+        if (hit.beforeShown) {
+            passing = true;
+            return "expected a tap to reach " + object->path() + ", found its screen still fading in";
+        }
+        if (hit.stoppedBy)
+            return "expected a tap to reach " + object->path() + ", found it covered by " + hit.stoppedBy->path();
+        return "expected a tap to reach " + object->path()
+            + ", found no point of it on the screen (outside its list's window?)";
+    }
+    point = *reachable;
+    return std::nullopt;
+}
+
+// As a player waits for a screen to finish fading in (or out) before tapping:
+// runs frames while the reason is a fade, up to the time-out.
+Result tapPoint(ScriptRunner& runner, const std::string& path, Vec2& point)
+{
+    bool passing = false;
+    auto failure = tapPointNow(runner, path, point, passing);
+    int frames = static_cast<int>(runner.timeout() * 60);
+    for (int i = 0; failure && passing && i < frames && !runner.runtime().quitRequested(); ++i) {
+        runner.runFrames(1);
+        failure = tapPointNow(runner, path, point, passing);
+    }
+    return failure;
+}
+
+// Taps the object as a player would: at a point of it that the hit test
+// reaches, as an input event of the next frame, then runs that frame.
+Result tap(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 2)
+        return usage(line, "tap PATH");
+    Vec2 point;
+    if (auto failure = tapPoint(runner, line.tokens[1].text, point))
+        return failure;
+    HitTest::postTap(runner.runtime().scene(), point);
+    runner.runFrames(1);
+    return std::nullopt;
+}
+
+// Two taps at the same point: the second FRAMES frames after the first (0:
+// made before the first was handled), landing on whatever is there by then.
+Result doubleTap(ScriptRunner& runner, const ScriptLine& line)
+{
+    long long gap = 0;
+    if ((line.tokens.size() != 2 && line.tokens.size() != 3)
+        || (line.tokens.size() == 3 && (!parseInt(line.tokens[2].text, gap) || gap < 0 || gap > 600)))
+        return usage(line, "double-tap PATH [FRAMES]");
+    Vec2 point;
+    if (auto failure = tapPoint(runner, line.tokens[1].text, point))
+        return failure;
+    Scene& scene = runner.runtime().scene();
+    HitTest::postTap(scene, point);
+    if (gap > 0)
+        runner.runFrames(static_cast<int>(gap));
+    HitTest::postTap(runner.runtime().scene(), point);
+    runner.runFrames(1);
+    return std::nullopt;
+}
+
+// Presses a button or toggle directly, whatever covers it: for a test that
+// must reach what no player could.
+Result press(ScriptRunner& runner, const ScriptLine& line)
+{
+    if (line.tokens.size() != 2)
+        return usage(line, "press-directly PATH");
+    auto match = runner.object(line.tokens[1].text);
+    if (!match.object)
+        return "expected an object to press, found " + match.error;
+    auto* object = match.object;
+    if (!object->activeInHierarchy())
+        return "expected " + object->path() + " to be active to press it, found it inactive";
     auto* button = object->component<Button>();
     auto* toggle = object->component<Toggle>();
     if (!button && !toggle)
         return "expected a button or toggle at " + object->path() + ", found neither";
     if (!interactable(*object))
-        return "expected " + object->path() + " to be interactable to tap it, found it not interactable";
+        return "expected " + object->path() + " to be interactable to press it, found it not interactable";
     runner.runtime().scene().post([button, toggle] {
         if (button)
             button->click();
@@ -128,9 +230,9 @@ Result type(ScriptRunner& runner, const ScriptLine& line)
         return "expected " + match.object->path() + " to take text, found it inactive or not interactable";
     std::string text = line.tokens[2].text;
     runner.runtime().scene().post([field, text] {
-        field->setFocused(true);
+        field->beginEdit();
         field->setText(text);
-        field->endEdit();
+        field->endEdit(EditEnd::Submit);
     });
     runner.runFrames(1);
     return std::nullopt;
@@ -296,8 +398,9 @@ Result expectLog(ScriptRunner& runner, const ScriptLine& line)
 Result frames(ScriptRunner& runner, const ScriptLine& line)
 {
     long long count = 0;
-    if (line.tokens.size() != 2 || !parseInt(line.tokens[1].text, count) || count < 0)
-        return usage(line, "frames N");
+    if (line.tokens.size() != 2 || !parseInt(line.tokens[1].text, count) || count < 0 || count > kMaxFrames)
+        return "usage: frames N (from 0 to " + std::to_string(kMaxFrames) + ")"
+            + (line.tokens.size() == 2 ? ", found " + line.tokens[1].text : std::string());
     runner.runFrames(static_cast<int>(count));
     return std::nullopt;
 }
@@ -306,7 +409,7 @@ Result wait(ScriptRunner& runner, const ScriptLine& line)
 {
     double seconds = 0;
     if (line.tokens.size() != 2 || !parseSeconds(line.tokens[1].text, seconds))
-        return usage(line, "wait SECONDS");
+        return secondsUsage("wait", line);
     runner.runtime().run(seconds);
     return std::nullopt;
 }
@@ -315,7 +418,7 @@ Result timeout(ScriptRunner& runner, const ScriptLine& line)
 {
     double seconds = 0;
     if (line.tokens.size() != 2 || !parseSeconds(line.tokens[1].text, seconds))
-        return usage(line, "timeout SECONDS");
+        return secondsUsage("timeout", line);
     runner.setTimeout(seconds);
     return std::nullopt;
 }
@@ -379,6 +482,8 @@ Result screenshot(ScriptRunner& runner, const ScriptLine& line)
 void registerCoreCommands(ScriptRunner& runner)
 {
     runner.addCommand("tap", "tap PATH", tap);
+    runner.addCommand("double-tap", "double-tap PATH [FRAMES]", doubleTap);
+    runner.addCommand("press-directly", "press-directly PATH", press);
     runner.addCommand("type", "type PATH \"text\"", type);
     runner.addCommand("clock", "clock DATE TIME", clock);
     runner.addCommand("param", "param NAME = VALUE", param);

@@ -11,6 +11,7 @@
 // Commands are registered by name, so each area adds its own
 // (scenario, adverts, server) without touching the core.
 
+#include "frontend/script/ScriptLexer.h"
 #include "platform/Runtime.h"
 #include "platform/scene/PathQuery.h"
 
@@ -22,19 +23,6 @@
 #include <vector>
 
 namespace tovrin {
-
-struct ScriptToken {
-    std::string text;
-    bool quoted = false;
-};
-
-struct ScriptLine {
-    std::string file;
-    int number = 0;
-    std::vector<ScriptToken> tokens;
-    std::string raw;
-    std::string where() const { return file + ":" + std::to_string(number); }
-};
 
 class ScriptRunner {
 public:

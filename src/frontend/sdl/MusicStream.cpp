@@ -3,7 +3,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 
 namespace tovrin {
 
@@ -17,11 +17,7 @@ struct MusicStream::File {
     }
 };
 
-MusicStream::~MusicStream()
-{
-    if (m_converter)
-        SDL_FreeAudioStream(m_converter);
-}
+MusicStream::~MusicStream() = default;
 
 std::unique_ptr<MusicStream> MusicStream::open(
     const std::filesystem::path& file, int rate, int channels, std::string& problem)
@@ -34,19 +30,17 @@ std::unique_ptr<MusicStream> MusicStream::open(
     }
     stream->m_file->open = true;
     vorbis_info* info = ov_info(&stream->m_file->vorbis, -1);
-    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || rate <= 0 || channels < 1
+        || channels > 2) {
         problem = file.string() + ": only mono or stereo music can be played";
         return nullptr;
     }
     stream->m_sourceChannels = info->channels;
     stream->m_channels = channels;
-    stream->m_converter = SDL_NewAudioStream(
-        AUDIO_F32SYS, static_cast<Uint8>(info->channels), static_cast<int>(info->rate),
-        AUDIO_F32SYS, static_cast<Uint8>(channels), rate);
-    if (!stream->m_converter) {
-        problem = file.string() + ": " + SDL_GetError();
-        return nullptr;
-    }
+    stream->m_step = double(info->rate) / rate;
+    // One frame of silence before the first: the interpolation's history.
+    stream->m_source.assign(static_cast<std::size_t>(info->channels), 0.0f);
+    stream->m_position = 1;
     return stream;
 }
 
@@ -65,34 +59,52 @@ bool MusicStream::decodeMore()
     if (frames < 0)
         return frames == OV_HOLE; // a hole is skipped; anything else is a fault
     m_looped = false;
-    m_interleaved.resize(static_cast<std::size_t>(frames) * m_sourceChannels);
+    std::size_t at = m_source.size();
+    m_source.resize(at + static_cast<std::size_t>(frames) * m_sourceChannels);
     for (long i = 0; i < frames; ++i)
         for (int c = 0; c < m_sourceChannels; ++c)
-            m_interleaved[static_cast<std::size_t>(i) * m_sourceChannels + c] = planes[c][i];
-    return SDL_AudioStreamPut(m_converter, m_interleaved.data(),
-               static_cast<int>(m_interleaved.size() * sizeof(float)))
-        == 0;
+            m_source[at + static_cast<std::size_t>(i) * m_sourceChannels + c] = planes[c][i];
+    return true;
 }
 
 void MusicStream::read(float* out, std::size_t frames)
 {
-    const int wanted = static_cast<int>(frames * m_channels * sizeof(float));
-    auto* bytes = reinterpret_cast<Uint8*>(out);
-    int done = 0;
-    while (!m_failed && done < wanted) {
-        if (SDL_AudioStreamAvailable(m_converter) < wanted - done && !decodeMore()) {
-            m_failed = true;
-            break;
+    const std::size_t sc = static_cast<std::size_t>(m_sourceChannels);
+    std::size_t done = 0;
+    while (done < frames && !m_failed) {
+        // The interpolation at `position` needs the frames from floor(position) - 1 to floor(position) + 2.
+        std::size_t available = m_source.size() / sc;
+        auto needed = static_cast<std::size_t>(m_position) + 3;
+        if (available < needed) {
+            if (!decodeMore())
+                m_failed = true;
+            continue;
         }
-        int got = SDL_AudioStreamGet(m_converter, bytes + done, wanted - done);
-        if (got < 0) {
-            m_failed = true;
-            break;
+        while (done < frames && static_cast<std::size_t>(m_position) + 3 <= available) {
+            auto i = static_cast<std::size_t>(m_position);
+            float t = static_cast<float>(m_position - double(i));
+            for (int c = 0; c < m_channels; ++c) {
+                std::size_t ch = static_cast<std::size_t>(std::min(c, m_sourceChannels - 1));
+                float p0 = m_source[(i - 1) * sc + ch], p1 = m_source[i * sc + ch];
+                float p2 = m_source[(i + 1) * sc + ch], p3 = m_source[(i + 2) * sc + ch];
+                // Catmull-Rom: exact at the source frames, smooth between them.
+                float v = p1
+                    + 0.5f * t
+                        * (p2 - p0 + t * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3 + t * (3.0f * (p1 - p2) + p3 - p0)));
+                out[done * static_cast<std::size_t>(m_channels) + static_cast<std::size_t>(c)] = v;
+            }
+            ++done;
+            m_position += m_step;
         }
-        done += got;
+        // Drop what is used up, keeping one frame before the place.
+        auto keepFrom = static_cast<std::size_t>(m_position) - 1;
+        if (keepFrom > 4096) {
+            m_source.erase(m_source.begin(), m_source.begin() + static_cast<std::ptrdiff_t>(keepFrom * sc));
+            m_position -= double(keepFrom);
+        }
     }
-    if (done < wanted)
-        std::memset(bytes + done, 0, static_cast<std::size_t>(wanted - done));
+    if (done < frames)
+        std::fill(out + done * static_cast<std::size_t>(m_channels), out + frames * static_cast<std::size_t>(m_channels), 0.0f);
 }
 
 } // namespace tovrin

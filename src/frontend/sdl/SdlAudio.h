@@ -9,6 +9,7 @@
 
 #include "platform/services/AudioBackend.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cstdint>

@@ -57,6 +57,7 @@ void SdlRenderer::drawScene(const Scene& scene, const DisplayOptions& options)
 
 void SdlRenderer::draw(const DisplayList& list)
 {
+    m_caret.reset();
     for (auto& item : list.items()) {
         switch (item.kind) {
         case DrawKind::Fill:
@@ -196,6 +197,12 @@ void SdlRenderer::drawText(const DrawItem& item)
         caretY = last.top;
         caretH = last.height;
     }
+    // Where the input method's candidate window goes: under the word being
+    // composed (from its first character to the caret), else at the caret.
+    Rect caret { item.rect.left() + caretX, item.rect.top() - caretY - caretH, std::max(2.0f, 2 / scale),
+        caretH };
+    m_caret = caret;
+    bool composingStartFound = false;
     if (item.compositionFrom != std::string::npos) {
         for (auto& line : layout.lines) {
             for (auto& piece : line.pieces) {
@@ -212,12 +219,17 @@ void SdlRenderer::drawText(const DrawItem& item)
                     Rect underline { item.rect.left() + from, item.rect.top() - line.top - line.height,
                         x - from, std::max(2.0f, piece.size / 16) };
                     fillRect(underline, ink, 0);
+                    if (!composingStartFound) {
+                        composingStartFound = true;
+                        float left = item.rect.left() + from;
+                        bool sameLine = &line == &layout.lines.back();
+                        m_caret = Rect { left, item.rect.top() - line.top - line.height,
+                            sameLine ? std::max(caret.right() - left, caret.width) : caret.width, line.height };
+                    }
                 }
             }
         }
     }
-    Rect caret { item.rect.left() + caretX, item.rect.top() - caretY - caretH, std::max(2.0f, 2 / scale),
-        caretH };
     fillRect(caret, ink, 0);
 }
 

@@ -58,6 +58,11 @@ public:
 
     // Where a text item's lines are, in layout units (for tests and the caret).
     TextLayoutResult layoutText(const DrawItem& item);
+    // The caret of the field being edited in the last drawing, in canvas
+    // units: the word being composed up to the caret, or the caret alone.
+    // Nothing when no field is being edited. The input method's candidate
+    // window opens there.
+    std::optional<Rect> caretRect() const { return m_caret; }
 
 private:
     void fillRect(const Rect& rect, Color color, float cornerRadius);
@@ -76,6 +81,7 @@ private:
     std::uint64_t m_drawnVersion = 0;
     std::uint64_t m_drawCount = 0;
     bool m_invalid = true;
+    std::optional<Rect> m_caret;
     int m_width = 0;
     int m_height = 0;
 };

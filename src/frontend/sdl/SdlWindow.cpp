@@ -32,15 +32,6 @@ constexpr float kWheelStep = 120;
 
 using SteadyClock = std::chrono::steady_clock;
 
-void removeLastCodepoint(std::string& text)
-{
-    if (text.empty())
-        return;
-    size_t end = text.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.erase(end);
-}
 } // namespace
 
 SdlWindow::SdlWindow(Runtime& runtime, SdlFrontendOptions options)
@@ -184,6 +175,21 @@ Vec2 SdlWindow::canvasPoint(int windowX, int windowY) const
 
 int SdlWindow::run()
 {
+    loop({});
+    return 0;
+}
+
+bool SdlWindow::runUntil(const std::function<bool()>& done, double maxSeconds)
+{
+    double saved = m_options.quitAfterSeconds;
+    m_options.quitAfterSeconds = maxSeconds;
+    loop(done);
+    m_options.quitAfterSeconds = saved;
+    return done();
+}
+
+void SdlWindow::loop(const std::function<bool()>& done)
+{
     auto start = SteadyClock::now();
     // The first frame runs at once (first starts, layout), then it is drawn.
     auto last = start - std::chrono::milliseconds(20);
@@ -224,12 +230,12 @@ int SdlWindow::run()
             m_drawnScene = &scene();
             m_renderer->invalidate();
         }
-        updateTextInput();
         if (m_renderer->drawIfChanged(scene(), m_display)) {
             StartTrace::mark("first draw");
             SDL_RenderPresent(m_sdl);
             StartTrace::mark("present");
             StartTrace::report();
+            presented();
             if (m_options.quitAfterFirstFrame)
                 break;
             if (!m_audioTried) {
@@ -237,12 +243,14 @@ int SdlWindow::run()
                 openAudio();
             }
         }
+        updateTextInput();
         if (m_options.quitAfterSeconds > 0
             && std::chrono::duration<double>(SteadyClock::now() - start).count()
                 >= m_options.quitAfterSeconds)
             break;
+        if (done && done())
+            break;
     }
-    return 0;
 }
 
 bool SdlWindow::showScriptFrame()
@@ -311,7 +319,7 @@ void SdlWindow::handle(const SDL_Event& event)
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && m_down)
-            pointerUp(canvasPoint(event.button.x, event.button.y));
+            pointerUp(canvasPoint(event.button.x, event.button.y), event.button.timestamp);
         break;
     case SDL_MOUSEWHEEL:
         wheel(event.wheel.preciseY != 0 ? event.wheel.preciseY : static_cast<float>(event.wheel.y));
@@ -323,10 +331,8 @@ void SdlWindow::handle(const SDL_Event& event)
     case SDL_TEXTINPUT: {
         std::string text = event.text.text;
         scene().post([this, text] {
-            if (auto* field = HitTest::focusedField(scene())) {
-                field->setComposition("");
-                field->setText(field->text() + text);
-            }
+            if (auto* field = HitTest::focusedField(scene()))
+                field->commitText(text);
         });
         break;
     }
@@ -400,7 +406,13 @@ void SdlWindow::pointerMove(Vec2 point)
     m_lastPoint = point;
 }
 
-void SdlWindow::pointerUp(Vec2 point)
+void SdlWindow::presented()
+{
+    m_shownBefore = m_shown;
+    m_shown = { scene().frameIndex(), SDL_GetTicks() };
+}
+
+void SdlWindow::pointerUp(Vec2 point, std::uint32_t timestamp)
 {
     m_down = false;
     if (!m_display.pressedPath.empty()) {
@@ -413,7 +425,9 @@ void SdlWindow::pointerUp(Vec2 point)
     std::string target = hit.target ? hit.target->path() : std::string();
     if (target != m_downTarget)
         return;
-    scene().post([this, point] { HitTest::tap(scene(), point); });
+    // A tap queued while a frame ran was made on what was shown before it.
+    bool beforeLastPresent = static_cast<std::int32_t>(timestamp - m_shown.ticks) < 0;
+    HitTest::postTap(scene(), point, beforeLastPresent ? m_shownBefore.frame : m_shown.frame);
 }
 
 void SdlWindow::wheel(float lines)
@@ -458,7 +472,7 @@ void SdlWindow::key(const SDL_KeyboardEvent& event)
         scene().post([this, &scenario, enter] {
             if (auto* field = HitTest::focusedField(scene())) {
                 if (enter)
-                    field->endEdit();
+                    field->endEdit(EditEnd::Submit);
             } else if (!scenario.IsScenarioEnded()) {
                 scenario.tap();
             }
@@ -466,52 +480,33 @@ void SdlWindow::key(const SDL_KeyboardEvent& event)
     } else if (code == SDLK_ESCAPE && !event.repeat) {
         scene().post([this] {
             if (auto* field = HitTest::focusedField(scene()))
-                field->endEdit();
-            else if (auto* button
-                = HitTest::topmostButtonNamed(scene(), { "CloseButton", "NoButton", "BackButton" }))
+                field->endEdit(EditEnd::Cancel);
+            else if (auto* button = HitTest::cancelButton(scene()))
                 button->click();
         });
     } else if (code == SDLK_BACKSPACE) {
         scene().post([this] {
-            auto* field = HitTest::focusedField(scene());
-            if (field && field->composition().empty()) {
-                std::string text = field->text();
-                removeLastCodepoint(text);
-                field->setText(text);
-            }
+            if (auto* field = HitTest::focusedField(scene()))
+                field->deleteBackward();
         });
     }
 }
 
 void SdlWindow::updateTextInput()
 {
-    // Focus and field positions change only with the visual version.
-    if (&scene() == m_textInputScene && scene().visualVersion() == m_textInputVersion)
-        return;
-    m_textInputScene = &scene();
-    m_textInputVersion = scene().visualVersion();
-    InputField* field = HitTest::focusedField(scene());
-    if (!field) {
-        if (m_textInput) {
-            SDL_StopTextInput();
-            m_textInput = false;
-        }
-        return;
-    }
-    Rect rect = field->object().worldRect();
-    if (!m_textInput) {
+    TextInputChange change = m_textInput.update(scene(), m_renderer->caretRect());
+    if (change.stop)
+        SDL_StopTextInput();
+    if (change.start)
         SDL_StartTextInput();
-        m_textInput = true;
-    }
-    if (!(rect == m_textInputRect)) {
-        // The input method's candidate window opens below the field.
-        m_textInputRect = rect;
-        PixelRect p = m_renderer->transform().toPixels(rect);
+    if (change.caret) {
+        // In window coordinates; the renderer's output may be larger.
+        PixelRect p = m_renderer->transform().toPixels(*change.caret);
         int ww = 1, wh = 1, ow = 1, oh = 1;
         SDL_GetWindowSize(m_window, &ww, &wh);
         SDL_GetRendererOutputSize(m_sdl, &ow, &oh);
-        SDL_Rect r { p.x * ww / std::max(1, ow), p.y * wh / std::max(1, oh), p.w * ww / std::max(1, ow),
-            p.h * wh / std::max(1, oh) };
+        SDL_Rect r { p.x * ww / std::max(1, ow), p.y * wh / std::max(1, oh), std::max(1, p.w * ww / std::max(1, ow)),
+            std::max(1, p.h * wh / std::max(1, oh)) };
         SDL_SetTextInputRect(&r);
     }
 }

@@ -6,11 +6,12 @@
 // Input: a mouse button or a finger (SDL turns touches into mouse events)
 // presses what HitTest finds and taps it when released over the same thing;
 // dragging moves a scroll view or a slider, the wheel scrolls. Enter or Space
-// advances a running scenario, holding Ctrl skips, Escape taps the topmost
-// CloseButton / NoButton / BackButton, F11 toggles full screen. A focused input
-// field takes text from the input method: the composition is shown in the
-// field while it is typed, the candidate window is placed at the field, and
-// committed text is added to the field's text.
+// advances a running scenario, holding Ctrl skips, Escape presses the screen's
+// cancel button (HitTest::cancelButton), F11 toggles full screen. A field
+// being edited takes text from the input method (on only while a field is
+// edited, TextInputTracker): the composition is shown in the field while it
+// is typed, the candidate window opens at the caret, committed text is added
+// to the field's text; Enter ends the edit, Escape cancels it (InputField).
 //
 // Pacing: while things move (texts appearing, fades, input) frames run at
 // 60 per second; on a still screen the loop sleeps in SDL_WaitEventTimeout and
@@ -19,9 +20,11 @@
 #include "frontend/sdl/SdlFrontend.h"
 #include "frontend/sdl/SdlRenderer.h"
 #include "platform/scene/DisplayList.h"
+#include "platform/scene/TextInputTracker.h"
 
 #include <SDL.h>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +45,10 @@ public:
     bool open(std::string& problem);
     // Runs until the window closes or the game quits; the exit code.
     int run();
+    // Runs until `done` answers true (asked after each turn of the loop), the
+    // window closes, or `maxSeconds` pass; returns what `done` answers then.
+    // For tests that drive the window from outside (a real input method).
+    bool runUntil(const std::function<bool()>& done, double maxSeconds);
     // The window's size in its own coordinates (those of mouse events).
     SDL_Point size() const;
 
@@ -54,11 +61,15 @@ public:
     std::optional<std::string> savePicture(const std::string& path);
 
 private:
+    void loop(const std::function<bool()>& done);
     void openAudio();
     void handle(const SDL_Event& event);
     void pointerDown(Vec2 point);
     void pointerMove(Vec2 point);
-    void pointerUp(Vec2 point);
+    // `timestamp` is the event's time (SDL ticks): a tap made before the last
+    // frame was presented was made on the frame shown before it.
+    void pointerUp(Vec2 point, std::uint32_t timestamp);
+    void presented();
     void key(const SDL_KeyboardEvent& event);
     void wheel(float lines);
     void updateTextInput();
@@ -90,12 +101,16 @@ private:
     // Keys and text input.
     bool m_ctrlSkipping = false;
     bool m_skipBefore = false;
-    bool m_textInput = false;
-    Rect m_textInputRect;
-    const Scene* m_textInputScene = nullptr;
-    std::uint64_t m_textInputVersion = 0;
+    TextInputTracker m_textInput;
 
     const Scene* m_drawnScene = nullptr;
+    // The last two frames presented: the scene's frame index and when.
+    struct Shown {
+        std::uint64_t frame = 0;
+        std::uint32_t ticks = 0;
+    };
+    Shown m_shown;
+    Shown m_shownBefore;
 };
 
 } // namespace tovrin

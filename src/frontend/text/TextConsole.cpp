@@ -118,7 +118,7 @@ void TextConsole::printScreen(bool always)
 void TextConsole::tapTarget(const TextScreenTarget& target)
 {
     Vec2 point = target.point;
-    scene().post([this, point] { HitTest::tap(scene(), point); });
+    HitTest::postTap(scene(), point);
 }
 
 void TextConsole::typeInto(const std::string& path, const std::string& text)
@@ -134,10 +134,10 @@ void TextConsole::typeInto(const std::string& path, const std::string& text)
         HitResult hit = HitTest::at(scene(), point);
         if (!hit.field)
             return;
-        hit.field->setFocused(true);
+        hit.field->beginEdit();
         hit.field->setComposition("");
         hit.field->setText(text);
-        hit.field->endEdit();
+        hit.field->endEdit(EditEnd::Submit);
     });
 }
 

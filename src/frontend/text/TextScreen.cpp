@@ -105,16 +105,7 @@ TextScreen TextScreen::read(const Scene& scene)
     std::sort(candidates.begin(), candidates.end(), [&](auto* a, auto* b) { return order[a] < order[b]; });
     for (auto* object : candidates) {
         Rect rect = object->worldRect();
-        // The middle, or else another point of it when something covers the middle.
-        std::optional<Vec2> reachable;
-        for (Vec2 f : { Vec2 { 0.5f, 0.5f }, Vec2 { 0.2f, 0.5f }, Vec2 { 0.8f, 0.5f }, Vec2 { 0.5f, 0.8f },
-                 Vec2 { 0.5f, 0.2f } }) {
-            Vec2 p { rect.x + rect.width * f.x, rect.y + rect.height * f.y };
-            if (HitTest::at(scene, p).target == object) {
-                reachable = p;
-                break;
-            }
-        }
+        std::optional<Vec2> reachable = HitTest::reachablePoint(scene, *object);
         if (!reachable)
             continue;
         Entry e;

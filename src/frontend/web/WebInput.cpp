@@ -150,7 +150,7 @@ void WebInput::key(std::string_view name, bool down, bool repeat)
         scene().post([this, &scenario, enter] {
             if (auto* field = HitTest::focusedField(scene())) {
                 if (enter)
-                    field->endEdit();
+                    field->endEdit(EditEnd::Submit);
             } else if (!scenario.IsScenarioEnded()) {
                 scenario.tap();
             }
@@ -158,8 +158,8 @@ void WebInput::key(std::string_view name, bool down, bool repeat)
     } else if (name == "Escape" && !repeat) {
         scene().post([this] {
             if (auto* field = HitTest::focusedField(scene()))
-                field->endEdit();
-            else if (auto* button = HitTest::topmostButtonNamed(scene(), { "CloseButton", "NoButton", "BackButton" }))
+                field->endEdit(EditEnd::Cancel);
+            else if (auto* button = HitTest::cancelButton(scene()))
                 button->click();
         });
     }
@@ -178,13 +178,8 @@ void WebInput::fieldText(const std::string& committed, const std::string& compos
 void WebInput::endEdit()
 {
     scene().post([this] {
-        if (auto* field = HitTest::focusedField(scene())) {
-            if (!field->composition().empty()) {
-                field->setText(field->text() + field->composition());
-                field->setComposition("");
-            }
-            field->endEdit();
-        }
+        if (auto* field = HitTest::focusedField(scene()))
+            field->endEdit(EditEnd::FocusLost);
     });
 }
 

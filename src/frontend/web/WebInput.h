@@ -4,8 +4,8 @@
 // while the pointer stays on it, a release over the same object taps it; a
 // press on a list that moves more than 24 units drags the list (no tap); a
 // press on a slider sets its value as it moves. Enter or Space taps the
-// running scenario, Control held down skips, Escape taps the topmost back or
-// close button. Text comes from the page's hidden input element over the
+// running scenario, Control held down skips, Escape presses the screen's cancel
+// button (HitTest::cancelButton); how an edit ends is InputField's rule. Text comes from the page's hidden input element over the
 // field: its value and the input method's composition. Every action is
 // posted and hit-tested again when it runs at the start of the next frame.
 //
@@ -37,7 +37,7 @@ public:
     void key(std::string_view name, bool down, bool repeat);
     // The hidden input's text and the part being composed.
     void fieldText(const std::string& committed, const std::string& composition);
-    // The edit ended in the page (the input lost the focus).
+    // The edit ended in the page (the input lost the focus): the composition is committed.
     void endEdit();
 
     const DisplayOptions& display() const { return m_display; }

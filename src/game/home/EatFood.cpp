@@ -55,10 +55,10 @@ ScenarioEngine& EatFood::Engine()
 
 void EatFood::showKamido()
 {
-    // The screen's own object goes first: after the back button closed it,
-    // showing only the panel would leave it hidden under an inactive parent.
-    if (!object().activeSelf())
-        Open();
+    // The screen's own object goes first: after the back button closed it (or
+    // while that close still fades), showing only the panel would leave it
+    // hidden under an inactive parent.
+    Open();
     setShown(kamidowoAgeru, true);
     if (Engine().params().GetInt("food") <= 0) {
         showNoFood();

@@ -2,6 +2,7 @@
 
 #include "game/home/Header.h"
 #include "game/home/TitleView.h"
+#include "game/story/Quiz.h"
 #include "game/story/PlayGame.h"
 #include "game/support/Support.h"
 #include "platform/scenario/ScenarioEngine.h"
@@ -39,6 +40,7 @@ void Footer::registerType(BehaviourRegistry& registry)
         .ref("StorySiren", &Footer::StorySiren)
         .ref("header", &Footer::header)
         .ref("selectChara", &Footer::selectChara)
+        .ref("quiz", &Footer::quiz)
         .handler("tapTitleButton", &Footer::tapTitleButton)
         .handler("tapOmoideButton", &Footer::tapOmoideButton)
         .handler("tapSelectCharaButton", &Footer::tapSelectCharaButton)
@@ -118,6 +120,8 @@ void Footer::closes()
         playGame->Close();
     if (objectActive(config))
         config->Close();
+    if (quiz && quiz->isActiveAndEnabled())
+        quiz->stop();
 }
 
 void Footer::tapTitleButton()

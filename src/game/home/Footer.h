@@ -19,6 +19,7 @@ class TitleView;
 class Header;
 class PlayGame;
 class Support;
+class Quiz;
 
 class Footer : public View {
 public:
@@ -38,6 +39,9 @@ public:
     // The character selection, opened from the home screen: closed with the
     // others so that it does not stay over the screen a tab opens.
     View* selectChara = nullptr;
+    // The quiz: a tab leaves its screen open but ends a quiz that is playing,
+    // whose scenario would otherwise stay over the screen the tab opens.
+    Quiz* quiz = nullptr;
     SceneObject* buttonArea = nullptr;
     Button* titleButton = nullptr;
     Button* omoideButton = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/scene/Slider.h"
 #include "platform/scene/Text.h"
 #include "platform/services/AssetFiles.h"
+#include "platform/services/AppControl.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
@@ -148,6 +149,21 @@ Routine LoadWaitView::download()
         ++m_filesDone;
         m_bytesDone += file.size;
         showProgress(0);
+    }
+    // Everything is at hand: the manifest's data set becomes the one in use,
+    // and the game reads it again and starts over with it.
+    const AssetManifest& manifest = *fetched.manifest;
+    if (!assets->inUse(manifest) && !assets->refused(manifest) && services().app) {
+        std::string problem;
+        if (assets->commit(manifest, problem)) {
+            if (services().log)
+                services().log->info("LoadWaitView: data version " + manifest.dataVersion + " downloaded; reading it");
+            services().app->ReloadDataSet();
+            co_return;
+        }
+        if (services().log)
+            services().log->warning("LoadWaitView: the downloaded data cannot be used (" + problem
+                + "); the game goes on with the data it has");
     }
     finish();
 }

@@ -15,8 +15,11 @@
 // file arrives the bar and the byte count move. A file that fails (no answer,
 // a wrong size or hash, an answer longer than the manifest says) is a load
 // error: the load-error dialog asks the player and retries it, and the
-// download goes on once the file is in the cache. Without a server or a
-// manifest the bundled data is used as it is.
+// download goes on once the file is in the cache. When every file is at hand
+// and the data in use is not the manifest's, the manifest's set is committed
+// and the game reads its data set again (AppControl::ReloadDataSet), which
+// starts over from the boot with the new data. Without a server or a manifest
+// the data in use stays as it is.
 //
 // Children found by name: "Progress" (a slider), "Progress/Text", "SkipButton"
 // (bound to OnTapSkip in the scene).

@@ -104,8 +104,9 @@ void UpdateCheck::ReDownload()
 {
     if (auto* assets = services().assets; assets && !assets->DeleteAllCache() && services().log)
         services().log->error("UpdateCheck: the download cache could not be deleted completely");
+    // The data in use may have come from the deleted cache: it is read again.
     if (services().app)
-        services().app->LoadScene(0);
+        services().app->ReloadDataSet();
 }
 
 void UpdateCheck::ExitGame()

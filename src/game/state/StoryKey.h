@@ -21,7 +21,7 @@ public:
     static std::string charaField(std::int32_t route, std::string_view field);
     // "PartSentaku[0].HenName".
     static std::string partField(std::int32_t part, std::string_view field);
-    // A row key taken as written from an unlock list: "PartSentaku[" + key + "].Kaihou".
+    // A field of any table row: "PartSentaku[" + key + "].Kaihou".
     static std::string tableField(std::string_view table, std::string_view key, std::string_view field);
     // The scenario label of a chapter: "1_3-2" for route 1, story 3, chapter 2.
     static std::string chapterLabel(std::int32_t route, std::int32_t story, std::int32_t chapter);

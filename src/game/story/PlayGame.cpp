@@ -2,6 +2,7 @@
 
 #include "game/ScreenParts.h"
 #include "game/state/OmoideRecords.h"
+#include "game/state/RouteRules.h"
 #include "game/state/StoryKey.h"
 #include "game/story/StoryEnd.h"
 #include "platform/scenario/ParamStore.h"
@@ -30,22 +31,6 @@ void showSwitch(Toggle* toggle, bool on)
     if (toggle)
         if (auto* image = toggle->object().component<Image>())
             image->setColor(on ? switchOnColor : switchOffColor);
-}
-
-// The pieces of an unlock list ("2,3"), as written; empty pieces are skipped.
-std::vector<std::string> splitList(const std::string& text)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t comma = text.find(',', start);
-        if (comma == std::string::npos)
-            comma = text.size();
-        if (comma > start)
-            pieces.push_back(text.substr(start, comma - start));
-        start = comma + 1;
-    }
-    return pieces;
 }
 
 } // namespace
@@ -150,36 +135,28 @@ Routine PlayGame::playStory()
     storyId = params.GetInt("last_story_ld");
     chapter = params.GetInt("chapter_id");
 
-    // Within an ending story its later chapters play on; the ending choice is
-    // asked for only when the route enters it from the story before.
-    const bool storedStoryIsEnding = params.GetBool(StoryKey::storyField(charaId, storyId, "lastStoryFlag"));
-
-    // A stored chapter at or past the story's count (the data set may have
-    // shortened the story) means the story has been read to its end.
-    const std::int32_t count = params.GetInt(StoryKey::storyField(charaId, storyId, "chapterCount"));
-    if (chapter < count) {
-        ++chapter;
-    } else if (params.GetBool(StoryKey::storyField(charaId, storyId, "NextFlag"))) {
-        chapter = 1;
-        ++storyId;
+    const RouteStep step = RouteRules::next(params, charaId, storyId, chapter);
+    if (step.kind == RouteStep::Kind::NextChapter || step.kind == RouteStep::Kind::NextStory) {
+        storyId = step.story;
+        chapter = step.chapter;
     } else {
         // The story closes a stretch of the route: a choice of part or god.
-        const bool choosePart = params.GetBool(StoryKey::storyField(charaId, storyId, "selectHenFlag"));
-        const bool chooseChara = params.GetBool(StoryKey::storyField(charaId, storyId, "selectCharaFlag"));
-        if (choosePart) {
+        if (step.kind == RouteStep::Kind::PartChoice) {
             params.SetParam("selectCharaFlag", false);
             params.SetParam("selectHenFlag", true);
-        } else if (chooseChara) {
+        } else if (step.kind == RouteStep::Kind::GodChoice) {
             params.SetParam("selectHenFlag", false);
             params.SetParam("selectCharaFlag", true);
         }
-        for (const auto& part :
-            splitList(params.GetString(StoryKey::storyField(charaId, storyId, "kaihouHen"))))
-            params.SetParam(StoryKey::tableField("PartSentaku", part, "Kaihou"), true);
-        for (const auto& god :
-            splitList(params.GetString(StoryKey::storyField(charaId, storyId, "kaihouChara"))))
-            if (god != "0")
-                params.SetParam(StoryKey::tableField("CharaSentaku", god, "Kaihou"), true);
+        for (std::int32_t part : step.parts.ids)
+            params.SetParam(StoryKey::partField(part, "Kaihou"), true);
+        for (std::int32_t god : step.gods.ids)
+            params.SetParam(StoryKey::charaField(god, "Kaihou"), true);
+        if (auto* log = services().log)
+            for (const auto* list : { &step.parts, &step.gods })
+                for (const auto& piece : list->rejected)
+                    log->warning("PlayGame: the unlock list of story " + StoryKey::of(charaId, storyId) + " names \""
+                        + piece + "\", which is not a number; left out");
 
         // ReadyGo() now hands over to the route selection. A story that asks
         // for no choice ends its route: going round again would prepare the
@@ -194,8 +171,10 @@ Routine PlayGame::playStory()
         co_return;
     }
 
+    // Within an ending story its later chapters play on; the ending choice is
+    // asked for only when the route enters it from the story before.
     lastStory = params.GetBool(StoryKey::storyField(charaId, storyId, "lastStoryFlag"));
-    if (lastStory && !storedStoryIsEnding && !params.GetBool("selectedEndingFlag")) {
+    if (step.endingChoice && !params.GetBool("selectedEndingFlag")) {
         self().SetActive(false);
         openScreen(storySiren, "ending choice");
         co_return;

@@ -3,6 +3,7 @@
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/Text.h"
 #include "platform/services/Log.h"
 
@@ -22,6 +23,22 @@ ScenarioEngine& Quiz::Engine()
 
 void Quiz::onActivate()
 {
+    start();
+}
+
+void Quiz::onOpen()
+{
+    // Opened while it was open (left by a footer tab, under the home screen):
+    // the quiz starts again. An Open() that activated it has just started it.
+    if (m_startFrame != object().scene()->frameIndex() || !m_started)
+        start();
+}
+
+void Quiz::start()
+{
+    stop();
+    m_started = true;
+    m_startFrame = object().scene() ? object().scene()->frameIndex() : 0;
     character = Engine().params().GetInt("chara_id");
     if (auto* back = object().Find("BackButton"))
         back->SetActive(false);
@@ -50,6 +67,13 @@ void Quiz::showWayBack(const char* text)
     }
     if (auto* back = object().Find("BackButton"))
         back->SetActive(true);
+}
+
+void Quiz::stop()
+{
+    if (routineCount() > 0 && !Engine().IsScenarioEnded())
+        Engine().EndScenario();
+    StopAllRoutines();
 }
 
 void Quiz::OnTapBack()

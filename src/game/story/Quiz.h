@@ -4,7 +4,9 @@
 // for other routes the screen says where the quiz can be found. No ticket is
 // used and no parameter written. Its back button, shown once the quiz has
 // ended or when there is none, closes the screen and opens the home screen
-// (the footer's tabs do not close this screen).
+// (the footer's tabs do not close this screen, but end a quiz that is playing).
+// Every Open() starts the quiz again, also when the screen was left open
+// under the home screen.
 
 #include "platform/scene/View.h"
 
@@ -25,11 +27,14 @@ public:
     ScenarioEngine& Engine();
 
     void onActivate() override;
+    void onOpen() override;
 
     // The quiz routine: plays the scenario at the label until it has ended.
     Routine CoTalk(std::string scenarioLabel);
     // Back to the home screen.
     void OnTapBack();
+    // Ends a quiz that is playing (its scenario and routine); the screen stays.
+    void stop();
 
     static constexpr std::int32_t quizRoute = 12;
     static constexpr const char* quizLabel = "Q_0_0";
@@ -44,8 +49,12 @@ public:
 private:
     // The back button and the message, shown when no quiz is playing.
     void showWayBack(const char* message);
+    // Hides the way back and plays the quiz (or says where to find it).
+    void start();
 
     ScenarioEngine* m_engine = nullptr;
+    bool m_started = false;
+    std::uint64_t m_startFrame = 0;
 };
 
 } // namespace tovrin::game

@@ -1,10 +1,14 @@
 #include "game/story/RouteExplorer.h"
 
+#include "game/state/RouteRules.h"
+#include "game/state/StoryKey.h"
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/services/Log.h"
 
+#include <charconv>
 #include <sstream>
+#include <string_view>
 
 namespace tovrin::game {
 
@@ -14,16 +18,6 @@ constexpr int HappyEnding = 10;
 constexpr int MaxPathsPerChapter = 512;
 constexpr int MaxStepsPerRun = 200000;
 
-std::vector<int> splitIds(const std::string& text)
-{
-    std::vector<int> ids;
-    std::stringstream in(text);
-    std::string piece;
-    while (std::getline(in, piece, ','))
-        if (!piece.empty() && piece.find_first_not_of("0123456789") == std::string::npos)
-            ids.push_back(std::stoi(piece));
-    return ids;
-}
 } // namespace
 
 bool ExploreReport::endingsReachable() const
@@ -72,7 +66,7 @@ RouteExplorer::RouteExplorer(ParamStore& params, ScenarioEngine& engine, Log& lo
 
 bool RouteExplorer::storyExists(int route, int story) const
 {
-    return m_params.has("StoryTitle[" + key(route, story) + "].chapterCount");
+    return m_params.has(StoryKey::storyField(route, story, "chapterCount"));
 }
 
 const std::set<int>& RouteExplorer::outcomes(const std::string& label, int value, ExploreReport& report)
@@ -132,11 +126,10 @@ const std::set<int>& RouteExplorer::outcomes(const std::string& label, int value
 
 std::set<int> RouteExplorer::playStory(int route, int story, std::set<int> values, ExploreReport& report)
 {
-    report.reachedStories.insert(key(route, story));
-    int chapters = m_params.GetInt("StoryTitle[" + key(route, story) + "].chapterCount");
+    report.reachedStories.insert(StoryKey::of(route, story));
+    int chapters = m_params.GetInt(StoryKey::storyField(route, story, "chapterCount"));
     for (int chapter = 1; chapter <= chapters; ++chapter) {
-        std::string label
-            = std::to_string(route) + "_" + std::to_string(story) + "-" + std::to_string(chapter);
+        std::string label = StoryKey::chapterLabel(route, story, chapter);
         if (!m_engine.library().script().findLabel(label)) {
             report.problems.push_back("missing scenario label *" + label);
             continue;
@@ -155,21 +148,21 @@ void RouteExplorer::walkFrom(int route, int story, std::set<int> values, std::se
     ExploreReport& report, int depth)
 {
     while (storyExists(route, story) && depth < 64) {
-        std::string k = key(route, story);
+        std::string k = StoryKey::of(route, story);
         // A story reached again with no new affection values adds nothing.
         std::string state = k + ":" + std::to_string(values.empty() ? 0 : *values.begin()) + ".."
             + std::to_string(values.empty() ? 0 : *values.rbegin());
         if (!visited.insert(state).second)
             return;
         values = playStory(route, story, values, report);
-        std::string prefix = "StoryTitle[" + k + "].";
-        if (m_params.GetBool(prefix + "NextFlag")) {
-            int next = story + 1;
-            if (storyExists(route, next)
-                && m_params.GetBool("StoryTitle[" + key(route, next) + "].lastStoryFlag")) {
+        RouteStep step
+            = RouteRules::next(m_params, route, story, m_params.GetInt(StoryKey::storyField(route, story, "chapterCount")));
+        if (step.kind == RouteStep::Kind::NextStory) {
+            int next = step.story;
+            if (step.endingChoice && storyExists(route, next)) {
                 auto& ending = m_endings[route];
                 ending.route = route;
-                ending.name = m_params.GetString("CharaSentaku[" + std::to_string(route) + "].CharaName");
+                ending.name = m_params.GetString(StoryKey::charaField(route, "CharaName"));
                 ending.choiceReached = true;
                 int lo = *values.begin();
                 int hi = *values.rbegin();
@@ -198,16 +191,16 @@ void RouteExplorer::walkFrom(int route, int story, std::set<int> values, std::se
             ++depth;
             continue;
         }
-        for (int p : splitIds(m_params.GetString(prefix + "kaihouHen")))
-            m_unlockedParts.insert(p);
-        for (int g : splitIds(m_params.GetString(prefix + "kaihouChara")))
-            if (g != 0)
-                m_unlockedGods.insert(g);
-        if (m_params.GetBool(prefix + "selectHenFlag")) {
+        m_unlockedParts.insert(step.parts.ids.begin(), step.parts.ids.end());
+        m_unlockedGods.insert(step.gods.ids.begin(), step.gods.ids.end());
+        for (auto [list, name] : { std::pair { &step.parts, "kaihouHen" }, std::pair { &step.gods, "kaihouChara" } })
+            for (const auto& piece : list->rejected)
+                report.problems.push_back(
+                    StoryKey::storyField(route, story, name) + " names \"" + piece + "\", which is not a number");
+        if (step.kind == RouteStep::Kind::PartChoice)
             partChoice(visited, report, depth + 1);
-        } else if (m_params.GetBool(prefix + "selectCharaFlag")) {
+        else if (step.kind == RouteStep::Kind::GodChoice)
             godChoice(m_currentPart, values, visited, report, depth + 1);
-        }
         return;
     }
 }
@@ -215,22 +208,19 @@ void RouteExplorer::walkFrom(int route, int story, std::set<int> values, std::se
 void RouteExplorer::partChoice(std::set<std::string>& visited, ExploreReport& report, int depth)
 {
     for (int p = 0; p < m_params.GetInt("HenCount"); ++p) {
-        std::string prefix = "PartSentaku[" + std::to_string(p) + "].";
-        if (!m_params.GetBool(prefix + "Kaihou") && !m_unlockedParts.count(p))
+        if (!m_params.GetBool(StoryKey::partField(p, "Kaihou")) && !m_unlockedParts.count(p))
             continue;
         m_currentPart = p;
-        walkFrom(0, m_params.GetInt(prefix + "StoryId"), { 0 }, visited, report, depth);
+        walkFrom(0, m_params.GetInt(StoryKey::partField(p, "StoryId")), { 0 }, visited, report, depth);
     }
 }
 
 void RouteExplorer::godChoice(
     int part, std::set<int> values, std::set<std::string>& visited, ExploreReport& report, int depth)
 {
-    std::string prefix = "PartSentaku[" + std::to_string(part) + "].";
     for (const char* side : { "CharaIdLeft", "CharaIdRight" }) {
-        int god = m_params.GetInt(prefix + side);
-        if (!m_params.GetBool("CharaSentaku[" + std::to_string(god) + "].Kaihou")
-            && !m_unlockedGods.count(god))
+        int god = m_params.GetInt(StoryKey::partField(part, side));
+        if (!m_params.GetBool(StoryKey::charaField(god, "Kaihou")) && !m_unlockedGods.count(god))
             continue;
         walkFrom(god, 0, values, visited, report, depth);
     }
@@ -248,7 +238,12 @@ ExploreReport RouteExplorer::explore()
     for (auto& name : m_params.names()) {
         if (!name.starts_with("CharaSentaku[") || !name.ends_with("].CharaName"))
             continue;
-        int route = std::stoi(name.substr(13));
+        // A row key that is not a number is no route (the lint names it).
+        std::string_view rowKey = std::string_view(name).substr(13, name.size() - 13 - 11);
+        int route = 0;
+        auto [end, error] = std::from_chars(rowKey.data(), rowKey.data() + rowKey.size(), route);
+        if (error != std::errc() || end != rowKey.data() + rowKey.size())
+            continue;
         if (route != 0 && storyExists(route, NormalEnding) && storyExists(route, HappyEnding)) {
             auto& ending = m_endings[route];
             ending.route = route;

@@ -4,12 +4,11 @@
 // affection a player can have at each ending choice. `tovrin explore` prints
 // the report; a writer runs it to know that both endings can be reached.
 //
-// The road follows the story player's rules: chapters 1..chapterCount of a
-// story, then the next story (NextFlag), a part choice (selectHenFlag: every
-// unlocked part, affection back to 0) or a god choice (selectCharaFlag: the
-// unlocked gods of the chosen part, affection kept). A next story marked as an
-// ending story is the ending choice: the normal ending is always open, the
-// happy ending from an affection of 24. Affection is tracked as the set of
+// The road follows the story player's rules, the same RouteRules::next: the
+// chapters of a story, then the next story, a part choice (every unlocked
+// part, affection back to 0) or a god choice (the unlocked gods of the chosen
+// part, affection kept). Entering an ending story is the ending choice: the
+// normal ending is always open, the happy ending from an affection of 24. Affection is tracked as the set of
 // values a player can hold; each chapter is played once per value it can be
 // entered with, and once per path through its choices. Adverts (+1 each) are
 // not counted: the figures are what choices alone give.
@@ -66,7 +65,6 @@ private:
     void partChoice(std::set<std::string>& visited, ExploreReport& report, int depth);
     void godChoice(
         int part, std::set<int> values, std::set<std::string>& visited, ExploreReport& report, int depth);
-    std::string key(int route, int story) const { return std::to_string(route) + std::to_string(story); }
     bool storyExists(int route, int story) const;
 
     ParamStore& m_params;

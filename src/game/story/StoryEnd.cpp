@@ -40,8 +40,8 @@ void StoryEnd::onActivate()
 
 void StoryEnd::onOpen()
 {
-    // Opened again while its close was still fading: the object never went
-    // inactive, so the activation did not run and the screen must refresh.
+    // Opened while it was open (the route-finished page over a chapter's
+    // result): no activation ran, so the screen refreshes here.
     if (!m_activatedByOpen && isReady) {
         readChapter();
         show();

@@ -127,6 +127,11 @@ std::vector<std::string> StoryLint::problems(const std::filesystem::path& dataDi
                 return declaration->type;
             return std::nullopt;
         });
+    auto pictures = ScenarioLint::checkPictures(library, [&](std::string_view name) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(dataDir / "images" / (std::string(name) + ".png"), ec);
+    });
+    findings.insert(findings.end(), pictures.begin(), pictures.end());
     std::vector<std::string> out;
     for (const auto& finding : findings)
         out.push_back(finding.text());

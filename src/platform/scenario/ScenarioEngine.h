@@ -77,6 +77,7 @@ public:
     std::vector<std::string> choiceOptions() const { return m_player.choiceOptions(); }
     const std::string& background() const { return m_player.background(); }
     const std::string& character(ScenarioPosition position) const { return m_player.character(position); }
+    const std::string& face(ScenarioPosition position) const { return m_player.face(position); }
     const std::string& music() const { return m_player.music(); }
     std::vector<std::string> takeSoundEffects() { return m_player.takeSoundEffects(); }
     const std::vector<ScenarioBacklogEntry>& backlog() const { return m_player.backlog(); }

@@ -63,4 +63,26 @@ std::vector<ScenarioError> ScenarioLint::check(const ScenarioLibrary& library,
     return findings;
 }
 
+std::vector<ScenarioError> ScenarioLint::checkPictures(
+    const ScenarioLibrary& library, const ScenarioPictureLookup& pictureExists)
+{
+    std::vector<ScenarioError> findings;
+    const ScenarioScript& script = library.script();
+    for (const auto& s : script.statements()) {
+        std::string problem;
+        if (s.kind == ScenarioStatementKind::Background && !s.name.empty() && !pictureExists(s.name)) {
+            problem = "@bg " + s.name + ": there is no picture " + s.name;
+        } else if (s.kind == ScenarioStatementKind::Show) {
+            if (!pictureExists(s.name))
+                problem = "@show " + s.name + ": there is no picture " + s.name;
+            else if (!s.face.empty() && !pictureExists(s.name + "_" + s.face))
+                problem = "@show " + s.name + " " + s.face + ": " + s.name + " has no face " + s.face
+                    + " (no picture " + s.name + "_" + s.face + ")";
+        }
+        if (!problem.empty())
+            findings.push_back({ script.fileOf(s), s.line, problem });
+    }
+    return findings;
+}
+
 } // namespace tovrin

@@ -4,7 +4,8 @@
 // exists, every @jump leads to a label, and every parameter a script changes
 // or tests is declared with the type the script uses (integers for @set and
 // comparisons, booleans for a bare @if NAME / @if !NAME). Each finding is a
-// ScenarioError, printed as "FILE:LINE: message".
+// ScenarioError, printed as "FILE:LINE: message". checkPictures() adds that
+// every picture a script names is in the data set.
 
 #include "platform/scenario/ParamValue.h"
 #include "platform/scenario/ScenarioError.h"
@@ -31,11 +32,19 @@ struct ScenarioRequiredLabel {
 // The declared type of a parameter, or nothing when it is not declared.
 using ScenarioParamLookup = std::function<std::optional<ParamType>(std::string_view name)>;
 
+// Whether the data set has a picture of that name.
+using ScenarioPictureLookup = std::function<bool(std::string_view name)>;
+
 class ScenarioLint {
 public:
     // declaredType may be empty: parameters are then not checked.
     static std::vector<ScenarioError> check(const ScenarioLibrary& library,
         const std::vector<ScenarioRequiredLabel>& required, const ScenarioParamLookup& declaredType);
+
+    // Every picture the scripts name exists: the @bg pictures, the @show
+    // characters and, for a face, the face picture <name>_<face>.
+    static std::vector<ScenarioError> checkPictures(
+        const ScenarioLibrary& library, const ScenarioPictureLookup& pictureExists);
 };
 
 } // namespace tovrin

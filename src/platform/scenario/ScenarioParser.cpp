@@ -393,26 +393,52 @@ private:
         }
     }
 
+    // @show NAME [PLACE] [FACE]: the place is left, center or right; any other
+    // word is the face (a picture NAME_FACE laid over NAME; "normal" is none).
     void takeShow(const ScenarioToken& token)
     {
-        if (token.words.empty() || token.words.size() > 2) {
-            error(token.line, "@show needs a character picture and a place: @show NAME left|center|right");
+        if (token.words.empty() || token.words.size() > 3) {
+            error(token.line,
+                "@show needs a character picture, a place and a face: @show NAME [left|center|right] [FACE]");
             return;
         }
         ScenarioStatement s = make(ScenarioStatementKind::Show, token.line);
         s.name = token.words[0];
-        if (token.words.size() == 2) {
-            const std::string& place = token.words[1];
-            if (place == "left")
-                s.position = ScenarioPosition::Left;
-            else if (place == "center")
-                s.position = ScenarioPosition::Center;
-            else if (place == "right")
-                s.position = ScenarioPosition::Right;
-            else {
-                error(token.line, "@show place must be left, center or right (found '" + place + "')");
+        auto place = [](const std::string& word) -> std::optional<ScenarioPosition> {
+            if (word == "left")
+                return ScenarioPosition::Left;
+            if (word == "center")
+                return ScenarioPosition::Center;
+            if (word == "right")
+                return ScenarioPosition::Right;
+            return std::nullopt;
+        };
+        std::size_t next = 1;
+        if (token.words.size() > next) {
+            if (auto where = place(token.words[next])) {
+                s.position = *where;
+                next++;
+            } else if (token.words.size() == 3) {
+                error(token.line, "@show place must be left, center or right (found '" + token.words[next] + "')");
                 return;
             }
+        }
+        if (token.words.size() > next) {
+            const std::string& face = token.words[next];
+            if (place(face)) {
+                error(token.line, "@show has two places ('" + token.words[1] + "' and '" + face + "')");
+                return;
+            }
+            bool plain = std::all_of(face.begin(), face.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+            });
+            if (!plain) {
+                error(token.line,
+                    "@show face must be a name of lower-case letters, digits and '_' (found '" + face + "')");
+                return;
+            }
+            if (face != "normal")
+                s.face = face;
         }
         emit(std::move(s));
     }

@@ -49,6 +49,8 @@ bool ScenarioPlayer::start(const ScenarioScript& script, std::string_view label)
     m_background.clear();
     for (auto& character : m_characters)
         character.clear();
+    for (auto& face : m_faces)
+        face.clear();
     m_music.clear();
     m_sounds.clear();
     m_backlog.clear();
@@ -120,17 +122,22 @@ void ScenarioPlayer::runUntilBlocked()
             break;
         case ScenarioStatementKind::Show:
             // A character stands in one place only, and a place holds one character.
-            for (auto& character : m_characters) {
-                if (character == s.name)
-                    character.clear();
+            for (std::size_t i = 0; i < m_characters.size(); i++) {
+                if (m_characters[i] == s.name) {
+                    m_characters[i].clear();
+                    m_faces[i].clear();
+                }
             }
             m_characters[slot(s.position)] = s.name;
+            m_faces[slot(s.position)] = s.face;
             m_pc++;
             break;
         case ScenarioStatementKind::Hide:
-            for (auto& character : m_characters) {
-                if (s.all || character == s.name)
-                    character.clear();
+            for (std::size_t i = 0; i < m_characters.size(); i++) {
+                if (s.all || m_characters[i] == s.name) {
+                    m_characters[i].clear();
+                    m_faces[i].clear();
+                }
             }
             m_pc++;
             break;
@@ -365,6 +372,11 @@ std::vector<std::string> ScenarioPlayer::choiceOptions() const
 const std::string& ScenarioPlayer::character(ScenarioPosition position) const
 {
     return m_characters[slot(position)];
+}
+
+const std::string& ScenarioPlayer::face(ScenarioPosition position) const
+{
+    return m_faces[slot(position)];
 }
 
 std::vector<std::string> ScenarioPlayer::takeSoundEffects()

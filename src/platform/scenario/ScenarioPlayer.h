@@ -83,6 +83,8 @@ public:
     std::vector<std::string> choiceOptions() const;
     const std::string& background() const { return m_background; }
     const std::string& character(ScenarioPosition position) const;
+    // The face shown over that character (its picture is <character>_<face>); empty for the normal face.
+    const std::string& face(ScenarioPosition position) const;
     const std::string& music() const { return m_music; }
     // Sound effects started since the last call, oldest first.
     std::vector<std::string> takeSoundEffects();
@@ -129,6 +131,7 @@ private:
 
     std::string m_background;
     std::array<std::string, 3> m_characters;
+    std::array<std::string, 3> m_faces;
     std::string m_music;
     std::vector<std::string> m_sounds;
     std::vector<ScenarioBacklogEntry> m_backlog;

@@ -48,6 +48,7 @@ struct ScenarioStatement {
     // Label name, speaker, picture, parameter, music or sound name, jump target
     // (labels without '*'). Empty for "@bg none", "@bgm none" and the narrator.
     std::string name;
+    std::string face; // @show: the face picture is <name>_<face>; empty for the normal face
     std::string text; // page text
     std::string pageId; // stable id of a page for the read-page memory: "<label>#<n>"
     ScenarioPosition position = ScenarioPosition::Center;

@@ -84,6 +84,8 @@ void ScenarioView::onCreate()
     for (int i = 0; i < 3; i++) {
         m_chara[i] = findChild(charaNames[i]);
         m_charaImage[i] = m_chara[i] ? m_chara[i]->component<Image>() : nullptr;
+        m_face[i] = m_chara[i] ? m_chara[i]->Find("Face") : nullptr;
+        m_faceImage[i] = m_face[i] ? m_face[i]->component<Image>() : nullptr;
     }
     m_messageWindow = findChild("MessageWindow");
     m_nameObject = findChild("MessageWindow/Name");
@@ -244,8 +246,12 @@ void ScenarioView::refresh()
     showPicture(m_background, m_backgroundImage, engine.background());
     const ScenarioPosition places[3]
         = { ScenarioPosition::Left, ScenarioPosition::Center, ScenarioPosition::Right };
-    for (int i = 0; i < 3; i++)
-        showPicture(m_chara[i], m_charaImage[i], engine.character(places[i]));
+    for (int i = 0; i < 3; i++) {
+        const std::string& character = engine.character(places[i]);
+        showPicture(m_chara[i], m_charaImage[i], character);
+        const std::string& face = engine.face(places[i]);
+        showPicture(m_face[i], m_faceImage[i], character.empty() || face.empty() ? std::string() : character + "_" + face);
+    }
 
     if (m_messageWindow && m_messageWindow->activeSelf() != engine.pageShown())
         m_messageWindow->SetActive(engine.pageShown());

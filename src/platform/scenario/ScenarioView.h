@@ -3,7 +3,9 @@
 // to it. It sits on /Canvas/ScenarioView, whose children it fills each frame:
 //
 //   Background                   Image: the background picture
-//   CharaLeft, CharaCenter, CharaRight   Images: the characters
+//   CharaLeft, CharaCenter, CharaRight   Images: the characters; each may
+//                                have a child Face (an Image of the same size)
+//                                that shows the face picture <name>_<face>
 //   TapArea                      Button over the whole screen: tap()
 //   MessageWindow                shown while a page is; Name and Text below it
 //   BacklogButton                Button: opens Backlog
@@ -67,6 +69,8 @@ private:
     Image* m_backgroundImage = nullptr;
     SceneObject* m_chara[3] = {};
     Image* m_charaImage[3] = {};
+    SceneObject* m_face[3] = {};
+    Image* m_faceImage[3] = {};
     SceneObject* m_messageWindow = nullptr;
     SceneObject* m_nameObject = nullptr;
     Text* m_name = nullptr;

@@ -20,7 +20,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -89,6 +92,30 @@ std::string resolveOne(P& out, const nlohmann::json& value, const PathResolver& 
     return {};
 }
 
+// Whether a JSON number can be held by V without loss of range: an integer
+// within V's limits, or a finite value within a floating type's range.
+template <class V>
+bool numberFits(const nlohmann::json& value)
+{
+    if constexpr (std::is_integral_v<V>) {
+        if (value.is_number_unsigned())
+            return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<V>::max());
+        if (!value.is_number_integer())
+            return false;
+        auto v = value.get<std::int64_t>();
+        if constexpr (std::is_unsigned_v<V>)
+            return v >= 0 && static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(std::numeric_limits<V>::max());
+        else
+            return v >= static_cast<std::int64_t>(std::numeric_limits<V>::lowest())
+                && v <= static_cast<std::int64_t>(std::numeric_limits<V>::max());
+    } else {
+        if (!value.is_number())
+            return false;
+        double v = value.get<double>();
+        return std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<V>::max());
+    }
+}
+
 template <class V>
 std::string readField(V& out, const nlohmann::json& value)
 {
@@ -100,11 +127,16 @@ std::string readField(V& out, const nlohmann::json& value)
         } else if constexpr (std::is_integral_v<V>) {
             if (!value.is_number_integer())
                 return "expected an integer";
+            if (!numberFits<V>(value))
+                return "expected an integer from " + std::to_string(std::numeric_limits<V>::lowest()) + " to "
+                    + std::to_string(std::numeric_limits<V>::max()) + ", found " + value.dump();
             out = value.get<V>();
         } else if constexpr (std::is_floating_point_v<V>) {
             if (!value.is_number())
                 return "expected a number";
-            out = value.get<V>();
+            if (!numberFits<V>(value))
+                return "expected a number of usual size, found " + value.dump();
+            out = static_cast<V>(value.get<double>());
         } else if constexpr (std::is_same_v<V, std::string>) {
             if (!value.is_string())
                 return "expected a text";

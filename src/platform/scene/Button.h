@@ -1,6 +1,7 @@
 #pragma once
 // A tappable button. `onClick` holds its click listeners; a button that is not
-// interactable ignores taps and is drawn greyed.
+// interactable ignores taps and is drawn greyed. A cancel button is its
+// screen's back or close button: Escape (and a phone's back key) presses it.
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Listeners.h"
@@ -16,12 +17,15 @@ public:
     // A tap: calls the listeners when the button is interactable and active.
     // Returns whether it was taken.
     bool click();
+    bool isCancel() const { return m_cancel; }
+    void setCancel(bool on) { m_cancel = on; }
 
     // Copies keep the look, not the listeners (those belong to the template's screen).
     std::unique_ptr<Component> clone() const override;
 
 private:
     bool m_interactable = true;
+    bool m_cancel = false;
 };
 
 } // namespace tovrin

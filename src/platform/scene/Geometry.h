@@ -38,6 +38,7 @@ struct Rect {
     float right() const { return x + width; }
     float bottom() const { return y; }
     float top() const { return y + height; }
+    Vec2 center() const { return { x + width / 2, y + height / 2 }; }
     bool contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
     Rect intersect(const Rect& other) const;
     bool operator==(const Rect&) const = default;

@@ -9,8 +9,10 @@
 #include "platform/scene/Slider.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
+#include "platform/scene/View.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tovrin {
 
@@ -32,6 +34,8 @@ struct Walk {
     void visit(SceneObject& object, Owner owner, ScrollView* scroll, bool insideClip)
     {
         if (stopped || !object.activeSelf() || object.pendingDestroy())
+            return;
+        if (auto* view = object.component<View>(); view && view->isClosing())
             return;
         Rect rect = object.worldRect();
         bool here = rect.contains(point);
@@ -100,27 +104,16 @@ struct Walk {
     }
 };
 
-void findNamed(SceneObject& object, std::initializer_list<std::string_view> names, Button*& found)
+void collectCancelButtons(SceneObject& object, std::vector<Button*>& found)
 {
     if (!object.activeSelf() || object.pendingDestroy())
         return;
-    if (auto* button = object.component<Button>())
-        if (button->interactable() && std::find(names.begin(), names.end(), object.name()) != names.end())
-            found = button;
+    if (auto* view = object.component<View>(); view && view->isClosing())
+        return;
+    if (auto* button = object.component<Button>(); button && button->isCancel() && button->interactable())
+        found.push_back(button);
     for (auto& child : object.children())
-        findNamed(*child, names, found);
-}
-
-InputField* findFocused(SceneObject& object)
-{
-    if (!object.activeSelf() || object.pendingDestroy())
-        return nullptr;
-    if (auto* field = object.component<InputField>(); field && field->focused())
-        return field;
-    for (auto& child : object.children())
-        if (auto* found = findFocused(*child))
-            return found;
-    return nullptr;
+        collectCancelButtons(*child, found);
 }
 
 } // namespace
@@ -132,38 +125,81 @@ HitResult HitTest::at(const Scene& scene, Vec2 point)
     auto& root = const_cast<SceneObject&>(scene.root());
     for (size_t i = root.childCount(); i-- > 0 && !walk.stopped;)
         walk.visit(*root.child(i), {}, nullptr, true);
-    return walk.result;
+    HitResult result = walk.result;
+    // A control on a view that is still fading in is not shown yet: the view
+    // stops the tap (it is drawn over what lies below) but nothing takes it.
+    for (auto* o = result.target; o; o = o->parent())
+        if (auto* view = o->component<View>(); view && view->isOpening()) {
+            result.target = nullptr;
+            result.button = nullptr;
+            result.toggle = nullptr;
+            result.field = nullptr;
+            result.slider = nullptr;
+            result.beforeShown = true;
+            break;
+        }
+    return result;
 }
 
-HitResult HitTest::tap(Scene& scene, Vec2 point)
+HitResult HitTest::tap(Scene& scene, Vec2 point, std::uint64_t seenAtFrame)
 {
     HitResult hit = at(scene, point);
+    if (hit.target && shownSinceFrame(*hit.target) > seenAtFrame) {
+        hit.beforeShown = true;
+        return hit;
+    }
     InputField* focused = focusedField(scene);
     if (focused && focused != hit.field)
-        focused->endEdit();
+        focused->endEdit(EditEnd::FocusLost);
     if (hit.button)
         hit.button->click();
     else if (hit.toggle)
         hit.toggle->click();
-    else if (hit.field && !hit.field->focused())
-        hit.field->setFocused(true);
+    else if (hit.field)
+        hit.field->beginEdit();
     return hit;
 }
 
-Button* HitTest::topmostButtonNamed(const Scene& scene, std::initializer_list<std::string_view> names)
+void HitTest::postTap(Scene& scene, Vec2 point) { postTap(scene, point, scene.frameIndex()); }
+
+void HitTest::postTap(Scene& scene, Vec2 point, std::uint64_t seenAtFrame)
 {
-    Button* found = nullptr;
-    for (auto& top : scene.root().children())
-        findNamed(*top, names, found);
-    return found;
+    scene.post([&scene, point, seenAtFrame] { tap(scene, point, seenAtFrame); });
 }
 
-InputField* HitTest::focusedField(const Scene& scene)
+std::optional<Vec2> HitTest::reachablePoint(const Scene& scene, const SceneObject& object)
 {
+    Rect rect = object.worldRect();
+    for (Vec2 f : { Vec2 { 0.5f, 0.5f }, Vec2 { 0.2f, 0.5f }, Vec2 { 0.8f, 0.5f }, Vec2 { 0.5f, 0.8f },
+             Vec2 { 0.5f, 0.2f } }) {
+        Vec2 p { rect.x + rect.width * f.x, rect.y + rect.height * f.y };
+        if (at(scene, p).target == &object)
+            return p;
+    }
+    return std::nullopt;
+}
+
+std::uint64_t HitTest::shownSinceFrame(const SceneObject& object)
+{
+    std::uint64_t since = 0;
+    for (auto* o = &object; o; o = o->parent())
+        since = std::max(since, o->activatedFrame());
+    return since;
+}
+
+Button* HitTest::cancelButton(const Scene& scene)
+{
+    std::vector<Button*> found;
     for (auto& top : scene.root().children())
-        if (auto* found = findFocused(*top))
-            return found;
+        collectCancelButtons(*top, found);
+    // The last drawn first; one that a pop-up or a dim layer covers is not
+    // the screen the player is looking at.
+    for (auto it = found.rbegin(); it != found.rend(); ++it)
+        if (at(scene, (*it)->object().worldRect().center()).button == *it)
+            return *it;
     return nullptr;
 }
+
+InputField* HitTest::focusedField(const Scene& scene) { return scene.editingField(); }
 
 } // namespace tovrin

@@ -6,14 +6,20 @@
 // interactable, a scroll view's area outside its viewport, and a DimLayer,
 // which lets taps through only inside its cut-outs and only when
 // passThroughCutOuts is on. A picture or text inside a button is part of it.
+// A view that is closing takes no taps and shields nothing: it is skipped
+// with everything in it. A view that is opening (fading in) shields what lies
+// below but none of its controls takes a tap before it is fully shown.
 //
-// Front-ends post the tap as an input event and hit-test inside it, so the
-// tap meets the scene as it is when input runs (Scene::frame).
+// Front-ends post the tap as an input event (postTap) and hit-test inside it,
+// so the tap meets the scene as it is when input runs (Scene::frame). The
+// event remembers the frame the player saw: a control that was shown after
+// that frame (one tap of a quick double tap finished a transition and opened
+// it) ignores the tap.
 
 #include "platform/scene/Geometry.h"
 
-#include <initializer_list>
-#include <string_view>
+#include <cstdint>
+#include <optional>
 
 namespace tovrin {
 
@@ -38,6 +44,10 @@ struct HitResult {
     ScrollView* scroll = nullptr;
     // The object that stopped the tap (the target, a panel, a dim layer).
     SceneObject* stoppedBy = nullptr;
+    // The control under the point was not shown yet, so nothing takes the tap:
+    // its view is still fading in, or (tap) it was activated after the frame
+    // the tap was made on.
+    bool beforeShown = false;
 };
 
 class HitTest {
@@ -45,12 +55,25 @@ public:
     static HitResult at(const Scene& scene, Vec2 point);
     // Taps what is at the point: clicks the button, flips the toggle, focuses
     // the input field (ending the edit of any other). Returns what it hit.
-    static HitResult tap(Scene& scene, Vec2 point);
+    // `seenAtFrame` is the scene's frame index when the player tapped; a
+    // target activated after it takes nothing. Without it the tap is taken.
+    static HitResult tap(Scene& scene, Vec2 point, std::uint64_t seenAtFrame = UINT64_MAX);
+    // Posts a tap at the point as an input event of the next frame, stamped
+    // with the frame the player saw when tapping (by default the current one).
+    static void postTap(Scene& scene, Vec2 point);
+    static void postTap(Scene& scene, Vec2 point, std::uint64_t seenAtFrame);
+    // A point of the object where a tap reaches it (its middle, or another
+    // point when something covers the middle), or none.
+    static std::optional<Vec2> reachablePoint(const Scene& scene, const SceneObject& object);
+    // The frame since which the object has been shown: the latest activation
+    // of it or of an ancestor.
+    static std::uint64_t shownSinceFrame(const SceneObject& object);
 
-    // The topmost active, interactable button with one of these names (the
-    // last in drawing order), or null. Escape closes a pop-up with it.
-    static Button* topmostButtonNamed(const Scene& scene, std::initializer_list<std::string_view> names);
-    // The input field that has the focus, or null.
+    // The screen's back or close button, the one Escape presses: of the
+    // active, interactable buttons the scene marks as cancel buttons, the
+    // last drawn that a tap on its centre would reach; null if none.
+    static Button* cancelButton(const Scene& scene);
+    // The input field being edited, or null (Scene::editingField).
     static InputField* focusedField(const Scene& scene);
 };
 

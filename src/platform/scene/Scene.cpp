@@ -1,6 +1,7 @@
 #include "platform/scene/Scene.h"
 
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/InputField.h"
 #include "platform/scene/View.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ Scene::~Scene()
 {
     // Behaviours forget themselves while the tree goes; nothing may run now.
     m_started = false;
+    m_editing = nullptr;
     m_root.reset();
 }
 
@@ -179,6 +181,7 @@ void collectBehaviours(SceneObject& object, std::vector<Behaviour*>& out)
 void Scene::activeChanged(SceneObject& object)
 {
     ++m_structureVersion;
+    checkEditing();
     if (!m_started)
         return;
     // Hooks may change the tree or flags again; each behaviour is brought in
@@ -229,7 +232,44 @@ void Scene::viewTransitionStarted(View& view)
     markChanged();
 }
 
-void Scene::objectRemoved() { ++m_structureVersion; }
+void Scene::objectRemoved()
+{
+    ++m_structureVersion;
+    checkEditing();
+}
+
+void Scene::editBegan(InputField& field)
+{
+    if (m_editing == &field)
+        return;
+    if (InputField* previous = m_editing) {
+        m_editing = nullptr;
+        previous->endEdit(EditEnd::FocusLost);
+    }
+    m_editing = &field;
+}
+
+void Scene::editEnded(InputField& field)
+{
+    if (m_editing == &field)
+        m_editing = nullptr;
+}
+
+void Scene::checkEditing()
+{
+    if (!m_editing)
+        return;
+    // Still on screen: active up to the root, not marked for destruction, not
+    // taken out of the tree.
+    const SceneObject* at = &m_editing->object();
+    if (at->activeInHierarchy() && !at->pendingDestroy()) {
+        while (at->parent())
+            at = at->parent();
+        if (at == m_root.get())
+            return;
+    }
+    m_editing->endEdit(EditEnd::FocusLost);
+}
 
 const std::vector<Behaviour*>& Scene::activeBehaviours()
 {

@@ -19,6 +19,7 @@
 namespace tovrin {
 
 class Behaviour;
+class InputField;
 class View;
 
 class Scene {
@@ -86,7 +87,14 @@ public:
     void markChanged() { ++m_visualVersion; }
     bool transitionsRunning() const { return !m_transitions.empty(); }
 
+    // ---- Text input -----------------------------------------------------------
+    // The one input field being edited, or null. A field that leaves the
+    // screen (deactivated, destroyed, removed) ends its edit as a focus loss.
+    InputField* editingField() const { return m_editing; }
+
     // ---- Called by objects and behaviours -----------------------------------
+    void editBegan(InputField& field);
+    void editEnded(InputField& field);
     // A button took a tap; the runtime plays its interface sound there.
     void buttonClicked()
     {
@@ -103,6 +111,7 @@ public:
 
 private:
     void refresh(Behaviour& behaviour);
+    void checkEditing();
     void markDestroyed(SceneObject& object);
     void createBehaviours(SceneObject& object);
     void collectActiveBehaviours(SceneObject& object, std::vector<Behaviour*>& out) const;
@@ -115,6 +124,7 @@ private:
     std::vector<Behaviour*> m_pendingStarts;
     std::vector<View*> m_transitions;
     std::vector<SceneObject*> m_toDestroy;
+    InputField* m_editing = nullptr;
     double m_time = 0;
     std::uint64_t m_frameIndex = 0;
     double m_wakeAt = std::numeric_limits<double>::infinity(); // the earliest wakeIn() of this frame

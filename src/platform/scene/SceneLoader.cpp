@@ -4,6 +4,7 @@
 #include "platform/scene/DimLayer.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/InputField.h"
+#include "platform/scene/JsonDocument.h"
 #include "platform/scene/ScrollView.h"
 #include "platform/scene/Scrollbar.h"
 #include "platform/scene/Slider.h"
@@ -73,7 +74,7 @@ public:
     void loadRoot(const std::string& text, const std::string& fileName, const std::filesystem::path& baseDir)
     {
         json doc;
-        if (!parse(text, fileName, doc))
+        if (!parse(text, fileName, "", doc))
             return;
         std::vector<std::unique_ptr<SceneObject>> tops;
         if (doc.is_array()) {
@@ -85,19 +86,23 @@ public:
         }
         for (auto& top : tops)
             m_scene.root().addChild(std::move(top));
-        resolve();
+        try {
+            resolve();
+        } catch (const std::exception& e) {
+            error(fileName, "", std::string("cannot resolve the references and bindings: ") + e.what());
+        }
     }
 
 private:
-    bool parse(const std::string& text, const std::string& fileName, json& out)
+    bool parse(const std::string& text, const std::string& fileName, const std::string& parentPath, json& out)
     {
-        try {
-            out = json::parse(text, nullptr, true, true);
+        JsonProblem problem;
+        if (JsonDocument::parse(text, out, problem))
             return true;
-        } catch (const json::parse_error& e) {
-            error(fileName, "", std::string("not valid JSON: ") + e.what());
-            return false;
-        }
+        error(fileName, parentPath + problem.objectPath,
+            "not valid JSON: " + problem.message
+                + (problem.keyPath.empty() ? std::string() : " (at \"" + problem.keyPath + "\")"));
+        return false;
     }
 
     void error(const std::string& file, const std::string& path, std::string message)
@@ -105,7 +110,23 @@ private:
         m_result.errors.push_back({ file, path, std::move(message) });
     }
 
+    // Every reading error of an object becomes an error at its place: the
+    // checks below catch what they know, this catches what they do not.
     std::unique_ptr<SceneObject> buildObject(const json& node, const std::string& file,
+        const std::filesystem::path& baseDir, const std::string& parentPath, int depth)
+    {
+        try {
+            return readObject(node, file, baseDir, parentPath, depth);
+        } catch (const std::exception& e) {
+            std::string name = node.is_object() && node.contains("name") && node["name"].is_string()
+                ? "/" + node["name"].get<std::string>()
+                : std::string();
+            error(file, parentPath + name, std::string("cannot read this object: ") + e.what());
+            return nullptr;
+        }
+    }
+
+    std::unique_ptr<SceneObject> readObject(const json& node, const std::string& file,
         const std::filesystem::path& baseDir, const std::string& parentPath, int depth)
     {
         if (depth > 64) {
@@ -130,7 +151,7 @@ private:
             std::stringstream buffer;
             buffer << in.rdbuf();
             json included;
-            if (!parse(buffer.str(), includePath.string(), included))
+            if (!parse(buffer.str(), includePath.string(), parentPath, included))
                 return nullptr;
             return buildObject(included, includePath.string(), includePath.parent_path(), parentPath, depth + 1);
         }
@@ -188,11 +209,12 @@ private:
             return std::nullopt;
         }
         for (auto& v : value)
-            if (!v.is_number()) {
-                error(file, path, std::string("\"") + key + "\" expects numbers");
+            if (!detail::numberFits<float>(v)) {
+                error(file, path, std::string("\"") + key + "\" expects numbers of usual size, found " + value.dump());
                 return std::nullopt;
             }
-        Vec3 out { value[0].get<float>(), value[1].get<float>(), value.size() == 3 ? value[2].get<float>() : 1.0f };
+        auto number = [](const json& v) { return static_cast<float>(v.get<double>()); };
+        Vec3 out { number(value[0]), number(value[1]), value.size() == 3 ? number(value[2]) : 1.0f };
         return out;
     }
 
@@ -298,11 +320,14 @@ private:
             if (!n.is_object()) {
                 error(file, path, "\"button\" expects an object");
             } else {
-                checkKeys(n, { "interactable", "onClick" }, "button", file, path);
+                checkKeys(n, { "interactable", "cancel", "onClick" }, "button", file, path);
                 auto& button = object.addComponent<Button>();
                 bool on = true;
                 if (readOptional(n, "interactable", on, file, path))
                     button.setInteractable(on);
+                bool cancel = false;
+                if (readOptional(n, "cancel", cancel, file, path))
+                    button.setCancel(cancel);
                 if (n.contains("onClick"))
                     m_bindings.push_back({ &object, BindingTarget::Button, n["onClick"], file });
             }
@@ -545,9 +570,9 @@ private:
                 }
                 std::string argText = handlerName.substr(open + 1, handlerName.size() - open - 2);
                 handlerName = handlerName.substr(0, open);
-                try {
-                    literal = json::parse(argText);
-                } catch (const std::exception&) {
+                JsonProblem problem;
+                literal.emplace();
+                if (!JsonDocument::parse(argText, *literal, problem)) {
                     error(pending.file, path, "binding \"" + text + "\": argument is not a number, true/false or a quoted text");
                     continue;
                 }
@@ -577,8 +602,8 @@ private:
             if (literal) {
                 auto& l = *literal;
                 bool fits = (handler.arg == HandlerArgKind::Bool && l.is_boolean())
-                    || (handler.arg == HandlerArgKind::Int && l.is_number_integer())
-                    || (handler.arg == HandlerArgKind::Float && l.is_number())
+                    || (handler.arg == HandlerArgKind::Int && detail::numberFits<int>(l))
+                    || (handler.arg == HandlerArgKind::Float && detail::numberFits<float>(l))
                     || (handler.arg == HandlerArgKind::String && l.is_string());
                 if (!fits) {
                     error(pending.file, path, "binding \"" + text + "\": " + handlerName + " takes "
@@ -590,7 +615,7 @@ private:
                 else if (handler.arg == HandlerArgKind::Int)
                     fixed = l.get<int>();
                 else if (l.is_number())
-                    fixed = l.get<float>();
+                    fixed = static_cast<float>(l.get<double>());
                 else
                     fixed = l.get<std::string>();
             }

@@ -36,8 +36,10 @@ SceneObject& SceneObject::addChild(std::unique_ptr<SceneObject> child, size_t in
     index = std::min(index, m_children.size());
     m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
     ref.setSceneRecursive(m_scene);
-    if (m_scene)
+    if (m_scene) {
+        ref.m_activatedFrame = m_scene->frameIndex();
         m_scene->objectAdded(ref);
+    }
     markChanged();
     return ref;
 }
@@ -89,6 +91,8 @@ void SceneObject::SetActive(bool active)
         return;
     bool before = activeInHierarchy();
     m_activeSelf = active;
+    if (active && m_scene)
+        m_activatedFrame = m_scene->frameIndex();
     markChanged();
     if (m_scene && before != activeInHierarchy())
         m_scene->activeChanged(*this);

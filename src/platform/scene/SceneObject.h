@@ -14,6 +14,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Geometry.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,10 @@ public:
     void SetActive(bool active);
     bool activeSelf() const { return m_activeSelf; }
     bool activeInHierarchy() const;
+    // The scene's frame index when the object last became active itself or was
+    // added to the scene (0 for what was loaded); HitTest ignores a tap on it
+    // that the player made before it was shown.
+    std::uint64_t activatedFrame() const { return m_activatedFrame; }
     // Marked by Scene::Destroy; removed at the end of the frame.
     bool pendingDestroy() const { return m_pendingDestroy; }
 
@@ -108,6 +113,7 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
     bool m_activeSelf = true;
     bool m_pendingDestroy = false;
+    std::uint64_t m_activatedFrame = 0;
     Vec2 m_localPosition;
     float m_z = 0;
     Vec2 m_size { 100, 100 };

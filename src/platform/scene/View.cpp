@@ -9,21 +9,22 @@ namespace tovrin {
 
 void View::Open()
 {
-    bool wasClosing = isClosing();
-    if (wasClosing)
-        m_transition = Transition::None;
+    // Open() on a closing view is a full close and open: the deactivation and
+    // activation hooks run, so a screen that resets on activation resets.
+    // Only the fade carries on from how far the close had got.
+    float shownBefore = 0;
+    if (isClosing()) {
+        shownBefore = opacity();
+        object().SetActive(false);
+    }
     if (!object().activeSelf()) {
         object().SetActive(true);
         if (scene() && object().activeInHierarchy()) {
             m_transition = Transition::Opening;
-            m_elapsed = 0;
+            m_length = scene()->transitionSeconds();
+            m_elapsed = shownBefore * m_length;
             scene()->viewTransitionStarted(*this);
         }
-    } else if (wasClosing && scene()) {
-        // Fade back in from where the close had got to.
-        m_transition = Transition::Opening;
-        m_elapsed = std::max(0.0, m_length - m_elapsed);
-        scene()->viewTransitionStarted(*this);
     }
     onOpen();
 }

@@ -5,7 +5,10 @@
 // call, then runs the open hook. Close() starts a closing transition (a fade
 // of Scene::transitionSeconds) and deactivates the object at its end, in the
 // view-transition stage of a later frame (or of this frame for a zero length).
-// Open() while a close transition runs cancels the close.
+// Open() on a view that is open and not closing only runs the open hook.
+// Open() while a close transition runs is a full close and open (deactivation,
+// then activation hooks), the fade going back in from where it had got to.
+// A closing view takes no taps (HitTest skips it).
 
 #include "platform/scene/Behaviour.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// What the game may ask of the application: quit, or load a scene again
-// (scene 0 is the game scene; loading it runs start-up from the beginning).
+// What the game may ask of the application: quit, load a scene again (scene
+// 0 is the game scene; loading it runs start-up from the beginning), or read
+// the data set again and then load the game scene.
 // Both take effect after the current frame. The configuration screen applies
 // and saves the settings it changed in services().settings.
 
@@ -13,6 +14,9 @@ public:
     virtual ~AppControl() = default;
     virtual void Quit() = 0;
     virtual void LoadScene(int index) = 0;
+    // Reads the data set again (a download may have changed what is in use)
+    // and loads the game scene, after the current frame.
+    virtual void ReloadDataSet() { LoadScene(0); }
     virtual bool quitRequested() const = 0;
     // Applies the reading and window settings to the engine and the scene now.
     virtual void ApplySettings() { }

@@ -4,9 +4,11 @@
 #include "platform/services/PercentEncoding.h"
 #include "platform/services/Sha256.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -156,19 +158,21 @@ fs::path AssetFiles::cachedFile(const std::string& path) const
     return m_cache / "files" / fs::path(path);
 }
 
+fs::path AssetFiles::dataFolder() const
+{
+    if (!m_set.folder.empty())
+        return m_cache / m_set.folder;
+    return m_bundled;
+}
+
 std::optional<fs::path> AssetFiles::locate(const std::string& path) const
 {
     if (!isSafePath(path))
         return std::nullopt;
     std::error_code ec;
-    if (!m_cache.empty() && m_index.count(path)) {
-        auto cached = cachedFile(path);
-        if (fs::is_regular_file(cached, ec))
-            return cached;
-    }
-    auto bundled = m_bundled / fs::path(path);
-    if (fs::is_regular_file(bundled, ec))
-        return bundled;
+    auto file = dataFolder() / fs::path(path);
+    if (fs::is_regular_file(file, ec))
+        return file;
     return std::nullopt;
 }
 
@@ -189,16 +193,21 @@ std::optional<std::string> AssetFiles::read(const std::string& path)
 
 std::optional<std::string> AssetFiles::bundledHash(const std::string& path) const
 {
-    auto found = m_bundledHashes.find(path);
-    if (found != m_bundledHashes.end())
+    return fileHash(m_bundled / fs::path(path));
+}
+
+std::optional<std::string> AssetFiles::fileHash(const fs::path& file) const
+{
+    auto key = file.string();
+    auto found = m_fileHashes.find(key);
+    if (found != m_fileHashes.end())
         return found->second;
     std::optional<std::string> hash;
     std::error_code ec;
-    auto file = m_bundled / fs::path(path);
     if (fs::is_regular_file(file, ec))
         if (auto bytes = readWhole(file))
             hash = sha256Hex(*bytes);
-    m_bundledHashes.emplace(path, hash);
+    m_fileHashes.emplace(key, hash);
     return hash;
 }
 
@@ -295,14 +304,18 @@ HttpRequestHandle AssetFiles::fetchManifest(ManifestDone done)
     });
 }
 
+bool AssetFiles::cachedCurrent(const AssetFile& file) const
+{
+    auto cached = m_index.find(file.path);
+    std::error_code ec;
+    return cached != m_index.end() && cached->second.version == file.version
+        && cached->second.sha256 == file.sha256 && fs::is_regular_file(cachedFile(file.path), ec);
+}
+
 bool AssetFiles::isCurrent(const AssetFile& file) const
 {
-    if (auto cached = m_index.find(file.path); cached != m_index.end()) {
-        std::error_code ec;
-        if (cached->second.version == file.version && cached->second.sha256 == file.sha256
-            && fs::is_regular_file(cachedFile(file.path), ec))
-            return true;
-    }
+    if (cachedCurrent(file))
+        return true;
     auto hash = bundledHash(file.path);
     return hash && *hash == file.sha256;
 }
@@ -391,15 +404,142 @@ void AssetFiles::failDownload(const AssetFile& file, const std::string& problem)
 bool AssetFiles::DeleteAllCache()
 {
     m_index.clear();
+    m_set = Set {};
+    m_refused.clear();
     if (m_cache.empty())
         return true;
     std::error_code ec;
     fs::remove_all(m_cache / "files", ec);
     bool ok = !ec;
+    fs::remove_all(m_cache / "sets", ec);
+    ok = ok && !ec;
     fs::remove(m_cache / "index.json", ec);
     if (ok && m_log)
         m_log->info("assets: the download cache was deleted");
     return ok;
+}
+
+bool AssetFiles::inUse(const AssetManifest& manifest) const
+{
+    auto folder = dataFolder();
+    for (const auto& file : manifest.files) {
+        auto hash = fileHash(folder / fs::path(file.path));
+        if (!hash || *hash != file.sha256)
+            return false;
+    }
+    return true;
+}
+
+bool AssetFiles::refused(const AssetManifest& manifest) const
+{
+    return std::find(m_refused.begin(), m_refused.end(), manifest.dataVersion) != m_refused.end();
+}
+
+namespace {
+
+// A hard link where the file system allows one, else a copy.
+bool place(const fs::path& from, const fs::path& to, std::string& problem)
+{
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    fs::create_hard_link(from, to, ec);
+    if (!ec)
+        return true;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        problem = "cannot put " + from.string() + " into the data set: " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool AssetFiles::commit(const AssetManifest& manifest, std::string& problem)
+{
+    if (m_cache.empty()) {
+        problem = "no cache folder";
+        return false;
+    }
+    std::set<std::string> listed;
+    for (const auto& file : manifest.files) {
+        if (!isCurrent(file)) {
+            problem = file.path + " is not downloaded in version " + file.version;
+            return false;
+        }
+        listed.insert(file.path);
+    }
+    std::uint64_t serial = m_lastSerial + 1;
+    auto sets = m_cache / "sets";
+    auto target = sets / std::to_string(serial);
+    auto staging = sets / (std::to_string(serial) + ".part");
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+    fs::remove_all(target, ec);
+    fs::create_directories(staging, ec);
+    bool ok = !ec;
+    if (!ok)
+        problem = "cannot create " + staging.string() + ": " + ec.message();
+    // The base: every bundled file the manifest does not list.
+    for (auto it = fs::recursive_directory_iterator(m_bundled, fs::directory_options::follow_directory_symlink, ec); ok && !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError))
+            continue;
+        std::string path = fs::relative(it->path(), m_bundled, fileError).generic_string();
+        if (fileError || !isSafePath(path) || listed.count(path))
+            continue;
+        ok = place(it->path(), staging / fs::path(path), problem);
+    }
+    if (ok && ec) {
+        problem = "cannot list " + m_bundled.string() + ": " + ec.message();
+        ok = false;
+    }
+    for (const auto& file : manifest.files) {
+        if (!ok)
+            break;
+        fs::path from = cachedCurrent(file) ? cachedFile(file.path) : m_bundled / fs::path(file.path);
+        ok = place(from, staging / fs::path(file.path), problem);
+    }
+    if (ok) {
+        fs::rename(staging, target, ec);
+        if (ec) {
+            problem = "cannot move the data set into place: " + ec.message();
+            ok = false;
+        }
+    }
+    if (!ok) {
+        fs::remove_all(staging, ec);
+        if (m_log)
+            m_log->warning("assets: the data set " + manifest.dataVersion + " cannot be put together: " + problem);
+        return false;
+    }
+    auto previous = m_set.folder;
+    m_lastSerial = serial;
+    m_set = Set { manifest.dataVersion, "sets/" + std::to_string(serial), serial };
+    std::string indexProblem;
+    saveIndex(indexProblem);
+    if (!previous.empty())
+        fs::remove_all(m_cache / previous, ec);
+    if (m_log)
+        m_log->info("assets: the data set " + manifest.dataVersion + " is in use");
+    return true;
+}
+
+void AssetFiles::refuseSet(const std::string& why)
+{
+    if (m_set.folder.empty())
+        return;
+    if (m_log)
+        m_log->error("assets: the data set " + m_set.version + " cannot be used (" + why
+            + "); the bundled data is used instead");
+    if (std::find(m_refused.begin(), m_refused.end(), m_set.version) == m_refused.end())
+        m_refused.push_back(m_set.version);
+    std::error_code ec;
+    fs::remove_all(m_cache / m_set.folder, ec);
+    m_set = Set {};
+    std::string problem;
+    saveIndex(problem);
 }
 
 void AssetFiles::loadIndex()
@@ -424,6 +564,22 @@ void AssetFiles::loadIndex()
         cached.sha256 = entry.value("sha256", "");
         m_index.emplace(path, std::move(cached));
     }
+    m_lastSerial = json.value("lastSet", std::uint64_t(0));
+    if (auto set = json.find("set"); set != json.end() && set->is_object()) {
+        Set loaded;
+        loaded.version = set->value("version", "");
+        loaded.serial = set->value("serial", std::uint64_t(0));
+        loaded.folder = "sets/" + std::to_string(loaded.serial);
+        std::error_code ec;
+        if (loaded.serial > 0 && fs::is_directory(m_cache / loaded.folder, ec))
+            m_set = loaded;
+        else if (m_log)
+            m_log->warning("assets: the data set " + loaded.version + " of the cache is missing; the bundled data is used");
+    }
+    if (auto refused = json.find("refused"); refused != json.end() && refused->is_array())
+        for (const auto& version : *refused)
+            if (version.is_string())
+                m_refused.push_back(version.get<std::string>());
 }
 
 bool AssetFiles::saveIndex(std::string& problem)
@@ -431,7 +587,9 @@ bool AssetFiles::saveIndex(std::string& problem)
     nlohmann::json files = nlohmann::json::object();
     for (auto& [path, cached] : m_index)
         files[path] = { { "version", cached.version }, { "sha256", cached.sha256 } };
-    nlohmann::json json = { { "files", files } };
+    nlohmann::json json = { { "files", files }, { "lastSet", m_lastSerial }, { "refused", m_refused } };
+    if (!m_set.folder.empty())
+        json["set"] = { { "version", m_set.version }, { "serial", m_set.serial } };
     std::error_code ec;
     fs::create_directories(m_cache, ec);
     auto part = m_cache / "index.json.part";

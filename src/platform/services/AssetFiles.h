@@ -1,8 +1,15 @@
 #pragma once
 // The data set's files: those bundled with the game (the data folder) and
 // those downloaded from the game's server into a cache folder
-// ($XDG_CACHE_HOME/tovrin/assets, by default ~/.cache/tovrin/assets). A file in
-// the cache stands in for the bundled one of the same path.
+// ($XDG_CACHE_HOME/tovrin/assets, by default ~/.cache/tovrin/assets).
+//
+// The game reads every file of its data set from dataFolder(): the bundled
+// folder, or the set last committed from a manifest. A set holds every bundled
+// file with the manifest's files in their place (hard links where the file
+// system allows, copies elsewhere), put together beside its place and renamed,
+// so the game never reads a mix of two versions, however a download ends. A
+// set whose data cannot be loaded is refused (the bundled data is used again)
+// and that manifest's version is not committed again until DeleteAllCache.
 //
 // The server lists its files in a manifest (path, size, SHA-256, version). A
 // file is downloaded when neither the cache holds it in that version with that
@@ -22,8 +29,9 @@
 // over again. A load error that happens while the handler runs (a retry that
 // fails at once) is handed to it after it returns, never from inside it.
 //
-// Used by the download-wait screen, the load-error dialogs and the version
-// check's re-download (DeleteAllCache).
+// Used by the runtime (the data folder it loads), the download-wait screen
+// (downloads, then commit and a reload), the load-error dialogs and the
+// version check's re-download (DeleteAllCache).
 
 #include "platform/services/HttpClient.h"
 
@@ -114,7 +122,11 @@ public:
     std::size_t loadErrorCount() const { return m_loadErrors; }
 
     // ---- Files --------------------------------------------------------------
-    // Where a data-set path is read from: the cache, else the bundled data.
+    // The folder the data set is read from: the committed set, else the bundled one.
+    std::filesystem::path dataFolder() const;
+    // The manifest version of the committed set; empty while the bundled data is used.
+    const std::string& setVersion() const { return m_set.version; }
+    // Where a data-set path is read from (in dataFolder()); nothing when absent.
     std::optional<std::filesystem::path> locate(const std::string& path) const;
     // The file's bytes; nothing (and a load error) when it cannot be read.
     std::optional<std::string> read(const std::string& path);
@@ -133,8 +145,21 @@ public:
     // the download cannot start (no HTTP client, no cache, an unsafe path).
     [[nodiscard]] HttpRequestHandle download(
         const AssetFile& file, DownloadDone done, HttpClient::Progress progress = {});
-    // Deletes every downloaded file; the bundled data is used again.
+    // Deletes every downloaded file and set; the bundled data is used again.
     bool DeleteAllCache();
+
+    // ---- Sets ----------------------------------------------------------------
+    // Whether the data in use holds every file of the manifest with its hash.
+    bool inUse(const AssetManifest& manifest) const;
+    // Puts the manifest's set together from current files (see isCurrent) and
+    // makes it the data in use; the set used before is deleted. False and
+    // `problem` when a file is not current or the set cannot be written.
+    bool commit(const AssetManifest& manifest, std::string& problem);
+    // Stops using the committed set, whose data could not be loaded (`why`);
+    // its version is not committed again until DeleteAllCache.
+    void refuseSet(const std::string& why);
+    // Whether the manifest's version was refused.
+    bool refused(const AssetManifest& manifest) const;
 
     const std::filesystem::path& cacheFolder() const { return m_cache; }
     const std::filesystem::path& bundledFolder() const { return m_bundled; }
@@ -161,6 +186,13 @@ private:
     bool saveIndex(std::string& problem);
     std::filesystem::path cachedFile(const std::string& path) const;
     std::optional<std::string> bundledHash(const std::string& path) const;
+    std::optional<std::string> fileHash(const std::filesystem::path& file) const;
+    bool cachedCurrent(const AssetFile& file) const;
+    struct Set {
+        std::string version;
+        std::string folder; // relative to the cache folder
+        std::uint64_t serial = 0;
+    };
 
     std::filesystem::path m_bundled;
     std::filesystem::path m_cache;
@@ -173,7 +205,10 @@ private:
     bool m_inHandler = false;
     std::size_t m_loadErrors = 0;
     std::map<std::string, Cached> m_index;
-    mutable std::map<std::string, std::optional<std::string>> m_bundledHashes;
+    Set m_set;
+    std::uint64_t m_lastSerial = 0;
+    std::vector<std::string> m_refused;
+    mutable std::map<std::string, std::optional<std::string>> m_fileHashes; // by absolute path
 };
 
 } // namespace tovrin

@@ -34,6 +34,8 @@ public:
     bool playing() const { return m_playing; }
     // The scene's advert screen (null before a scene is loaded or while it is replaced).
     void setView(AdvertView* view);
+    // The data set's picture folder (another one after a data update).
+    void setImagesDir(std::filesystem::path imagesDir) { m_imagesDir = std::move(imagesDir); }
     // The clip's pictures, by picture name.
     static const std::vector<std::string>& clipPictures();
 

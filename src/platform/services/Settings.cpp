@@ -2,6 +2,7 @@
 
 #include <toml++/toml.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -26,8 +27,15 @@ void read(const toml::table& table, const char* section, const char* key, T& out
     if (!node)
         return;
     if constexpr (std::is_same_v<T, double>) {
+        // Every number here is a speed, a length of time or a scale: a value
+        // that is not finite, negative or beyond an hour would stall the game.
         if (auto v = node.template value<double>()) {
-            out = *v;
+            if (std::isfinite(*v) && *v >= 0 && *v <= 3600) {
+                out = *v;
+                return;
+            }
+            problems.push_back(file + ": " + section + "." + key
+                + " must be a number from 0 to 3600; the default is kept");
             return;
         }
     } else if constexpr (std::is_same_v<T, std::int64_t>) {

@@ -224,6 +224,17 @@ TEST(OffscreenRender, TheCompositionIsDrawnUnderlinedInsideTheField)
     float letters
         = (left - (p.x + 20 * r->renderer().transform().scale())) / (42 * r->renderer().transform().scale());
     EXPECT_NEAR(letters, 2, 0.3);
+
+    // The input method's candidate window goes under the word being composed,
+    // not at the field's left edge.
+    auto caret = r->renderer().caretRect();
+    ASSERT_TRUE(caret.has_value());
+    PixelRect c = r->renderer().transform().toPixels(*caret);
+    EXPECT_NEAR(c.x, left, 2);
+    EXPECT_NEAR(c.w / (42 * r->renderer().transform().scale()), 3, 0.3) << "the three letters being composed";
+    field->setFocused(false);
+    r->draw(*scene);
+    EXPECT_FALSE(r->renderer().caretRect().has_value());
 }
 
 TEST(OffscreenRender, NothingIsRedrawnOnAnIdleScreen)

@@ -136,6 +136,17 @@ TEST_F(SdlWindowInput, ClicksTapAndTheInputMethodFillsTheField)
     EXPECT_EQ(name->composition(), "");
     EXPECT_FALSE(name->focused());
     EXPECT_EQ(find<Text>("/Canvas/StartTitle/Name/Text")->text(), "ヒサメさ");
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "the input method keeps taking keys after Enter";
+
+    // Focused again and left with Escape, nothing composed: text input ends too.
+    click({ 0, -320 });
+    EXPECT_EQ(m_window->run(), 0);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(m_window->run(), 0);
+    EXPECT_FALSE(name->focused());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    EXPECT_EQ(starts, 1);
 }
 
 TEST_F(SdlWindowInput, EscapeClosesThePopUpAndTheListScrolls)

@@ -289,7 +289,7 @@ TEST(Selections, BothFlagsSetInTheGameGoFromThePartToTheGodChoice)
     params.SetParam("selectHen", 0);
     params.SetParam("CharaSentaku[1].Kaihou", true);
     params.SetParam("login_ticket", 2);
-    ASSERT_EQ(game.play(std::string("open PlayGame\n"
+    ASSERT_EQ(game.play(std::string("expect inactive Splash\nopen PlayGame\n"
                                     "expect text Selections/HenSelections/SetumeiText = ")
                   + ScriptRunner::quote(kPartText)
                   + "\n"

@@ -33,10 +33,24 @@ protected:
     {
         game.behaviour<View>("/Canvas/TitleView")->Open();
         game.frames(1);
-        return game.play("tap BottunArea/OmoideButton\n"
-                         "expect active /Canvas/Omoide\n"
-                         "tap CharaChangeButtons/Tab1\n"
-                         "tap Content/omoide_Bunnton[0]\n"
+        std::string failure = game.play("tap BottunArea/OmoideButton\nexpect active /Canvas/Omoide");
+        if (!failure.empty())
+            return failure;
+        // After a replay the memories open with the last chapter list still
+        // over them: its last button closes it and shows that story's
+        // character, the one wanted here.
+        std::string tab = "tap CharaChangeButtons/Tab1\n";
+        if (game.active("/Canvas/Omoide/StorySelect")) {
+            int count = 0;
+            for (auto& child : game.find("/Canvas/Omoide/StorySelect/StorySelectButtons")->children())
+                count += child->name() == "Button" && child->activeSelf();
+            failure = game.play("tap StorySelectButtons/Button[" + std::to_string(count - 1) + "]");
+            if (!failure.empty())
+                return failure;
+            tab.clear();
+        }
+        return game.play(tab
+            + "tap Content/omoide_Bunnton[0]\n"
                          "tap StorySelectButtons/Button[0]\n"
                          "expect scenario label \"1_0-1\"\n"
                          "expect active /Canvas/OmoidePlayGame");

@@ -291,6 +291,7 @@ TEST_F(TutorialTest, TheLinesAreReadOutAndATapOnThemStillAdvances)
     // The download-wait screen fades out over the start screen first.
     ASSERT_EQ(game.play("expect inactive /Canvas/LoadWaitView"), "");
     open();
+    game.frames(30); // the overlay fades in
     int done = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE("after " + std::to_string(c.taps) + " taps");

@@ -17,9 +17,18 @@ std::filesystem::path errorsScene()
     return fixturesDir() / "server" / "errors.json";
 }
 
+// The game's data set as the bundled folder of the asset files (whose data the
+// runtime loads), with room for files of the test's own.
+std::string linkDataSet(const std::filesystem::path& folder)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir()))
+        std::filesystem::create_directory_symlink(entry.path(), folder / entry.path().filename());
+    return "";
+}
+
 struct ErrorsGame {
     explicit ErrorsGame(bool withDialog = true)
-        : client("")
+        : client(linkDataSet(bundled.path()))
         , game(dataDir(), errorsScene(), client.prepare(bundled.path(), withDialog))
     {
         game.frames(1);

@@ -5,6 +5,11 @@
 
 #include "backend/GameServer.h"
 #include "game/server/ClientFixture.h"
+#include "platform/scene/Text.h"
+#include "support/SocketServer.h"
+
+#include <algorithm>
+#include <set>
 
 #include <fstream>
 
@@ -67,15 +72,41 @@ TEST(LoadWaitView, BootDownloadsWhatIsMissingThenOpensTheStartScreen)
     ASSERT_TRUE(g.game.loaded()) << g.game.loadErrors();
     ASSERT_TRUE(runUntil(g.game, [&] { return g.view()->object().activeSelf(); }));
     EXPECT_FALSE(g.game.find("/Canvas/StartTitle")->activeSelf());
-    ASSERT_TRUE(runUntil(g.game, [&] { return g.view()->finished(); }));
-    EXPECT_EQ(g.view()->filesTotal(), 1u) << "the bundled file with the same hash is not fetched";
-    EXPECT_EQ(g.view()->filesDone(), 1u);
+    // The first pass downloads the one file the game lacks, the data set is
+    // read again and the boot runs once more, with nothing left to fetch.
+    std::size_t total = 0;
+    ASSERT_TRUE(runUntil(g.game, [&] {
+        total = std::max(total, g.view()->filesTotal());
+        return g.client.assets->setVersion() == "1.0.0";
+    }));
+    EXPECT_EQ(total, 1u) << "the bundled file with the same hash is not fetched";
     EXPECT_EQ(readFile(g.cached("images/extra_picture.txt")), "a picture the game does not bundle");
+    EXPECT_EQ(g.client.assets->locate("images/extra_picture.txt")->parent_path().parent_path(),
+        g.client.assets->dataFolder());
     EXPECT_FALSE(std::filesystem::exists(g.cached("texts/Credit.txt")));
-    EXPECT_EQ(g.game.play("expect text LoadWaitView/Progress/Text = \"1 / 1 ファイル  0.0 / 0.0 KB\"\n"
-                          "expect active StartTitle\nexpect inactive LoadWaitView"),
+    EXPECT_EQ(g.game.play("expect active StartTitle\nexpect inactive LoadWaitView\n"
+                          "expect text LoadWaitView/Progress/Text = \"0 / 0 ファイル  0.0 / 0.0 KB\""),
         "");
     EXPECT_EQ(g.client.dialog.shownCount(), 0u);
+}
+
+TEST(LoadWaitView, ShowsThatItIsConnectingWhileTheManifestIsAwaited)
+{
+    SocketServer server(misbehaving::silent());
+    ClientFixture client(server.url(""), std::chrono::milliseconds(3000));
+    TestGame game(dataDir(), "scene/game.json", client.prepare());
+    auto* view = game.behaviour<LoadWaitView>("/Canvas/LoadWaitView");
+    ASSERT_TRUE(runUntil(game, [&] { return view->connecting(); }));
+    std::set<std::string> shown;
+    auto* text = game.find("/Canvas/LoadWaitView/Progress/Text")->component<Text>();
+    for (int i = 0; i < 90 && view->connecting(); ++i) {
+        shown.insert(text->text());
+        game.frames(1);
+    }
+    // The dots move: the screen is seen to wait, not to hang.
+    EXPECT_GE(shown.size(), 2u);
+    for (const auto& t : shown)
+        EXPECT_EQ(t.rfind(std::string(LoadWaitView::connectingText), 0), 0u) << t;
 }
 
 TEST(LoadWaitView, ACorruptedDownloadIsCaughtByItsHashAndRetriedThroughTheDialog)
@@ -97,6 +128,9 @@ TEST(LoadWaitView, ACorruptedDownloadIsCaughtByItsHashAndRetriedThroughTheDialog
 TEST(LoadWaitView, TheSkipButtonOpensTheStartScreenWithoutDownloading)
 {
     DownloadGame g;
+    // Without a fade the skip button takes a tap at once, before the small
+    // download is done.
+    g.game.scene().setTransitionSeconds(0);
     ASSERT_TRUE(runUntil(g.game, [&] { return g.view()->object().activeSelf(); }));
     EXPECT_EQ(
         g.game.play("tap LoadWaitView/SkipButton\nexpect active StartTitle\nexpect inactive LoadWaitView"),

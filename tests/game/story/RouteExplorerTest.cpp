@@ -1,5 +1,6 @@
 #include "game/story/RouteExplorer.h"
 
+#include "game/story/StoryFixture.h"
 #include "support/TestGame.h"
 
 #include <fstream>
@@ -10,7 +11,7 @@ namespace {
 
 // A data set with a one-chapter common route, a god whose first chapter's
 // choice gives `bestAnswer` affection, and that god's two endings.
-std::filesystem::path writeDataSet(const std::string& name, int bestAnswer)
+std::filesystem::path writeDataSet(const std::string& name, int bestAnswer, const std::string& godsUnlocked = "1")
 {
     auto dir = std::filesystem::temp_directory_path()
         / ("tovrin-explore-" + name + "-" + std::to_string(getpid()));
@@ -25,7 +26,7 @@ std::filesystem::path writeDataSet(const std::string& name, int bestAnswer)
     story << "key\tchapterCount:int\tNextFlag:bool\tselectHenFlag:bool\tselectCharaFlag:bool\tkaihouHen:"
              "string\t"
              "kaihouChara:string\tlastStoryFlag:bool\ttitle:string\n";
-    story << "00\t1\tfalse\tfalse\ttrue\t0\t1\tfalse\tcommon\n";
+    story << "00\t1\tfalse\tfalse\ttrue\t0\t" << godsUnlocked << "\tfalse\tcommon\n";
     for (int s = 0; s <= 8; ++s)
         story << "1" << s << "\t" << (s == 0 ? 1 : 0) << "\ttrue\tfalse\tfalse\t0\t0\tfalse\tstory\n";
     story
@@ -63,6 +64,49 @@ TEST(RouteExplorer, ReportsTheAffectionRangeAndWhetherTheHappyEndingCanBeReached
         EXPECT_EQ(report.endingsReachable(), c.happy);
         EXPECT_EQ(report.reachedStories.count("110"), c.happy ? 1u : 0u);
         std::filesystem::remove_all(dir);
+    }
+}
+
+// The story player and the explorer read an unlock list by the same rule: a
+// god a list opens is played by the explorer and opened by the player alike,
+// and a piece that is no number is named by both, never thrown on.
+TEST(RouteExplorer, TakesTheSameUnlockListsAsTheStoryPlayer)
+{
+    struct Case {
+        const char* list;
+        bool opensGod1;
+        const char* rejected;
+    };
+    const Case cases[] = {
+        { "1", true, nullptr },
+        { "0, 1 ", true, nullptr },
+        { "1,99999999999999999999", true, "99999999999999999999" },
+        { "99999999999999999999", false, "99999999999999999999" },
+        { "x", false, "x" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        // The explorer: the common story's god choice opens god 1 or nothing.
+        auto dir = writeDataSet("unlock", 24, c.list);
+        TestGame explored(
+            dir, std::filesystem::path(TOVRIN_SOURCE_DIR) / "tests/fixtures/explore/empty-scene.json");
+        ASSERT_TRUE(explored.loaded()) << explored.loadErrors();
+        auto report = game::RouteExplorer(explored.params(), explored.scenario(), explored.log()).explore();
+        EXPECT_EQ(report.reachedStories.count("10"), c.opensGod1 ? 1u : 0u) << report.text();
+        EXPECT_EQ(report.text().find(c.rejected ? c.rejected : "\x01") != std::string::npos, c.rejected != nullptr)
+            << report.text();
+        std::filesystem::remove_all(dir);
+
+        // The story player at the end of a story that asks for a god.
+        StoryFixture f;
+        f.params().SetParam("StoryTitle[12].NextFlag", false);
+        f.params().SetParam("StoryTitle[12].selectCharaFlag", true);
+        f.params().SetParam("StoryTitle[12].kaihouChara", std::string(c.list));
+        f.position(1, 2, 5);
+        ASSERT_EQ(f.startTurn(), "");
+        EXPECT_EQ(f.params().GetBool("CharaSentaku[1].Kaihou"), c.opensGod1);
+        EXPECT_TRUE(f.active("Selections"));
+        EXPECT_EQ(f.game->log().recordedContains(c.rejected ? c.rejected : "\x01"), c.rejected != nullptr);
     }
 }
 

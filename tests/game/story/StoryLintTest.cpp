@@ -87,5 +87,26 @@ TEST(StoryLint, FindsWhatTheStoryWouldMeetInPlay)
     }
 }
 
+TEST(StoryLint, EveryPictureAScriptNamesIsThere)
+{
+    SpoiltData data;
+    fs::create_directories(data.dir / "images");
+    for (const char* picture : { "bg_shrine", "god1", "god1_smile" })
+        std::ofstream(data.dir / "images" / (std::string(picture) + ".png")) << "png";
+    data.write("scenario/pictures.scenario",
+        "*9_9-1\n@bg bg_shrine\n@show god1 left smile\n@show god1 normal\n一。\n"
+        "@bg bg_nowhere\n@show god1 right smle\n@show god7\n二。\n");
+    auto found = joined(game::StoryLint::problems(data.dir));
+    EXPECT_EQ(found.find("pictures.scenario:2:"), std::string::npos) << found;
+    EXPECT_EQ(found.find("pictures.scenario:3:"), std::string::npos) << found;
+    EXPECT_EQ(found.find("pictures.scenario:4:"), std::string::npos) << found;
+    EXPECT_NE(found.find("pictures.scenario:6: @bg bg_nowhere: there is no picture bg_nowhere"), std::string::npos)
+        << found;
+    EXPECT_NE(found.find("pictures.scenario:7: @show god1 smle: god1 has no face smle (no picture god1_smle)"),
+        std::string::npos)
+        << found;
+    EXPECT_NE(found.find("pictures.scenario:8: @show god7: there is no picture god7"), std::string::npos) << found;
+}
+
 } // namespace
 } // namespace tovrin::test

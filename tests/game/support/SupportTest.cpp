@@ -117,7 +117,9 @@ TEST_F(SupportTest, AfterTheTutorialButtonTheHomeScreenRunsTheOverlayWhicheverWa
         if (std::string(way) == "footer") {
             ASSERT_EQ(game.play("tap BottunArea/TitleButton"), "");
         } else {
-            // The start screen of a later run opens the home screen.
+            // The start screen of a later run opens the home screen (nothing
+            // else is shown then).
+            game.find("/Canvas/Support")->SetActive(false);
             game.behaviour<View>("/Canvas/StartTitle")->Open();
             game.frames(1);
             ASSERT_EQ(game.play("tap StartTitle/StartButton"), "");

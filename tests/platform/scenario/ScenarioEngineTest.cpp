@@ -324,6 +324,26 @@ TEST_F(ScenarioEngineTest, PicturesFollowShowHideAndBackground)
     EXPECT_EQ(m_engine.background(), "");
 }
 
+TEST_F(ScenarioEngineTest, AFaceBelongsToItsCharacterUntilTheNextShow)
+{
+    use("*a\n@show god1 left smile\n@show god2 right sad\n一。\n"
+        "@show god1 center\n二。\n@show god2 angry\n@hide god2\n@show god2 right\n三。\n");
+    m_engine.StartScenario("a");
+    EXPECT_EQ(m_engine.face(ScenarioPosition::Left), "smile");
+    EXPECT_EQ(m_engine.face(ScenarioPosition::Right), "sad");
+    m_engine.tap();
+    // god1 moved without a face: the normal face, and the left place keeps nothing
+    EXPECT_EQ(m_engine.character(ScenarioPosition::Center), "god1");
+    EXPECT_EQ(m_engine.face(ScenarioPosition::Center), "");
+    EXPECT_EQ(m_engine.face(ScenarioPosition::Left), "");
+    m_engine.tap();
+    // god2 took the centre with a face, was hidden, and came back with the normal face
+    EXPECT_EQ(m_engine.character(ScenarioPosition::Center), "");
+    EXPECT_EQ(m_engine.face(ScenarioPosition::Center), "");
+    EXPECT_EQ(m_engine.character(ScenarioPosition::Right), "god2");
+    EXPECT_EQ(m_engine.face(ScenarioPosition::Right), "");
+}
+
 TEST_F(ScenarioEngineTest, AJumpLoopWithoutPagesIsLoggedAndEnds)
 {
     use("*a\n@jump *a_loop\n*a_loop\n@jump *a_loop\n");

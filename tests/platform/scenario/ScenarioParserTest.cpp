@@ -37,7 +37,10 @@ const BrokenSnippet kBroken[] = {
     { "*a\n@if !love_guage > 3\n@endif\n", 2, "'!' is for a boolean alone" },
     { "*a\n@wait soon\n", 2, "@wait needs a number of seconds" },
     { "*a\n@wait -1\n", 2, "@wait needs a number of seconds" },
-    { "*a\n@show god1 top\n", 2, "left, center or right" },
+    { "*a\n@show god1 Smile\n", 2, "@show face must be a name of lower-case letters" },
+    { "*a\n@show god1 top smile\n", 2, "left, center or right" },
+    { "*a\n@show god1 left right\n", 2, "@show has two places" },
+    { "*a\n@show god1 left smile wink\n", 2, "@show needs a character picture, a place and a face" },
     { "*a\n@bg\n", 2, "@bg needs one picture name" },
     { "*a\n@jump\n", 2, "@jump needs a label" },
     { "*a\n@end now\n", 2, "@end takes no arguments" },
@@ -115,6 +118,31 @@ TEST(ScenarioParser, PagesSpeakersAndEscapes)
     EXPECT_EQ(ids.back(), "0_0-1#6");
     EXPECT_TRUE(result.script.findLabel("*0_0-1"));
     EXPECT_TRUE(result.script.findLabel("0_0-1"));
+}
+
+TEST(ScenarioParser, ShowTakesAPlaceAndAFace)
+{
+    struct Case {
+        const char* line;
+        ScenarioPosition position;
+        const char* face;
+    };
+    const Case cases[] = {
+        { "@show god1", ScenarioPosition::Center, "" },
+        { "@show god1 left", ScenarioPosition::Left, "" },
+        { "@show god1 right smile", ScenarioPosition::Right, "smile" },
+        { "@show god1 sad", ScenarioPosition::Center, "sad" }, // a face without a place: the centre
+        { "@show god1 left normal", ScenarioPosition::Left, "" }, // "normal" is the picture itself
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScenarioParseResult result = ScenarioParser::parse("f.scenario", std::string("*a\n") + c.line + "\n");
+        ASSERT_TRUE(result.ok()) << result.errors[0].text();
+        const ScenarioStatement& s = result.script.statements()[1];
+        EXPECT_EQ(s.name, "god1");
+        EXPECT_EQ(s.position, c.position);
+        EXPECT_EQ(s.face, c.face);
+    }
 }
 
 TEST(ScenarioParser, CommandArgumentsAreRead)

@@ -74,11 +74,15 @@ TEST_F(ScenarioViewTest, ShowsPagesPicturesAndChoicesAndPassesTapsOn)
     EXPECT_EQ(at("Background")->component<Image>()->picture(), "shrine_day");
     EXPECT_TRUE(active("CharaLeft"));
     EXPECT_EQ(at("CharaLeft")->component<Image>()->picture(), "god1");
+    ASSERT_TRUE(active("CharaLeft/Face"));
+    EXPECT_EQ(at("CharaLeft/Face")->component<Image>()->picture(), "god1_smile");
     EXPECT_FALSE(active("CharaCenter"));
     EXPECT_FALSE(active("Choices"));
 
     click("TapArea");
     m_scene->frame(1.0 / 60.0);
+    EXPECT_TRUE(active("CharaLeft"));
+    EXPECT_FALSE(active("CharaLeft/Face")); // the normal face is the picture itself
     EXPECT_FALSE(active("MessageWindow/Name")); // narration has no name box
     EXPECT_EQ(text("MessageWindow/Text"), "ナレーション。");
 

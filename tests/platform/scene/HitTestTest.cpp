@@ -5,6 +5,7 @@
 #include "platform/scene/DimLayer.h"
 #include "platform/scene/InputField.h"
 #include "platform/scene/ScrollView.h"
+#include "platform/scene/View.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,53 @@ TEST(HitTest, LandsOnTheTopmostInteractableButtonAndNotBehindAPopUp)
     // Once the pop-up is gone the button behind it takes taps.
     scene->findPath("/Canvas/PopUp")->SetActive(false);
     EXPECT_EQ(targetPath(HitTest::at(*scene, { 0, 0 })), "/Canvas/Home/QuizButton");
+}
+
+class PlainView : public View { };
+
+TEST(HitTest, AClosingViewTakesNoTapsAndShieldsNothing)
+{
+    auto scene = loadFrontendFixture("popup.json");
+    scene->setTransitionSeconds(0.2);
+    auto* popUp = scene->findPath("/Canvas/PopUp");
+    auto& view = popUp->addComponent<PlainView>();
+    int clicks = 0;
+    scene->findPath("/Canvas/PopUp/Panel/CloseButton")->component<Button>()->onClick.AddListener([&] { ++clicks; });
+    EXPECT_EQ(targetPath(HitTest::at(*scene, { 0, -150 })), "/Canvas/PopUp/Panel/CloseButton");
+
+    view.Close();
+    scene->frame(0.05);
+    ASSERT_TRUE(popUp->activeSelf());
+    EXPECT_EQ(targetPath(HitTest::at(*scene, { 0, 0 })), "/Canvas/Home/QuizButton");
+    HitTest::tap(*scene, { 0, -150 });
+    EXPECT_EQ(clicks, 0);
+    // Escape does not press the closing pop-up's close button either.
+    Button* cancel = HitTest::cancelButton(*scene);
+    EXPECT_TRUE(cancel == nullptr || cancel->object().path() != "/Canvas/PopUp/Panel/CloseButton");
+}
+
+TEST(HitTest, AControlIgnoresATapMadeBeforeItWasShown)
+{
+    // One tap of a quick double tap opens the pop-up; the other, made while the
+    // player still saw the screen without it, must not reach the pop-up.
+    auto scene = loadFrontendFixture("popup.json");
+    auto* popUp = scene->findPath("/Canvas/PopUp");
+    popUp->SetActive(false);
+    int clicks = 0;
+    scene->findPath("/Canvas/PopUp/Panel/CloseButton")->component<Button>()->onClick.AddListener([&] { ++clicks; });
+    scene->frame(1.0 / 60);
+    HitTest::postTap(*scene, { 0, -150 }); // made now, on the frame without the pop-up
+    scene->post([&] { popUp->SetActive(true); });
+    HitTest::postTap(*scene, { 0, -150 });
+    scene->frame(1.0 / 60);
+    EXPECT_EQ(clicks, 0);
+    HitResult late = HitTest::tap(*scene, { 0, -150 }, scene->frameIndex() - 1);
+    EXPECT_TRUE(late.beforeShown);
+    EXPECT_EQ(clicks, 0);
+
+    HitTest::postTap(*scene, { 0, -150 }); // made once the pop-up was drawn
+    scene->frame(1.0 / 60);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(HitTest, ADimLayerLetsTapsThroughOnlyInsideItsCutOuts)
@@ -92,15 +140,30 @@ TEST(HitTest, TapClicksFocusesAndEndsEditing)
     EXPECT_EQ(ended, "ended:ヒサメ");
 }
 
-TEST(HitTest, FindsTheTopmostCloseButtonAndTheScrollViewToDrag)
+TEST(HitTest, EscapeTakesTheCancelButtonOfTheScreenInFront)
+{
+    // Home's QuizButton and Under are marked as cancel buttons, and so is the
+    // pop-up's CloseButton; Under is drawn later than QuizButton but Over
+    // covers its centre.
+    auto scene = loadFrontendFixture("popup.json");
+    auto cancel = [&] {
+        Button* b = HitTest::cancelButton(*scene);
+        return b ? b->object().path() : std::string("(none)");
+    };
+    EXPECT_EQ(cancel(), "/Canvas/PopUp/Panel/CloseButton");
+    scene->findPath("/Canvas/PopUp")->SetActive(false);
+    EXPECT_EQ(cancel(), "/Canvas/Home/QuizButton");
+    // A dim layer over everything: the screen below is not the one in front.
+    scene->findPath("/Canvas/Tutorial")->SetActive(true);
+    EXPECT_EQ(cancel(), "(none)");
+    scene->findPath("/Canvas/Tutorial")->SetActive(false);
+    scene->findPath("/Canvas/Home/QuizButton")->component<Button>()->setInteractable(false);
+    EXPECT_EQ(cancel(), "(none)");
+}
+
+TEST(HitTest, FindsTheScrollViewToDrag)
 {
     auto scene = loadFrontendFixture("popup.json");
-    auto* close = HitTest::topmostButtonNamed(*scene, { "CloseButton", "NoButton", "BackButton" });
-    ASSERT_NE(close, nullptr);
-    EXPECT_EQ(close->object().path(), "/Canvas/PopUp/Panel/CloseButton");
-    scene->findPath("/Canvas/PopUp")->SetActive(false);
-    EXPECT_EQ(HitTest::topmostButtonNamed(*scene, { "CloseButton" }), nullptr);
-
     auto* list = scene->findPath("/Canvas/Home/List")->component<ScrollView>();
     EXPECT_EQ(HitTest::at(*scene, { 300, -690 }).scroll, list);
     EXPECT_EQ(HitTest::at(*scene, { 300, -800 }).scroll, list);

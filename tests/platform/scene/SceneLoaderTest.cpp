@@ -94,7 +94,23 @@ TEST(SceneLoader, ReportsEveryProblemWithFileObjectPathAndWhatWasExpected)
             "Panel.delay: expected an integer" },
         { R"js({"name":"Canvas","colour":"#fff"})js", "unknown key \"colour\"" },
         { R"js({"name":"Canvas","children":[{"include":"nowhere.json"}]})js", "cannot read included file" },
-        { R"js({"name":"Canvas",)js", "test.json: not valid JSON" },
+        { R"js({"name":"Canvas",)js", "test.json: /Canvas: not valid JSON: parse error at line 1" },
+        // Numbers no type holds are the loader's errors, never an abort.
+        { R"js({"a": 1e400})js", "test.json: not valid JSON: line 1: the number 1e400 is too large" },
+        { R"js({"name":"Canvas","children":[{"name":"Panel",
+              "image":{"radius": 1e400}}]})js",
+            "test.json: /Canvas/Panel: not valid JSON: line 2: the number 1e400 is too large for any number the "
+            "scene reads (at \"image.radius\")" },
+        { R"js({"name":"Canvas","children":[{"name":"P","image":{"radius":1e300}}]})js",
+            "test.json: /Canvas/P: \"radius\": expected a number of usual size, found 1e+300" },
+        { R"js({"name":"Canvas","pos":[1e39, 0]})js", "/Canvas: \"pos\" expects numbers of usual size" },
+        { R"js({"name":"Canvas","behaviours":[{"type":"Panel","fields":{"delay":4294967296}}]})js",
+            "Panel.delay: expected an integer from -2147483648 to 2147483647, found 4294967296" },
+        { R"js({"name":"Canvas","behaviours":[{"type":"Panel"}],"button":{"onClick":["/Canvas#Panel.OnTapWith(99999999999)"]}})js",
+            "OnTapWith takes" },
+        { R"js({"name":"Canvas","children":[{"name":"List","children":[{"x":[1, 2, -1e999]}]}]})js",
+            "test.json: /Canvas/List: not valid JSON: line 1: the number -1e999 is too large for any number the "
+            "scene reads (at \"children[0].x[2]\")" },
     };
     auto registry = makeRegistry();
     for (auto& c : cases) {

@@ -48,6 +48,22 @@ private:
 
 class TestView : public View { };
 
+// A view that writes its activation, deactivation and open hooks.
+class JournalView : public View {
+public:
+    explicit JournalView(std::vector<std::string>& journal)
+        : m_journal(journal)
+    { }
+    void onActivate() override { m_journal.push_back("activate"); }
+    void onDeactivate() override { m_journal.push_back("deactivate"); }
+
+protected:
+    void onOpen() override { m_journal.push_back("open"); }
+
+private:
+    std::vector<std::string>& m_journal;
+};
+
 struct Fixture {
     Scene scene;
     std::vector<std::string> journal;
@@ -218,6 +234,36 @@ TEST(SceneRuntime, CloseDeactivatesAfterItsTransitionAndOpenCancelsIt)
         f.scene.frame(0.1);
     EXPECT_TRUE(object.activeSelf());
     EXPECT_FALSE(view.isClosing());
+}
+
+TEST(SceneRuntime, OpenDuringACloseIsAFullCloseAndOpenAndOpenWhileOpenOnlyOpens)
+{
+    // A screen that resets on activation must reset however soon it is opened
+    // again; one that is open stays as it is.
+    Fixture f;
+    f.scene.setTransitionSeconds(0.2);
+    auto& object = f.add("Screen");
+    auto& view = object.addComponent<JournalView>(f.journal);
+    f.scene.start();
+    f.scene.frame(0.1);
+    f.journal.clear();
+
+    view.Open();
+    EXPECT_EQ(f.journal, (std::vector<std::string> { "open" }));
+    f.journal.clear();
+
+    view.Close();
+    f.scene.frame(0.05);
+    ASSERT_TRUE(view.isClosing());
+    view.Open();
+    EXPECT_EQ(f.journal, (std::vector<std::string> { "deactivate", "activate", "open" }));
+    EXPECT_FALSE(view.isClosing());
+    EXPECT_TRUE(view.isOpening());
+    EXPECT_GT(view.opacity(), 0.5f); // fades back in from where the close had got to
+    for (int i = 0; i < 5; ++i)
+        f.scene.frame(0.1);
+    EXPECT_TRUE(object.activeSelf());
+    EXPECT_FALSE(view.isOpening());
 }
 
 TEST(SceneRuntime, FrameHooksFollowBehavioursAddedAndObjectsActivatedBetweenFrames)

@@ -33,6 +33,12 @@ private:
     fs::path m_path;
 };
 
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 void write(const fs::path& file, const std::string& content)
 {
     fs::create_directories(file.parent_path());
@@ -118,35 +124,83 @@ TEST(AssetFiles, ManifestsWithUnsafeOrMalformedEntriesAreRefusedWithWhatWasWrong
     }
 }
 
-TEST(AssetFiles, DownloadsWhatNeitherTheCacheNorTheBundledDataHolds)
+TEST(AssetFiles, DownloadsWhatNeitherTheCacheNorTheBundledDataHoldsAndUsesItOnceCommitted)
 {
     Scratch bundled, cache;
     write(bundled.path() / "same.txt", "same");
     write(bundled.path() / "changed.txt", "old text");
+    write(bundled.path() / "texts" / "only-bundled.txt", "kept");
     Served served("new text");
     AssetFiles assets(bundled.path(), cache.path(), &served.http, nullptr);
 
     AssetManifest manifest;
-    manifest.files = { entry("same.txt", "same", "1"), entry("changed.txt", "new text", "1"),
-        entry("fresh.txt", "new text", "1") };
+    manifest.dataVersion = "2";
+    manifest.files = { entry("same.txt", "same", "2"), entry("changed.txt", "new text", "2"),
+        entry("fresh.txt", "new text", "2") };
     auto missing = assets.missing(manifest);
     ASSERT_EQ(missing.size(), 2u);
     EXPECT_EQ(missing[0].path, "changed.txt");
     EXPECT_EQ(missing[1].path, "fresh.txt");
+    EXPECT_FALSE(assets.inUse(manifest));
 
     ASSERT_TRUE(download(assets, served, missing[0]));
     EXPECT_TRUE(assets.isCurrent(missing[0]));
-    EXPECT_EQ(*assets.locate("changed.txt"), cache.path() / "files" / "changed.txt");
-    EXPECT_EQ(*assets.read("changed.txt"), "new text");
-    // Another version of the same bytes is downloaded again.
-    EXPECT_FALSE(assets.isCurrent(entry("changed.txt", "new text", "2")));
-    // The cache survives a restart.
+    std::string problem;
+    // Not every file is at hand: no set, and the data in use stays whole.
+    EXPECT_FALSE(assets.commit(manifest, problem));
+    EXPECT_NE(problem.find("fresh.txt"), std::string::npos) << problem;
+    EXPECT_EQ(*assets.read("changed.txt"), "old text");
+
+    ASSERT_TRUE(download(assets, served, missing[1]));
+    ASSERT_TRUE(assets.commit(manifest, problem)) << problem;
+    EXPECT_EQ(assets.setVersion(), "2");
+    EXPECT_TRUE(assets.inUse(manifest));
+    EXPECT_EQ(assets.locate("changed.txt")->parent_path(), assets.dataFolder());
+    const std::pair<const char*, const char*> inUse[] = {
+        { "changed.txt", "new text" }, { "fresh.txt", "new text" }, { "same.txt", "same" },
+        { "texts/only-bundled.txt", "kept" } };
+    for (auto [path, text] : inUse)
+        EXPECT_EQ(assets.read(path).value_or("(none)"), text) << path;
+    EXPECT_EQ(readFile(bundled.path() / "changed.txt"), "old text") << "the bundled data was changed";
+
+    // The set survives a restart; another version of the same bytes is downloaded again.
     AssetFiles again(bundled.path(), cache.path(), &served.http, nullptr);
-    EXPECT_TRUE(again.isCurrent(missing[0]));
+    EXPECT_EQ(again.setVersion(), "2");
+    EXPECT_EQ(*again.read("fresh.txt"), "new text");
+    EXPECT_FALSE(again.isCurrent(entry("changed.txt", "new text", "3")));
 
     EXPECT_TRUE(again.DeleteAllCache());
-    EXPECT_FALSE(again.isCurrent(missing[0]));
+    EXPECT_EQ(again.setVersion(), "");
+    EXPECT_EQ(again.dataFolder(), bundled.path());
     EXPECT_EQ(*again.read("changed.txt"), "old text");
+    EXPECT_FALSE(again.locate("fresh.txt"));
+}
+
+TEST(AssetFiles, ARefusedSetGivesWayToTheBundledDataAndIsNotCommittedAgain)
+{
+    Scratch bundled, cache;
+    write(bundled.path() / "a.txt", "old");
+    Served served("new");
+    AssetFiles assets(bundled.path(), cache.path(), &served.http, nullptr);
+    AssetManifest manifest;
+    manifest.dataVersion = "2";
+    manifest.files = { entry("a.txt", "new", "2") };
+    ASSERT_TRUE(download(assets, served, manifest.files[0]));
+    std::string problem;
+    ASSERT_TRUE(assets.commit(manifest, problem)) << problem;
+    auto setFolder = assets.dataFolder();
+
+    assets.refuseSet("params/params.tsv:3: unknown type");
+    EXPECT_EQ(assets.dataFolder(), bundled.path());
+    EXPECT_EQ(*assets.read("a.txt"), "old");
+    EXPECT_FALSE(fs::exists(setFolder));
+    EXPECT_TRUE(assets.refused(manifest));
+    AssetFiles again(bundled.path(), cache.path(), &served.http, nullptr);
+    EXPECT_TRUE(again.refused(manifest));
+    EXPECT_EQ(again.setVersion(), "");
+    // A fresh start (the version check's re-download) forgets the refusal.
+    again.DeleteAllCache();
+    EXPECT_FALSE(again.refused(manifest));
 }
 
 TEST(AssetFiles, AFileThatFailsItsCheckIsNeverPutIntoTheCache)
