@@ -28,6 +28,7 @@ build-asan: deps
 web: deps
 	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(WEB_BUILD) -j $(JOBS)
+	@bash scripts/make-web-site.sh $(WEB_BUILD)
 
 web-play: build web
 	@bash scripts/web-play.sh $(BUILD) $(WEB_BUILD)

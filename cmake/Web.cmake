@@ -37,13 +37,19 @@ target_compile_definitions(tovrin_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT
 target_compile_options(tovrin_sqlite PRIVATE -w)
 
 # The native-only pieces: libcurl's client and the play scripts' socket server.
+tovrin_sources(BASE_SRC src/base)
+add_library(tovrin_base STATIC ${BASE_SRC})
+target_include_directories(tovrin_base PUBLIC ${CMAKE_SOURCE_DIR}/src)
+
 tovrin_sources(PLATFORM_SRC src/platform)
 list(FILTER PLATFORM_SRC EXCLUDE REGEX "/Curl[A-Za-z]*\\.cpp$")
+include(${CMAKE_SOURCE_DIR}/cmake/PhraseModel.cmake)
+tovrin_phrase_model(PLATFORM_SRC)
 add_library(tovrin_platform STATIC ${PLATFORM_SRC})
 target_include_directories(tovrin_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(tovrin_platform SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/src/frontend/web/compat ${WEB_INCLUDE})
 target_compile_definitions(tovrin_platform PUBLIC TOML_HEADER_ONLY=1 TOVRIN_SOURCE_DIR="/")
-target_link_libraries(tovrin_platform PUBLIC tovrin_sqlite)
+target_link_libraries(tovrin_platform PUBLIC tovrin_base tovrin_sqlite)
 
 tovrin_sources(GAME_SRC src/game)
 add_library(tovrin_game STATIC ${GAME_SRC})
@@ -70,6 +76,9 @@ add_executable(tovrin-web src/apps/tovrin-web/web_main.cpp)
 target_link_libraries(tovrin-web PRIVATE tovrin_web)
 target_link_options(tovrin-web PRIVATE ${WEB_LINK} -sENVIRONMENT=web -sMODULARIZE=1
   -sEXPORT_NAME=createTovrin -lidbfs.js --js-library ${WEB_JS_LIBRARY}
-  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8]"
-  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]")
+  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,cwrap,UTF8ToString,addRunDependency,removeRunDependency,HEAPU8]"
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
+  # The data set without its pictures and music (the page loads those when
+  # first needed).
+  --preload-file ${CMAKE_SOURCE_DIR}/data@/data "--exclude-file=*/images/*" "--exclude-file=*.ogg")
 set_target_properties(tovrin-web PROPERTIES LINK_DEPENDS ${WEB_JS_LIBRARY})

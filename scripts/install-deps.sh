@@ -15,6 +15,7 @@ packages=(
   ibus ibus-anthy dbus-x11 xdotool
   emscripten nodejs chromium python3-fonttools brotli
   clang libclang-rt-14-dev
+  python3-brotli
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "backend/DataFolder.h"
 
+#include "base/Hex.h"
+#include "base/SafePath.h"
 #include "platform/scenario/ParamDeclarations.h"
 
 #include <algorithm>
@@ -32,13 +34,7 @@ std::optional<std::string> sha256OfFile(const std::filesystem::path& file)
     if (!readAll) {
         return std::nullopt;
     }
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
+    return Hex::lower(std::span<const std::uint8_t>(digest, length));
 }
 
 bool isInside(const std::filesystem::path& root, const std::filesystem::path& candidate)
@@ -51,40 +47,6 @@ bool isInside(const std::filesystem::path& root, const std::filesystem::path& ca
 }
 
 } // namespace
-
-bool isSafeRelativePath(std::string_view path, std::string& why)
-{
-    if (path.empty()) {
-        why = "empty path";
-        return false;
-    }
-    if (path.size() > 1024) {
-        why = "path too long";
-        return false;
-    }
-    if (path.front() == '/') {
-        why = "absolute path";
-        return false;
-    }
-    if (path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos) {
-        why = "path with a backslash or NUL";
-        return false;
-    }
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string_view::npos) {
-            end = path.size();
-        }
-        std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") {
-            why = "path with an empty, \".\" or \"..\" part";
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
 
 std::optional<DataFolder> DataFolder::scan(
     const std::filesystem::path& root, const std::string& dataVersion, std::string& error)
@@ -118,7 +80,7 @@ std::optional<DataFolder> DataFolder::scan(
             DataFileEntry entry;
             entry.path = std::filesystem::relative(path, folder.m_root).generic_string();
             std::string why;
-            if (!isSafeRelativePath(entry.path, why)) {
+            if (!SafePath::isSafe(entry.path, &why)) {
                 continue;
             }
             auto digest = sha256OfFile(path);
@@ -155,7 +117,7 @@ const DataFileEntry* DataFolder::entry(std::string_view requestPath) const
 
 std::optional<std::filesystem::path> DataFolder::resolve(std::string_view requestPath, std::string& why) const
 {
-    if (!isSafeRelativePath(requestPath, why)) {
+    if (!SafePath::isSafe(requestPath, &why)) {
         return std::nullopt;
     }
     if (!entry(requestPath)) {

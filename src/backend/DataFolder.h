@@ -48,8 +48,5 @@ private:
     std::string m_manifestJson;
 };
 
-// Whether a relative request path is well formed (no "..", ".", empty parts,
-// backslashes, NUL or leading "/"); false with `why` set otherwise.
-bool isSafeRelativePath(std::string_view path, std::string& why);
 
 } // namespace tovrin

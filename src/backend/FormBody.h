@@ -15,9 +15,6 @@ class FormBody {
 public:
     using Fields = std::vector<std::pair<std::string, std::string>>;
     static std::optional<Fields> parse(std::string_view body);
-    // Decodes %XX escapes (and "+" as a space when `plusIsSpace`); nothing when
-    // an escape is broken.
-    static std::optional<std::string> decode(std::string_view text, bool plusIsSpace);
 };
 
 } // namespace tovrin

@@ -8,6 +8,7 @@
 #include "backend/RequestRouter.h"
 #include "backend/ServerMetrics.h"
 #include "backend/VersionPolicy.h"
+#include "backend/WebFolder.h"
 
 #include <cstdio>
 #include <thread>
@@ -26,6 +27,7 @@ struct GameServer::Impl {
     std::unique_ptr<LogStore> store;
     std::unique_ptr<LogBatcher> batcher;
     std::optional<DataFolder> data;
+    std::optional<WebFolder> web;
     std::unique_ptr<RequestRouter> router;
     std::unique_ptr<HttpListener> listener;
     // startInBackground(): the port bound at once and the thread finishing the start.
@@ -137,6 +139,13 @@ std::string GameServer::startNow(BoundSocket bound)
         closeBound();
         return "cannot read the data folder: " + error;
     }
+    if (!d.settings.webFolder.empty()) {
+        d.web = WebFolder::scan(d.settings.webFolder, error);
+        if (!d.web)
+            return "cannot read the web folder: " + error;
+        if (d.web->fileCount() == 0)
+            return "the web folder " + d.settings.webFolder.string() + " holds no files (run make web)";
+    }
     d.store = std::move(opened.store);
     // SQLite takes one writer at a time; PostgreSQL commits several side by side.
     int writers = d.settings.postgres.empty() ? 1 : d.settings.postgresWriters;
@@ -144,6 +153,8 @@ std::string GameServer::startNow(BoundSocket bound)
         d.settings.batchMax, d.report, writers);
     d.router
         = std::make_unique<RequestRouter>(d.settings, d.policy, d.limiter, *d.batcher, *d.data, d.metrics);
+    if (d.web)
+        d.router->setWebFolder(&*d.web);
     d.listener = std::make_unique<HttpListener>(d.settings, *d.router, d.metrics);
     error = d.listener->start(bound);
     if (!error.empty()) {
@@ -155,7 +166,7 @@ std::string GameServer::startNow(BoundSocket bound)
     }
     d.report("listening on " + d.settings.listenAddress + ":" + std::to_string(d.listener->port()) + " ("
         + d.store->name() + ", " + std::to_string(d.data->files().size()) + " data files, data version "
-        + d.settings.dataVersion + ")");
+        + d.settings.dataVersion + (d.web ? ", the web build at /" : "") + ")");
     return {};
 }
 

@@ -219,6 +219,8 @@ private:
         incoming.target = view(request.target());
         incoming.body = request.body();
         incoming.remoteAddress = m_address;
+        incoming.acceptEncoding = view(request[http::field::accept_encoding]);
+        incoming.ifNoneMatch = view(request[http::field::if_none_match]);
         bool keepAlive = request.keep_alive() && !m_owner.stopping
             && m_owner.settings.keepAliveTimeoutSeconds > 0
             && m_served + 1 < m_owner.settings.keepAliveMaxRequests;

@@ -7,6 +7,8 @@
 #include "backend/RateLimiter.h"
 #include "backend/ServerSettings.h"
 #include "backend/VersionPolicy.h"
+#include "backend/WebFolder.h"
+#include "base/PercentEncoding.h"
 
 namespace tovrin {
 
@@ -60,7 +62,7 @@ void fail(ServerResponse& response, int status, std::string text)
 
 std::optional<std::string> decodeTargetPath(std::string_view target)
 {
-    return FormBody::decode(target.substr(0, target.find('?')), false);
+    return PercentEncoding::decode(target.substr(0, target.find('?')), false);
 }
 
 RequestRouter::RequestRouter(const ServerSettings& settings, const VersionPolicy& policy,
@@ -144,7 +146,9 @@ void RequestRouter::handle(const ServerRequest& request, Reply reply) const
         response.body = m_metrics.render(m_batcher.stats());
         break;
     case ServerRoute::Other:
-        fail(response, 404, "not found");
+        if (!(m_web && request.method == "GET"
+                && m_web->answer(*path, request.acceptEncoding, request.ifNoneMatch, response)))
+            fail(response, 404, "not found");
         break;
     }
     reply(std::move(response));

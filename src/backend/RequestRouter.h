@@ -20,6 +20,7 @@
 namespace tovrin {
 
 class DataFolder;
+class WebFolder;
 class LogBatcher;
 class RateLimiter;
 class VersionPolicy;
@@ -30,6 +31,8 @@ struct ServerRequest {
     std::string_view target; // as sent: percent-encoded path and query
     std::string_view body;
     std::string remoteAddress;
+    std::string_view acceptEncoding; // the Accept-Encoding header
+    std::string_view ifNoneMatch; // the If-None-Match header
 };
 
 struct ServerResponse {
@@ -54,6 +57,8 @@ public:
     // (a log upload acknowledged after its commit) from the log writer's thread.
     // `reply` must not use the request's texts, which may be gone by then.
     void handle(const ServerRequest& request, Reply reply) const;
+    // The web build served for every other GET (null: none).
+    void setWebFolder(const WebFolder* web) { m_web = web; }
 
     static ServerRoute routeOf(std::string_view path);
 
@@ -70,6 +75,7 @@ private:
     LogBatcher& m_batcher;
     const DataFolder& m_data;
     const ServerMetrics& m_metrics;
+    const WebFolder* m_web = nullptr;
 };
 
 } // namespace tovrin

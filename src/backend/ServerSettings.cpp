@@ -134,6 +134,9 @@ SettingsResult parseServerSettings(
     sections["data"] = Keys {
         { "folder", textValue([&](std::string v) { s.dataFolder = resolve(baseFolder, v); }) },
     };
+    sections["web"] = Keys {
+        { "folder", textValue([&](std::string v) { s.webFolder = resolve(baseFolder, v); }) },
+    };
     sections["limits"] = Keys {
         { "max_body_bytes", integer(64, 1LL << 32, [&](long long v) { s.maxBodyBytes = v; }) },
         { "max_log_bytes", integer(64, 1LL << 32, [&](long long v) { s.maxLogBytes = v; }) },
@@ -310,6 +313,7 @@ std::string ServerSettings::describe() const
     out << "listen " << listenAddress << ":" << port << ", " << workerThreads << " workers"
         << ", minimum app version " << minimumAppVersion << ", data version " << (dataVersion.empty() ? std::string("(the data folder's)") : dataVersion)
         << ", data folder " << (dataFolder.empty() ? std::string("(none)") : dataFolder.string())
+        << ", web folder " << (webFolder.empty() ? std::string("(none)") : webFolder.string())
         << ", body cap " << maxBodyBytes << " B, log cap " << maxLogBytes << " B, rate limit ";
     if (rateLimitPerSecond > 0) {
         out << rateLimitPerSecond << "/s (burst " << rateLimitBurst << ")";

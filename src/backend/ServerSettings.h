@@ -35,6 +35,9 @@ struct ServerSettings {
     // [data]: the downloadable data set; empty serves no files and an empty manifest.
     std::filesystem::path dataFolder;
 
+    // [web]: the web build (make web: build-web/site) served at "/"; empty serves none.
+    std::filesystem::path webFolder;
+
     // [limits]
     std::size_t maxBodyBytes = 64 * 1024;
     std::size_t maxLogBytes = 16 * 1024; // a longer log is cut to this size and marked

@@ -83,6 +83,8 @@ public:
     ParamStore& params() { return *m_params; }
     ScenarioEngine& scenario() { return *m_scenario; }
     Settings& settings() { return m_settings; }
+    // The save file; null while the game runs without one (in memory only).
+    SaveStore* save() { return m_save.get(); }
     AudioService& audio() { return *m_audio; }
     const RuntimeOptions& options() const { return m_options; }
     // The folder the data set is read from: the asset files' data folder (a

@@ -5,6 +5,7 @@
 #include "backend/GameServer.h"
 #include "backend/LogStore.h"
 #include "platform/services/CurlHttp.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,29 +17,6 @@
 
 namespace tovrin::test {
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovrin-test-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& path() const { return m_path; }
-    void write(const std::string& relative, const std::string& content) const
-    {
-        auto file = m_path / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-    }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Settings for a test server: free port, no rate limit, short batching delay.
 inline ServerSettings testSettings(const TempFolder& folder)

@@ -1,5 +1,7 @@
 #include "frontend/script/ScriptedServer.h"
 
+#include "base/PercentEncoding.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -17,32 +19,10 @@ namespace {
 
 constexpr std::size_t kMaxRequestBytes = 1 << 20;
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
+// A form field as the server reads it; a broken escape is kept as it is.
 std::string decode(const std::string& text)
 {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0
-            && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    return PercentEncoding::decode(text, true).value_or(text);
 }
 
 std::mutex liveMutex;

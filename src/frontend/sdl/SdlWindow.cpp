@@ -126,8 +126,6 @@ bool SdlWindow::open(std::string& problem)
     // Text input runs only while a field has the focus (SDL starts it by default).
     SDL_StopTextInput();
     resized();
-    // The audio device is opened after the first frame is shown (run()), off
-    // the way to it; the music asked for meanwhile starts then.
     return true;
 }
 
@@ -238,6 +236,8 @@ void SdlWindow::loop(const std::function<bool()>& done)
             presented();
             if (m_options.quitAfterFirstFrame)
                 break;
+            // The sound device opens once the first picture is shown: the
+            // connection to the sound server is no part of the wait for it.
             if (!m_audioTried) {
                 m_audioTried = true;
                 openAudio();

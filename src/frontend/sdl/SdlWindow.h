@@ -83,9 +83,9 @@ private:
     SDL_Renderer* m_sdl = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;
     std::unique_ptr<SdlAudio> m_audio; // null: no sound
+    bool m_audioTried = false;
     bool m_sdlStarted = false;
     bool m_quit = false;
-    bool m_audioTried = false; // the audio device is opened after the first frame
 
     // The pointer.
     bool m_down = false;

@@ -26,8 +26,8 @@ constexpr double kSettleSeconds = 0.3;
 
 const char* kHelp
     = "Type the number of a button to tap it, \"> text\" (or just the text) to fill the input field,\n"
-      "an empty line to go on with the story, d / u to scroll lists down / up,\n"
-      "? to show the screen again, q to quit.\n";
+      "Enter to go on (the story's next page, or what [Enter] names), d / u to scroll lists down / up,\n"
+      "l to read the whole screen again, ? for this help, q to quit.\n";
 
 // Scrolls every scroll view whose viewport can be seen by most of its height.
 void scrollLists(Scene& scene, SceneObject& object, float pages)
@@ -92,25 +92,58 @@ int TextConsole::run(std::istream& in)
 
 void TextConsole::printScreen(bool always)
 {
-    m_screen = TextScreen::read(scene());
-    std::string text = m_screen.render();
-    bool changed = always || text != m_printed;
-    if (!changed && m_captions.empty())
+    m_screen = TextScreen::read(scene(), &m_screen);
+    std::vector<std::string> lines = m_screen.renderLines();
+    bool acted = m_acted;
+    m_acted = false;
+    bool same = !always && lines == m_printed;
+    if (same && m_captions.empty()) {
+        if (acted) {
+            m_out << "(nothing changed)\n> ";
+            m_out.flush();
+            m_atPrompt = true;
+        }
         return;
+    }
     // Captions of what started to play, each on a line of its own, before the screen.
     if (!m_captions.empty() && m_atPrompt)
         m_out << "\n";
     for (auto& caption : m_captions)
         m_out << "「" << caption << "」\n";
     m_captions.clear();
-    if (changed) {
-        m_printed = text;
-        m_out << "----------------------------------------\n" << text;
+    if (same) {
+        m_out << "> ";
+        m_out.flush();
+        m_atPrompt = true;
+        return;
     }
-    if (!m_screen.targets().empty())
-        m_out << "(1-" << m_screen.targets().size() << ", ? for help)> ";
-    else
-        m_out << "(? for help)> ";
+    // The lines not shown before (each old line answers for one new one).
+    std::vector<std::string> unseen;
+    std::vector<std::string> old = m_printed;
+    for (auto& line : lines) {
+        auto it = std::find(old.begin(), old.end(), line);
+        if (it != old.end())
+            old.erase(it);
+        else
+            unseen.push_back(line);
+    }
+    bool whole = always || m_printed.empty() || unseen.size() * 2 > lines.size();
+    m_printed = lines;
+    if (!whole) {
+        for (auto& line : unseen)
+            m_out << line << "\n";
+        m_out << "> ";
+        m_out.flush();
+        m_atPrompt = true;
+        return;
+    }
+    m_out << "----------------------------------------\n";
+    for (auto& line : lines)
+        m_out << line << "\n";
+    bool numbered = false;
+    for (auto& t : m_screen.targets())
+        numbered = numbered || t.number > 0;
+    m_out << "(" << (numbered ? "number, " : "") << (m_screen.advance() ? "Enter, " : "") << "? for help)> ";
     m_out.flush();
     m_atPrompt = true;
 }
@@ -145,10 +178,12 @@ bool TextConsole::handleLine(const std::string& raw)
 {
     m_atPrompt = false;
     std::string line = trim(raw);
-    m_screen = TextScreen::read(scene());
+    // Numbers are those of the screen the player read.
+    m_screen = TextScreen::read(scene(), &m_screen);
     if (!m_pendingField.empty()) {
         typeInto(m_pendingField, !line.empty() && line.front() == '>' ? trim(line.substr(1)) : line);
         m_pendingField.clear();
+        m_acted = true;
         return true;
     }
     if (line == "q" || line == "quit")
@@ -158,17 +193,32 @@ bool TextConsole::handleLine(const std::string& raw)
         printScreen(true);
         return true;
     }
+    if (line == "l") {
+        printScreen(true);
+        return true;
+    }
     if (line == "d" || line == "u") {
         float pages = line == "d" ? 1.0f : -1.0f;
         scene().post([this, pages] { scrollLists(scene(), scene().root(), pages); });
+        m_acted = true;
         return true;
     }
     if (line.empty()) {
+        // Enter: the story's next page, else the control that covers the screen.
         ScenarioEngine& scenario = m_runtime.scenario();
-        scene().post([&scenario] {
-            if (!scenario.IsScenarioEnded())
-                scenario.tap();
-        });
+        if (!scenario.IsScenarioEnded()) {
+            scene().post([&scenario] {
+                if (!scenario.IsScenarioEnded())
+                    scenario.tap();
+            });
+        } else if (const TextScreenTarget* advance = m_screen.advance()) {
+            tapTarget(*advance);
+        } else {
+            m_out << "Nothing goes on with Enter here.\n> ";
+            m_out.flush();
+            return true;
+        }
+        m_acted = true;
         return true;
     }
     if (allDigits(line)) {
@@ -185,11 +235,13 @@ bool TextConsole::handleLine(const std::string& raw)
             return true;
         }
         tapTarget(*target);
+        m_acted = true;
         return true;
     }
     std::string text = line.front() == '>' ? trim(line.substr(1)) : line;
     if (const TextScreenTarget* field = m_screen.field()) {
         typeInto(field->path, text);
+        m_acted = true;
         return true;
     }
     m_out << "No input field to type into here. " << kHelp << "> ";

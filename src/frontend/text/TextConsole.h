@@ -28,7 +28,9 @@ public:
     int run(std::istream& in);
     // Handles one line of input; false when it asks to quit.
     bool handleLine(const std::string& line);
-    // Prints the screen if it differs from the one printed last (or always).
+    // Prints what changed since the screen printed last: the whole screen when
+    // most of it is new (or `always`), else only its new lines; after an
+    // action that changed nothing, says so.
     void printScreen(bool always = false);
 
 private:
@@ -41,7 +43,9 @@ private:
     Runtime& m_runtime;
     std::ostream& m_out;
     TextScreen m_screen;
-    std::string m_printed;
+    std::vector<std::string> m_printed;
+    // An action was taken since the last print: "nothing changed" is worth saying.
+    bool m_acted = false;
     // The field picked by its number: the next line is its text.
     std::string m_pendingField;
     // Captions of music and sounds started since the screen was last printed.

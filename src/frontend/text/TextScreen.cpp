@@ -26,6 +26,7 @@ struct Entry {
     const SceneObject* target = nullptr;
     Vec2 point;
     size_t order = 0;
+    bool rowStart = false;
 };
 
 void numberTree(const SceneObject& object, std::unordered_map<const SceneObject*, size_t>& order)
@@ -75,7 +76,7 @@ Vec2 centre(const Rect& r)
 
 } // namespace
 
-TextScreen TextScreen::read(const Scene& scene)
+TextScreen TextScreen::read(const Scene& scene, const TextScreen* before)
 {
     TextScreen screen;
     std::unordered_map<const SceneObject*, size_t> order;
@@ -134,6 +135,8 @@ TextScreen TextScreen::read(const Scene& scene)
         plain = collapse(plain);
         if (plain.empty())
             continue;
+        if (!item.object->label().empty())
+            plain = item.object->label() + " " + plain;
         const SceneObject* owner = tapOwner(item.object);
         if (owner && targetIndex.count(owner)) {
             Entry& t = entries[targetIndex[owner]];
@@ -145,7 +148,9 @@ TextScreen TextScreen::read(const Scene& scene)
         if (owner) {
             auto* button = owner->component<Button>();
             auto* toggle = owner->component<Toggle>();
-            if ((button && !button->interactable()) || (toggle && !toggle->interactable()))
+            if (button && button->selected())
+                plain += " (selected)";
+            else if ((button && !button->interactable()) || (toggle && !toggle->interactable()))
                 plain += " (unavailable)";
         }
         Entry e;
@@ -166,21 +171,28 @@ TextScreen TextScreen::read(const Scene& scene)
             ++j;
         std::stable_sort(entries.begin() + i, entries.begin() + j,
             [](const Entry& a, const Entry& b) { return a.rect.x < b.rect.x; });
-        for (size_t k = i; k < j; ++k)
+        for (size_t k = i; k < j; ++k) {
             sorted.push_back(entries[k]);
+            sorted.back().rowStart = k == i;
+        }
         i = j;
     }
 
     for (auto& e : sorted) {
         if (!e.target) {
-            screen.m_lines.push_back({ e.text, 0 });
+            // Texts of one row are read as one line.
+            if (e.rowStart || screen.m_lines.empty() || screen.m_lines.back().target)
+                screen.m_lines.push_back({ e.text, 0 });
+            else
+                screen.m_lines.back().text += " " + e.text;
             continue;
         }
         TextScreenTarget t;
-        t.number = static_cast<int>(screen.m_targets.size()) + 1;
         t.path = e.target->path();
         t.point = e.point;
-        t.label = e.text.empty() ? e.target->name() : e.text;
+        t.label = e.text.empty() ? e.target->label() : e.text;
+        Rect r = e.target->worldRect();
+        t.advance = r.width >= kCanvasWidth - 1 && r.height >= kCanvasHeight - 1;
         if (auto* toggle = e.target->component<Toggle>()) {
             t.kind = TextScreenTarget::Kind::Toggle;
             t.isOn = toggle->isOn();
@@ -188,20 +200,72 @@ TextScreen TextScreen::read(const Scene& scene)
             t.kind = TextScreenTarget::Kind::Field;
             t.fieldText = field->text();
             t.focused = field->focused();
-            if (e.text.empty())
-                t.label = e.target->name();
+            if (e.text.empty() || e.text == t.fieldText)
+                t.label = e.target->label();
         }
-        screen.m_lines.push_back({ {}, t.number });
+        if (t.label.empty())
+            t.label = t.kind == TextScreenTarget::Kind::Field ? "入力欄" : "ボタン";
+        screen.m_lines.push_back({ {}, static_cast<int>(screen.m_targets.size()) + 1 });
         screen.m_targets.push_back(std::move(t));
     }
+    screen.number(before);
     return screen;
+}
+
+void TextScreen::number(const TextScreen* before)
+{
+    // Controls still on screen keep their numbers; the others take the lowest
+    // free ones, in reading order.
+    std::vector<bool> used(m_targets.size() + 2, false);
+    auto mark = [&](int n) {
+        if (n >= static_cast<int>(used.size()))
+            used.resize(n + 1, false);
+        used[n] = true;
+    };
+    std::vector<int> numbers(m_targets.size(), 0);
+    if (before) {
+        for (size_t i = 0; i < m_targets.size(); ++i) {
+            if (m_targets[i].advance)
+                continue;
+            for (auto& old : before->m_targets)
+                if (old.number > 0 && old.path == m_targets[i].path) {
+                    bool taken = old.number < static_cast<int>(used.size()) && used[old.number];
+                    if (!taken) {
+                        numbers[i] = old.number;
+                        mark(old.number);
+                    }
+                    break;
+                }
+        }
+    }
+    int next = 1;
+    for (size_t i = 0; i < m_targets.size(); ++i) {
+        if (m_targets[i].advance || numbers[i])
+            continue;
+        while (next < static_cast<int>(used.size()) && used[next])
+            ++next;
+        numbers[i] = next;
+        mark(next);
+    }
+    // Lines point at targets by index + 1; targets are kept in reading order.
+    for (size_t i = 0; i < m_targets.size(); ++i)
+        m_targets[i].number = numbers[i];
 }
 
 const TextScreenTarget* TextScreen::target(int number) const
 {
-    if (number < 1 || number > static_cast<int>(m_targets.size()))
-        return nullptr;
-    return &m_targets[number - 1];
+    for (auto& t : m_targets)
+        if (number > 0 && t.number == number)
+            return &t;
+    return nullptr;
+}
+
+const TextScreenTarget* TextScreen::advance() const
+{
+    for (auto& t : m_targets)
+        if (t.advance)
+            return &t;
+    return nullptr;
 }
 
 const TextScreenTarget* TextScreen::field() const
@@ -222,26 +286,34 @@ const TextScreenTarget* TextScreen::field() const
 std::string TextScreen::render() const
 {
     std::string out;
+    for (auto& line : renderLines())
+        out += line + "\n";
+    return out;
+}
+
+std::vector<std::string> TextScreen::renderLines() const
+{
+    std::vector<std::string> out;
     for (auto& line : m_lines) {
         if (!line.target) {
-            out += line.text + "\n";
+            out.push_back(line.text);
             continue;
         }
         const TextScreenTarget& t = m_targets[line.target - 1];
-        out += "[" + std::to_string(t.number) + "] ";
+        std::string text = t.advance ? std::string("[Enter] ") : "[" + std::to_string(t.number) + "] ";
         switch (t.kind) {
         case TextScreenTarget::Kind::Button:
-            out += t.label;
+            text += t.label;
             break;
         case TextScreenTarget::Kind::Toggle:
-            out += std::string(t.isOn ? "(on) " : "(off) ") + t.label;
+            text += std::string(t.isOn ? "(on) " : "(off) ") + t.label;
             break;
         case TextScreenTarget::Kind::Field:
-            out += "input: " + (t.fieldText.empty() ? "(" + t.label + ")" : t.fieldText)
+            text += "input: " + (t.fieldText.empty() ? "(" + t.label + ")" : t.fieldText)
                 + (t.focused ? "  <typing>" : "");
             break;
         }
-        out += "\n";
+        out.push_back(std::move(text));
     }
     return out;
 }

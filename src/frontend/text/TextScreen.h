@@ -1,10 +1,16 @@
 #pragma once
 // What the terminal front-end shows of a scene: the visible texts without
-// markup, in reading order (top to bottom, left to right), and the things
-// that can be tapped, numbered from 1 in the same order. It reads the same
-// display list and hit test as the window, so a text hidden behind a pop-up
-// or outside a scroll view is not read out, and a button behind a pop-up is
-// not offered.
+// markup, in reading order (top to bottom, left to right; texts of one row on
+// one line), and the things that can be tapped, numbered from 1. It reads the
+// same display list and hit test as the window, so a text hidden behind a
+// pop-up or outside a scroll view is not read out, and a button behind a
+// pop-up is not offered.
+//
+// A control is read by its texts, or by the label the scene gives it; never
+// by its object's name. A text with a label is read after it ("チケット 2").
+// A control as large as the canvas ("tap anywhere to go on") is not numbered:
+// Enter taps it. Read with the screen before, a control keeps its number while
+// it stays on screen; new ones take the lowest free numbers.
 
 #include "platform/scene/Geometry.h"
 
@@ -25,6 +31,7 @@ struct TextScreenTarget {
     bool isOn = false; // toggles
     std::string fieldText; // input fields
     bool focused = false;
+    bool advance = false; // covers the canvas: tapped with Enter, number 0
 };
 
 struct TextScreenLine {
@@ -34,17 +41,23 @@ struct TextScreenLine {
 
 class TextScreen {
 public:
-    static TextScreen read(const Scene& scene);
+    static TextScreen read(const Scene& scene, const TextScreen* before = nullptr);
 
     const std::vector<TextScreenLine>& lines() const { return m_lines; }
     const std::vector<TextScreenTarget>& targets() const { return m_targets; }
     const TextScreenTarget* target(int number) const;
+    // The control Enter taps, or null.
+    const TextScreenTarget* advance() const;
     // The focused input field, else the only one shown; null if none or several.
     const TextScreenTarget* field() const;
-    // The screen as printed: one line each, targets as "[3] label".
+    // The screen as printed: one line each, targets as "[3] label", the one
+    // Enter taps as "[Enter] label".
     std::string render() const;
+    std::vector<std::string> renderLines() const;
 
 private:
+    void number(const TextScreen* before);
+
     std::vector<TextScreenLine> m_lines;
     std::vector<TextScreenTarget> m_targets;
 };

@@ -28,56 +28,49 @@ bool LoopbackHttp::isLoopback(const std::string& url)
     return rest == "localhost";
 }
 
-HttpResult LoopbackHttp::local(const std::string& method, const std::string& url, const std::string& body)
-{
-    HttpResult result;
-    if (auto* server = ScriptedServer::find(url)) {
-        auto reply = server->respond(method, pathOf(url), body);
-        result.outcome = HttpOutcome::Answered;
-        result.status = reply.status;
-        result.body = reply.body;
-        return result;
-    }
-    result.outcome = HttpOutcome::NetworkFailure;
-    result.error = "connection refused";
-    return result;
-}
-
 HttpRequestHandle LoopbackHttp::start(HttpRequest request, Completion done, Progress progress)
 {
     if (!isLoopback(request.url) && m_inner)
         return m_inner->start(std::move(request), std::move(done), std::move(progress));
-    std::uint64_t id = m_local.add(std::move(done), {});
+    std::uint64_t id = m_delivery.add(std::move(done), std::move(progress));
+    HttpResult result;
     if (!isLoopback(request.url)) {
-        m_local.finish(id, HttpResult { HttpOutcome::NetworkFailure, 0, {}, "no network client" });
+        result.outcome = HttpOutcome::NetworkFailure;
+        result.error = "no network client";
+    } else if (auto* server = ScriptedServer::find(request.url)) {
+        auto reply = server->respond(
+            request.method == HttpRequest::Method::Post ? "POST" : "GET", pathOf(request.url), request.body);
+        if (request.maxBytes > 0 && reply.body.size() > request.maxBytes) {
+            result.outcome = HttpOutcome::TooLarge;
+        } else {
+            result.outcome = HttpOutcome::Answered;
+            result.status = reply.status;
+            result.body = std::move(reply.body);
+        }
     } else {
-        const char* method = request.method == HttpRequest::Method::Post ? "POST" : "GET";
-        HttpResult result = local(method, request.url, request.body);
-        std::uint64_t limit = request.maxBytes > 0 ? request.maxBytes : (1u << 20);
-        if (result.answered() && result.body.size() > limit)
-            result = HttpResult { HttpOutcome::TooLarge, 0, {}, "the answer is longer than its limit" };
-        m_local.finish(id, std::move(result));
+        result.outcome = HttpOutcome::NetworkFailure;
+        result.error = "connection refused";
     }
+    m_delivery.finish(id, std::move(result));
     return HttpRequestHandle(this, id);
 }
 
 void LoopbackHttp::dispatch()
 {
-    m_local.dispatch();
+    m_delivery.dispatch();
     if (m_inner)
         m_inner->dispatch();
 }
 
-std::size_t LoopbackHttp::pending() const
-{
-    return m_local.pending() + (m_inner ? m_inner->pending() : 0);
-}
+std::size_t LoopbackHttp::pending() const { return m_delivery.pending() + (m_inner ? m_inner->pending() : 0); }
 
 bool LoopbackHttp::waitForResults(std::chrono::milliseconds timeout)
 {
-    if (m_local.waitForResults(std::chrono::milliseconds(0)))
+    if (m_delivery.waitForResults(std::chrono::milliseconds(0)))
         return true;
-    return m_inner && m_inner->waitForResults(timeout);
+    return m_inner ? m_inner->waitForResults(timeout) : false;
 }
+
+void LoopbackHttp::cancel(std::uint64_t id) { m_delivery.remove(id); }
 
 } // namespace tovrin

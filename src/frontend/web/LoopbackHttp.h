@@ -3,8 +3,8 @@
 // cannot listen: requests to a play script's test server (`ScriptedServer`)
 // are answered in-process, requests to any other loopback port fail as a
 // refused connection would, and everything else goes to the inner client
-// (the page's fetch), or fails when there is none. Local answers are
-// delivered by the next dispatch(), as any client's.
+// (the page's fetch), or fails when there is none. Answers are delivered by
+// dispatch(), never inside start().
 
 #include "platform/services/HttpClient.h"
 #include "platform/services/HttpDeliveryQueue.h"
@@ -21,17 +21,14 @@ public:
     void dispatch() override;
     std::size_t pending() const override;
     bool waitForResults(std::chrono::milliseconds timeout) override;
-    // Only the requests answered here: the inner client's handles name the inner client.
-    void cancel(std::uint64_t id) override { m_local.remove(id); }
+    void cancel(std::uint64_t id) override;
 
     // Whether `url` names a loopback host ("http://127.0.0.1:8080/…", localhost, [::1]).
     static bool isLoopback(const std::string& url);
 
 private:
-    HttpResult local(const std::string& method, const std::string& url, const std::string& body);
-
     HttpClient* m_inner = nullptr;
-    HttpDeliveryQueue m_local;
+    HttpDeliveryQueue m_delivery;
 };
 
 } // namespace tovrin

@@ -3,7 +3,7 @@
 #include "platform/services/AudioCatalogue.h"
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten/em_js.h>
+#include <emscripten.h>
 
 // Each forwards to the page's TovrinAudio when there is one (a page without
 // sound, or the play-script runner under node, has none).

@@ -5,10 +5,13 @@
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Button.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Text.h"
 #include "platform/services/Random.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace tovrin::game {
@@ -41,6 +44,8 @@ void EatFood::registerType(BehaviourRegistry& registry)
         .ref("eatBottun", &EatFood::eatBottun)
         .ref("kekkaArea", &EatFood::kekkaArea)
         .ref("eatImage", &EatFood::eatImage)
+        .ref("foodLeftText", &EatFood::foodLeftText)
+        .ref("god", &EatFood::god)
         .handler("showKamido", &EatFood::showKamido)
         .handler("OnTapEat", &EatFood::OnTapEat)
         .handler("OnTapTitle", &EatFood::OnTapTitle);
@@ -90,6 +95,8 @@ void EatFood::OnTapEat()
         show(Display::AfterEating,
             std::string(taste.phrase) + "\n神度は" + std::to_string(taste.gain) + "上がったよ！\n合計神度は"
                 + std::to_string(kamido));
+        if (god)
+            StartRoutine(hop());
     }
     setEatTappable(true);
 }
@@ -108,9 +115,34 @@ void EatFood::show(Display display, const std::string& message)
     setShown(titleText, display == Display::BeforeEating);
     setShown(eatBottun, display != Display::NoFood);
     setShown(kekkaArea, true);
+    showFoodLeft();
     if (auto* text = kekkaArea ? kekkaArea->Find("Text") : nullptr)
         if (auto* t = text->component<Text>())
             t->setText(message);
+}
+
+void EatFood::showFoodLeft()
+{
+    if (auto* text = foodLeftText ? foodLeftText->component<Text>() : nullptr)
+        text->setText("のこりの桃 " + std::to_string(std::max(0, Engine().params().GetInt("food"))) + "個");
+}
+
+Routine EatFood::hop()
+{
+    // Two small hops, 0.5 s in all, back to where the god stands.
+    if (!m_godRestKnown) {
+        m_godRest = god->localPosition();
+        m_godRestKnown = true;
+    }
+    const double start = scene() ? scene()->time() : 0;
+    constexpr double kSeconds = 0.5;
+    while (scene() && scene()->time() - start < kSeconds) {
+        double t = (scene()->time() - start) / kSeconds;
+        float lift = static_cast<float>(std::abs(std::sin(t * 2 * 3.14159265358979)) * 36);
+        god->setLocalPosition({ m_godRest.x, m_godRest.y + lift });
+        co_await NextFrame {};
+    }
+    god->setLocalPosition(m_godRest);
 }
 
 void EatFood::setEatTappable(bool on)

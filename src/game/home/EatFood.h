@@ -4,6 +4,7 @@
 // how it tasted. The home screen's feeding button calls showKamido(); the back
 // button returns to the home screen.
 
+#include "platform/scene/Geometry.h"
 #include "platform/scene/View.h"
 
 #include <string>
@@ -31,6 +32,10 @@ public:
     SceneObject* eatBottun = nullptr;
     SceneObject* kekkaArea = nullptr;
     SceneObject* eatImage = nullptr;
+    // Optional: the peaches left ("のこりの桃 3個") and the god, who hops
+    // with joy at a meal.
+    SceneObject* foodLeftText = nullptr;
+    SceneObject* god = nullptr;
 
     ScenarioEngine& Engine();
 
@@ -43,6 +48,10 @@ private:
     enum class Display { BeforeEating, NoFood, AfterEating };
     void show(Display display, const std::string& message);
     void setEatTappable(bool on);
+    void showFoodLeft();
+    Routine hop();
+    Vec2 m_godRest {};
+    bool m_godRestKnown = false;
 };
 
 } // namespace tovrin::game

@@ -9,7 +9,7 @@
 #include "platform/scene/Text.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/Log.h"
-#include "platform/services/PercentEncoding.h"
+#include "base/PercentEncoding.h"
 #include "platform/services/Settings.h"
 #include "platform/services/TextResources.h"
 #include "platform/services/UrlOpener.h"

@@ -8,7 +8,11 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/ScrollView.h"
 #include "platform/scene/Text.h"
+#include "platform/scene/TextLayout.h"
 #include "platform/services/Log.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tovrin {
 
@@ -44,6 +48,7 @@ ScenarioView::~ScenarioView()
 void ScenarioView::registerType(BehaviourRegistry& registry)
 {
     registry.define<ScenarioView>("ScenarioView")
+        .field("speakerColors", &ScenarioView::m_speakerColors)
         .handler("tapScreen", &ScenarioView::tapScreen)
         .handler("choose", &ScenarioView::choose)
         .handler("openBacklog", &ScenarioView::openBacklog)
@@ -90,6 +95,9 @@ void ScenarioView::onCreate()
     m_messageWindow = findChild("MessageWindow");
     m_nameObject = findChild("MessageWindow/Name");
     m_name = m_nameObject ? m_nameObject->component<Text>() : nullptr;
+    if (m_name)
+        m_nameColor = m_name->color();
+    m_pageEnd = m_messageWindow ? m_messageWindow->Find("PageEnd") : nullptr;
     if (SceneObject* text = findChild("MessageWindow/Text"))
         m_text = text->component<Text>();
     m_choices = findChild("Choices");
@@ -107,8 +115,13 @@ void ScenarioView::onCreate()
     m_backlog = findChild("Backlog");
     if (m_backlog) {
         m_backlogScroll = m_backlog->component<ScrollView>();
+        if (SceneObject* list = m_backlog->Find("List"); !m_backlogScroll && list)
+            m_backlogScroll = list->component<ScrollView>();
         if (m_backlogScroll && m_backlogScroll->content())
             m_backlogEntry = m_backlogScroll->content()->Find("Entry");
+        if (SceneObject* name = m_backlogEntry ? m_backlogEntry->Find("Name") : nullptr)
+            if (auto* text = name->component<Text>())
+                m_backlogNameColor = text->color();
         if (!m_backlogEntry)
             m_missing.emplace_back("Backlog (a scroll view whose content holds Entry)");
         bind(m_backlog->Find("CloseButton"), [this] { closeBacklog(); });
@@ -188,24 +201,72 @@ void ScenarioView::fillBacklog()
     }
     m_backlogEntries.clear();
     SceneObject& content = *m_backlogScroll->content();
-    const Vec2 first = m_backlogEntry->localPosition();
-    const float step = m_backlogEntry->size().y;
+    // Entries as tall as their texts, one under another from the template's
+    // top, with the template's gap to its content's top between them.
+    const float top = m_backlogEntry->localPosition().y + m_backlogEntry->size().y / 2;
+    const float gap = std::max(0.0f, content.size().y / 2 - top);
+    const float x = m_backlogEntry->localPosition().x;
+    SceneObject* nameTemplate = m_backlogEntry->Find("Name");
+    SceneObject* textTemplate = m_backlogEntry->Find("Text");
+    Text* textStyle = textTemplate ? textTemplate->component<Text>() : nullptr;
+    const float nameHeight = nameTemplate ? nameTemplate->size().y : 0;
+    const float textWidth = textTemplate ? textTemplate->size().x : m_backlogEntry->size().x;
+    // The window's font: wide characters one em, the others half; lines 1.4 em.
+    TextMetrics metrics;
+    metrics.advance = [](char32_t c, float size) { return TextLayout::isWide(c) ? size : size / 2; };
+    metrics.lineHeight = [](float size) { return size * 1.4f; };
+    metrics.ascent = [](float size) { return size; };
+    const float padding = 18;
+    float y = top;
     const auto& pages = m_engine->backlog();
     for (std::size_t i = 0; i < pages.size(); i++) {
         SceneObject& entry = scene()->Instantiate(*m_backlogEntry, content);
-        entry.setLocalPosition({ first.x, first.y - step * static_cast<float>(i) });
+        const bool named = !pages[i].speaker.empty();
+        float textHeight = 0;
+        if (textStyle) {
+            auto runs = Text::parseMarkup(pages[i].text, textStyle->fontSize(), textStyle->color());
+            textHeight = TextLayout::layout(runs, { textWidth, 1e6f }, HorizontalAlign::Left, VerticalAlign::Top,
+                metrics)
+                             .height;
+        }
+        const float height = padding * 2 + (named ? nameHeight : 0) + textHeight;
+        entry.setSize({ m_backlogEntry->size().x, height });
+        entry.setLocalPosition({ x, y - height / 2 });
+        const float entryTop = height / 2;
+        if (SceneObject* card = entry.Find("Card")) {
+            card->setSize({ card->size().x, height });
+            card->setLocalPosition({ card->localPosition().x, 0 });
+        }
         if (SceneObject* name = entry.Find("Name")) {
-            name->SetActive(!pages[i].speaker.empty());
-            if (auto* text = name->component<Text>())
+            name->SetActive(named);
+            name->setLocalPosition({ name->localPosition().x, entryTop - padding - nameHeight / 2 });
+            if (auto* text = name->component<Text>()) {
                 text->setText(pages[i].speaker);
+                text->setColor(speakerColor(pages[i].speaker, m_backlogNameColor));
+            }
         }
         if (SceneObject* text = entry.Find("Text")) {
+            text->setSize({ text->size().x, textHeight });
+            text->setLocalPosition(
+                { text->localPosition().x, entryTop - padding - (named ? nameHeight : 0) - textHeight / 2 });
             if (auto* component = text->component<Text>())
                 component->setText(pages[i].text);
         }
         entry.SetActive(true);
         m_backlogEntries.push_back(&entry);
+        y -= height + gap;
     }
+}
+
+Color ScenarioView::speakerColor(const std::string& speaker, Color otherwise) const
+{
+    for (const auto& entry : m_speakerColors) {
+        auto eq = entry.rfind('=');
+        if (eq != std::string::npos && entry.compare(0, eq, speaker) == 0 && eq == speaker.size())
+            if (auto color = Color::parse(std::string_view(entry).substr(eq + 1)))
+                return *color;
+    }
+    return otherwise;
 }
 
 void ScenarioView::showPicture(SceneObject* object, Image* image, const std::string& picture)
@@ -257,8 +318,24 @@ void ScenarioView::refresh()
         m_messageWindow->SetActive(engine.pageShown());
     if (m_nameObject && m_nameObject->activeSelf() != !engine.speaker().empty())
         m_nameObject->SetActive(!engine.speaker().empty());
-    if (m_name && m_name->text() != engine.speaker())
+    if (m_name && m_name->text() != engine.speaker()) {
         m_name->setText(engine.speaker());
+        m_name->setColor(speakerColor(engine.speaker(), m_nameColor));
+    }
+    if (m_pageEnd) {
+        // A ▼ once the page has shown whole, blinking (0.5 s on, 0.3 s off)
+        // by its alpha, so what reads the screen sees it steadily.
+        bool complete = engine.pageShown() && engine.pageComplete() && !engine.choiceShown();
+        if (m_pageEnd->activeSelf() != complete)
+            m_pageEnd->SetActive(complete);
+        if (auto* mark = m_pageEnd->component<Text>(); mark && complete) {
+            bool lit = std::fmod(scene() ? scene()->time() : 0.0, 0.8) < 0.5;
+            Color c = mark->color();
+            c.a = lit ? 255 : 0;
+            if (mark->color() != c)
+                mark->setColor(c);
+        }
+    }
     if (m_text) {
         std::string visible = engine.visibleText();
         if (m_text->text() != visible)

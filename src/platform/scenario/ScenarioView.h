@@ -7,15 +7,22 @@
 //                                have a child Face (an Image of the same size)
 //                                that shows the face picture <name>_<face>
 //   TapArea                      Button over the whole screen: tap()
-//   MessageWindow                shown while a page is; Name and Text below it
+//   MessageWindow                shown while a page is; Name and Text below it,
+//                                and PageEnd, shown blinking once the page is
+//                                complete (a ▼: tap to go on)
 //   BacklogButton                Button: opens Backlog
 //   Choices/Choice0, Choice1 ... Buttons with a child Text: choose(n). When a
 //                                choice has more options than buttons, copies
 //                                of Choice0 are added
-//   Backlog                      ScrollView of the pages read so far (inactive
-//                                until opened); its content holds an inactive
-//                                template Entry (children Name and Text) that
-//                                is copied per page, and CloseButton closes it
+//   Backlog                      the pages read so far (inactive until opened):
+//                                a ScrollView itself or its child List is one;
+//                                the content holds an inactive template Entry
+//                                (children Card, Name and Text) that is copied
+//                                per page, as tall as its text needs, and
+//                                CloseButton closes it
+//
+// The field speakerColors ("カガリ=#ff9a5a", …) colours speakers' names in the
+// message window and the backlog.
 //
 // The view binds its buttons itself, so the scene file gives them no onClick.
 // The engine activates the view's object when a scenario starts and
@@ -24,6 +31,7 @@
 // creation and then left out. The runtime, not this view, steps the engine.
 
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/Geometry.h"
 
 #include <string>
 #include <vector>
@@ -81,6 +89,13 @@ private:
     ScrollView* m_backlogScroll = nullptr;
     SceneObject* m_backlogEntry = nullptr;
     std::vector<SceneObject*> m_backlogEntries;
+    // "カガリ=#ff9a5a": the colour a speaker's name is shown in (scene field
+    // speakerColors); others keep the name's own colour.
+    std::vector<std::string> m_speakerColors;
+    Color m_nameColor;
+    Color m_backlogNameColor;
+    SceneObject* m_pageEnd = nullptr;
+    Color speakerColor(const std::string& speaker, Color otherwise) const;
     std::vector<std::string> m_missing;
 };
 

@@ -28,6 +28,7 @@ std::unique_ptr<Component> Button::clone() const
 {
     auto copy = std::make_unique<Button>();
     copy->m_interactable = m_interactable;
+    copy->m_tab = m_tab;
     copy->m_cancel = m_cancel;
     return copy;
 }

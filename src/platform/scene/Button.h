@@ -1,7 +1,8 @@
 #pragma once
 // A tappable button. `onClick` holds its click listeners; a button that is not
-// interactable ignores taps and is drawn greyed. A cancel button is its
-// screen's back or close button: Escape (and a phone's back key) presses it.
+// interactable ignores taps and is drawn greyed, except a tab: a tab that is
+// not interactable is the one selected, drawn as selected. A cancel button is
+// its screen's back or close button: Escape (and a phone's back key) presses it.
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Listeners.h"
@@ -17,6 +18,10 @@ public:
     // A tap: calls the listeners when the button is interactable and active.
     // Returns whether it was taken.
     bool click();
+    bool isTab() const { return m_tab; }
+    void setTab(bool on) { m_tab = on; }
+    // A tab that cannot be tapped because it is the one shown.
+    bool selected() const { return m_tab && !m_interactable; }
     bool isCancel() const { return m_cancel; }
     void setCancel(bool on) { m_cancel = on; }
 
@@ -25,6 +30,7 @@ public:
 
 private:
     bool m_interactable = true;
+    bool m_tab = false;
     bool m_cancel = false;
 };
 

@@ -26,6 +26,9 @@ struct Look {
     Rect clip { -1e9f, -1e9f, 2e9f, 2e9f };
 };
 
+// The accent of selections: a selected tab's bar, a toggle that is on.
+constexpr Color kAccent { 238, 135, 180, 255 };
+
 std::uint8_t clampByte(float v)
 {
     return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
@@ -78,11 +81,14 @@ public:
         auto* button = object.component<Button>();
         auto* toggle = object.component<Toggle>();
         auto* field = object.component<InputField>();
+        bool selectedTab = false;
         if (button || toggle || field) {
             bool interactable = button ? button->interactable()
                 : toggle               ? toggle->interactable()
                                        : field->interactable();
-            if (!interactable)
+            if (button && button->selected())
+                selectedTab = true;
+            else if (!interactable)
                 look.greyed = true;
             if (!m_options.pressedPath.empty() && interactable && object.path() == m_options.pressedPath)
                 look.pressed = true;
@@ -94,6 +100,12 @@ public:
         bool visible = overlaps(rect, look.clip);
         if (visible)
             drawOwn(object, rect, look);
+        if (visible && selectedTab) {
+            // The selected tab: a lighter plate and a bar along its bottom.
+            fill(object, rect, { 255, 255, 255, 110 }, look, std::min(rect.height, rect.width) * 0.15f);
+            float inset = rect.width * 0.2f;
+            fill(object, { rect.x + inset, rect.y + 6, rect.width - 2 * inset, 8 }, kAccent, look, 4);
+        }
 
         auto* scroll = object.component<ScrollView>();
         if (scroll) {
@@ -146,7 +158,9 @@ private:
         if (auto* slider = object.component<Slider>()) {
             Rect filled = rect;
             filled.width = rect.width * std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
-            fill(object, filled, slider->fillColor(), look, std::min(rect.height / 2, 12.0f));
+            float radius = std::min(rect.height / 2, 12.0f);
+            fill(object, rect, slider->trackColor(), look, radius);
+            fill(object, filled, slider->fillColor(), look, radius);
             if (slider->interactable()) {
                 float knob = std::max(rect.height * 1.4f, 24.0f);
                 Rect r { rect.left() + filled.width - knob / 2, rect.bottom() + rect.height / 2 - knob / 2,
@@ -162,7 +176,7 @@ private:
             if (toggle->isOn()) {
                 float inset = rect.width * 0.15f;
                 fill(object, { rect.x + inset, rect.y + 8, rect.width - 2 * inset, 10 },
-                    { 238, 135, 180, 255 }, look, 5);
+                    kAccent, look, 5);
             }
         } else if (toggle) {
             // A check box at the left of the toggle, its label beside it.
@@ -173,7 +187,7 @@ private:
             fill(object, inner, { 255, 255, 255, 255 }, look, 4);
             if (toggle->isOn()) {
                 Rect mark { box.x + side * 0.22f, box.y + side * 0.22f, side * 0.56f, side * 0.56f };
-                fill(object, mark, { 238, 135, 180, 255 }, look, 3);
+                fill(object, mark, kAccent, look, 3);
             }
         }
         if (auto* bar = object.component<Scrollbar>()) {

@@ -1,5 +1,7 @@
 #include "platform/scene/Geometry.h"
 
+#include "base/Hex.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -16,27 +18,14 @@ Rect Rect::intersect(const Rect& other) const
     return { l, b, r - l, t - b };
 }
 
-namespace {
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-}
-
 std::optional<Color> Color::parse(std::string_view text)
 {
     if (text.empty() || text[0] != '#' || (text.size() != 7 && text.size() != 9))
         return std::nullopt;
     std::uint8_t parts[4] = { 0, 0, 0, 255 };
     for (size_t i = 0; i < (text.size() - 1) / 2; ++i) {
-        int hi = hexDigit(text[1 + 2 * i]);
-        int lo = hexDigit(text[2 + 2 * i]);
+        int hi = Hex::value(text[1 + 2 * i]);
+        int lo = Hex::value(text[2 + 2 * i]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
         parts[i] = static_cast<std::uint8_t>(hi * 16 + lo);

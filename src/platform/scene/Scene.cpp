@@ -84,6 +84,7 @@ std::unique_ptr<SceneObject> copyTree(const SceneObject& original)
 {
     auto copy = std::make_unique<SceneObject>(original.name());
     copy->SetActive(original.activeSelf());
+    copy->setLabel(original.label());
     copy->setLocalPosition(original.localPosition());
     copy->setSize(original.size());
     copy->setLocalScale(original.localScale());

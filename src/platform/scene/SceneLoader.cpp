@@ -163,7 +163,7 @@ private:
         std::string path = parentPath + "/" + object->name();
         static const std::set<std::string> known { "name", "active", "pos", "size", "scale", "text", "image",
             "button", "toggle", "slider", "inputField", "scrollbar", "scrollView", "dimLayer", "cutOut",
-            "behaviours", "children", "comment" };
+            "behaviours", "children", "comment", "label" };
         for (auto& [key, value] : node.items())
             if (!known.count(key))
                 error(file, path, "unknown key \"" + key + "\"");
@@ -173,6 +173,12 @@ private:
                 object->SetActive(node["active"].get<bool>());
             else
                 error(file, path, "\"active\" expects true or false");
+        }
+        if (node.contains("label")) {
+            if (node["label"].is_string())
+                object->setLabel(node["label"].get<std::string>());
+            else
+                error(file, path, "\"label\" expects a text");
         }
         if (node.contains("pos")) {
             if (auto v = readVec(node["pos"], file, path, "pos"))
@@ -320,11 +326,14 @@ private:
             if (!n.is_object()) {
                 error(file, path, "\"button\" expects an object");
             } else {
-                checkKeys(n, { "interactable", "cancel", "onClick" }, "button", file, path);
+                checkKeys(n, { "interactable", "tab", "cancel", "onClick" }, "button", file, path);
                 auto& button = object.addComponent<Button>();
                 bool on = true;
                 if (readOptional(n, "interactable", on, file, path))
                     button.setInteractable(on);
+                bool tab = false;
+                if (readOptional(n, "tab", tab, file, path))
+                    button.setTab(tab);
                 bool cancel = false;
                 if (readOptional(n, "cancel", cancel, file, path))
                     button.setCancel(cancel);
@@ -353,7 +362,7 @@ private:
             if (!n.is_object()) {
                 error(file, path, "\"slider\" expects an object");
             } else {
-                checkKeys(n, { "value", "min", "max", "interactable", "fill", "onValueChanged" }, "slider", file,
+                checkKeys(n, { "value", "min", "max", "interactable", "fill", "track", "onValueChanged" }, "slider", file,
                     path);
                 auto& slider = object.addComponent<Slider>();
                 float lo = 0, hi = 1, value = 0;
@@ -367,6 +376,8 @@ private:
                     slider.setInteractable(on);
                 if (auto c = readColor(n, "fill", file, path))
                     slider.setFillColor(*c);
+                if (auto c = readColor(n, "track", file, path))
+                    slider.setTrackColor(*c);
                 if (n.contains("onValueChanged"))
                     m_bindings.push_back({ &object, BindingTarget::Slider, n["onValueChanged"], file });
             }

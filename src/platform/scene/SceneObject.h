@@ -33,6 +33,11 @@ public:
 
     const std::string& name() const { return m_name; }
     void setName(std::string name) { m_name = std::move(name); }
+    // What a screen reader calls the object when it shows no text of its own
+    // (an icon button: "閉じる"); a number's label is read before it
+    // ("チケット 2"). Given by the scene file's "label"; empty when none.
+    const std::string& label() const { return m_label; }
+    void setLabel(std::string label) { m_label = std::move(label); }
     SceneObject* parent() const { return m_parent; }
     Scene* scene() const { return m_scene; }
     // "/Canvas/StoryEnd/Title"; an object copied by Instantiate has its template's name.
@@ -113,6 +118,7 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
     bool m_activeSelf = true;
     bool m_pendingDestroy = false;
+    std::string m_label;
     std::uint64_t m_activatedFrame = 0;
     Vec2 m_localPosition;
     float m_z = 0;

@@ -30,6 +30,12 @@ void Slider::setFillColor(Color color)
     markChanged();
 }
 
+void Slider::setTrackColor(Color color)
+{
+    m_track = color;
+    markChanged();
+}
+
 std::unique_ptr<Component> Slider::clone() const
 {
     auto copy = std::make_unique<Slider>();
@@ -37,6 +43,7 @@ std::unique_ptr<Component> Slider::clone() const
     copy->m_min = m_min;
     copy->m_max = m_max;
     copy->m_interactable = m_interactable;
+    copy->m_track = m_track;
     copy->m_fill = m_fill;
     return copy;
 }

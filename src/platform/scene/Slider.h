@@ -25,6 +25,10 @@ public:
     void setInteractable(bool on) { m_interactable = on; }
     Color fillColor() const { return m_fill; }
     void setFillColor(Color color);
+    // The colour of the gauge's empty part, drawn under the fill; none when
+    // its alpha is 0 (the default: the scene draws its own track).
+    Color trackColor() const { return m_track; }
+    void setTrackColor(Color color);
 
     std::unique_ptr<Component> clone() const override;
 
@@ -34,6 +38,7 @@ private:
     float m_max = 1;
     bool m_interactable = false;
     Color m_fill { 238, 135, 180, 255 };
+    Color m_track { 0, 0, 0, 0 };
 };
 
 } // namespace tovrin

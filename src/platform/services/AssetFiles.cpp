@@ -1,8 +1,10 @@
 #include "platform/services/AssetFiles.h"
 
+#include "base/Hex.h"
+#include "base/PercentEncoding.h"
+#include "base/SafePath.h"
+#include "base/Sha256.h"
 #include "platform/services/Log.h"
-#include "platform/services/PercentEncoding.h"
-#include "platform/services/Sha256.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -60,16 +62,6 @@ std::optional<std::string> readWhole(const fs::path& file)
 std::string encodePath(std::string_view path)
 {
     return PercentEncoding::encode(path, "/");
-}
-
-bool isLowerHex64(const std::string& text)
-{
-    if (text.size() != 64)
-        return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -167,7 +159,7 @@ fs::path AssetFiles::dataFolder() const
 
 std::optional<fs::path> AssetFiles::locate(const std::string& path) const
 {
-    if (!isSafePath(path))
+    if (!SafePath::isSafe(path))
         return std::nullopt;
     std::error_code ec;
     auto file = dataFolder() / fs::path(path);
@@ -213,23 +205,6 @@ std::optional<std::string> AssetFiles::fileHash(const fs::path& file) const
 
 // ---- Downloads --------------------------------------------------------------
 
-bool AssetFiles::isSafePath(std::string_view path)
-{
-    if (path.empty() || path.front() == '/')
-        return false;
-    size_t start = 0;
-    for (;;) {
-        size_t end = path.find('/', start);
-        std::string_view part = path.substr(start, end == std::string_view::npos ? end : end - start);
-        if (part.empty() || part == "." || part == "..")
-            return false;
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-    }
-    return path.find('\\') == std::string_view::npos && path.find('\0') == std::string_view::npos;
-}
-
 std::optional<AssetManifest> AssetFiles::parseManifest(const std::string& text, std::string& error)
 {
     auto json = nlohmann::json::parse(text, nullptr, false);
@@ -255,12 +230,12 @@ std::optional<AssetManifest> AssetFiles::parseManifest(const std::string& text, 
         AssetFile file;
         file.download = true;
         file.path = entry["path"].get<std::string>();
-        if (!isSafePath(file.path)) {
+        if (!SafePath::isSafe(file.path)) {
             error = where + ": unsafe path \"" + file.path + "\"";
             return std::nullopt;
         }
         if (!entry.contains("sha256") || !entry["sha256"].is_string()
-            || !isLowerHex64(entry["sha256"].get<std::string>())) {
+            || !Hex::isLower(entry["sha256"].get<std::string>(), 64)) {
             error = where + " (" + file.path + "): \"sha256\" is not 64 lower-case hex digits";
             return std::nullopt;
         }
@@ -332,7 +307,7 @@ std::vector<AssetFile> AssetFiles::missing(const AssetManifest& manifest) const
 HttpRequestHandle AssetFiles::download(const AssetFile& file, DownloadDone done, HttpClient::Progress progress)
 {
     std::string problem;
-    if (!isSafePath(file.path))
+    if (!SafePath::isSafe(file.path))
         problem = "unsafe path";
     else if (!m_http)
         problem = "no HTTP client";
@@ -557,7 +532,7 @@ void AssetFiles::loadIndex()
         return;
     }
     for (auto& [path, entry] : json["files"].items()) {
-        if (!isSafePath(path) || !entry.is_object())
+        if (!SafePath::isSafe(path) || !entry.is_object())
             continue;
         Cached cached;
         cached.version = entry.value("version", "");

@@ -164,9 +164,6 @@ public:
     const std::filesystem::path& cacheFolder() const { return m_cache; }
     const std::filesystem::path& bundledFolder() const { return m_bundled; }
 
-    // A manifest path is safe when it is relative, uses "/", and has no empty,
-    // "." or ".." part, no backslash and no NUL.
-    static bool isSafePath(std::string_view path);
     // Parses a manifest; nothing and `error` naming what was wrong.
     static std::optional<AssetManifest> parseManifest(const std::string& text, std::string& error);
     static std::string sha256Hex(std::string_view bytes);

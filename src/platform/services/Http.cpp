@@ -1,6 +1,6 @@
 #include "platform/services/Http.h"
 
-#include "platform/services/PercentEncoding.h"
+#include "base/PercentEncoding.h"
 
 namespace tovrin {
 

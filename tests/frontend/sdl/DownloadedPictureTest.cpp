@@ -3,6 +3,7 @@
 #include "frontend/sdl/FontLocator.h"
 #include "frontend/sdl/OffscreenRenderer.h"
 #include "platform/scene/Image.h"
+#include "support/TempFolder.h"
 #include "support/FrontendFixture.h"
 
 #include <SDL_image.h>
@@ -43,9 +44,8 @@ Color drawCentre(const SdlRendererOptions& options)
 
 TEST(DownloadedPicture, TheCachedFileIsDrawnInsteadOfTheBundledOne)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tovrin-picture-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    std::filesystem::path folder = pattern;
+    test::TempFolder temp;
+    std::filesystem::path folder = temp.path();
     ASSERT_TRUE(writeSolidPng(folder / "emblem.png", 0, 200, 0)) << IMG_GetError();
 
     std::string problem;
@@ -65,7 +65,6 @@ TEST(DownloadedPicture, TheCachedFileIsDrawnInsteadOfTheBundledOne)
     EXPECT_EQ(asked, std::vector<std::string> { "images/emblem.png" });
     EXPECT_EQ(cached, (Color { 0, 200, 0, 255 }));
     EXPECT_NE(bundled, cached);
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

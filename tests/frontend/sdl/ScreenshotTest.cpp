@@ -1,6 +1,7 @@
 // `tovrin play --script F --screenshot-dir D` as a whole: each `screenshot`
 // line leaves a PNG of what the window would show, with no display.
 
+#include "support/TempFolder.h"
 #include "support/TovrinBinary.h"
 
 #include <SDL_image.h>
@@ -47,15 +48,9 @@ class Screenshots : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "tovrin-shots-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_work = pattern;
+        m_work = m_folder.path();
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_work, ec);
-    }
+    test::TempFolder m_folder;
     fs::path m_work;
 };
 

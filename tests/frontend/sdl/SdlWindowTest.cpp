@@ -11,6 +11,7 @@
 #include "platform/scene/ScrollView.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
+#include "platform/services/AudioService.h"
 #include "support/TovrinBinary.h"
 
 #include <SDL.h>
@@ -189,6 +190,22 @@ TEST_F(SdlWindowInput, EscapeClosesThePopUpAndTheListScrolls)
     EXPECT_EQ(m_window->run(), 0);
     EXPECT_GT(list->offset(), before);
     EXPECT_EQ(taps, 0);
+}
+
+TEST_F(SdlWindowInput, AMinimisedWindowPausesTheSoundUntilItIsRestored)
+{
+    auto windowEvent = [](Uint8 what) {
+        SDL_Event e {};
+        e.window.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    m_window->showScriptFrame();
+    EXPECT_TRUE(m_runtime->audio().paused());
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    m_window->showScriptFrame();
+    EXPECT_FALSE(m_runtime->audio().paused());
 }
 
 } // namespace

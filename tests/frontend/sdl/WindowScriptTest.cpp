@@ -2,6 +2,7 @@
 // display: the script is shown in the window and its screenshots are the
 // window's own pixels, the same the off-screen renderer draws.
 
+#include "support/TempFolder.h"
 #include "support/TovrinBinary.h"
 
 #include <SDL_image.h>
@@ -40,16 +41,9 @@ protected:
     {
         if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "xvfb-run is not installed";
-        std::string pattern = (fs::temp_directory_path() / "tovrin-window-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_work = pattern;
+        m_work = m_folder.path();
         // Half the canvas: 540 x 960, the size of the off-screen screenshots.
         std::ofstream(m_work / "settings.toml") << "[window]\nscale = 0.5\n";
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_work, ec);
     }
     ProgramRun play(const std::string& script, const fs::path& shots, bool window)
     {
@@ -63,6 +57,7 @@ protected:
                 + base + " --window");
         return command("env -u DISPLAY -u WAYLAND_DISPLAY " + base);
     }
+    test::TempFolder m_folder;
     fs::path m_work;
 };
 

@@ -21,9 +21,9 @@ TEST(TextScreen, ReadsVisibleTextsInReadingOrderAndNumbersWhatCanBeTapped)
     auto scene = loadFrontendFixture("popup.json");
     TextScreen screen = TextScreen::read(*scene);
     // The quiz button and list behind the pop-up's panel are neither read nor offered;
-    // the locked button is read but not offered.
-    EXPECT_EQ(labels(screen),
-        (std::vector<std::string> { "はじめる", "とじる", "Item0", "Under", "Over", "Item1" }));
+    // the locked button is read but not offered. Buttons without text are
+    // read by their labels.
+    EXPECT_EQ(labels(screen), (std::vector<std::string> { "はじめる", "とじる", "一", "下", "上", "二" }));
     std::string text = screen.render();
     EXPECT_EQ(text,
         "トヴリン 神さまと夏の物語\n"
@@ -31,18 +31,50 @@ TEST(TextScreen, ReadsVisibleTextsInReadingOrderAndNumbersWhatCanBeTapped)
         "チケットを1枚手に入れました。\n"
         "[2] とじる\n"
         "ロック中 (unavailable)\n"
-        "[3] Item0\n"
-        "[4] Under\n"
-        "[5] Over\n"
-        "[6] Item1\n")
+        "[3] 一\n"
+        "[4] 下\n"
+        "[5] 上\n"
+        "[6] 二\n")
         << text;
 
     scene->findPath("/Canvas/PopUp")->SetActive(false);
     screen = TextScreen::read(*scene);
-    EXPECT_EQ(labels(screen),
-        (std::vector<std::string> { "はじめる", "クイズ", "Item0", "Under", "Over", "Item1" }));
+    EXPECT_EQ(labels(screen), (std::vector<std::string> { "はじめる", "クイズ", "一", "下", "上", "二" }));
     EXPECT_EQ(screen.target(2)->path, "/Canvas/Home/QuizButton");
     EXPECT_EQ(screen.target(7), nullptr);
+}
+
+TEST(TextScreen, AControlKeepsItsNumberWhileItStaysOnScreen)
+{
+    auto scene = loadFrontendFixture("popup.json");
+    scene->findPath("/Canvas/PopUp")->SetActive(false);
+    TextScreen home = TextScreen::read(*scene);
+    ASSERT_EQ(home.target(2)->label, "クイズ");
+    ASSERT_EQ(home.target(4)->label, "下");
+
+    // The pop-up hides the quiz button: its number goes to the pop-up's
+    // button, and every other number stays.
+    scene->findPath("/Canvas/PopUp")->SetActive(true);
+    TextScreen popUp = TextScreen::read(*scene, &home);
+    struct Case {
+        int number;
+        const char* label;
+    };
+    for (auto c : { Case { 1, "はじめる" }, Case { 2, "とじる" }, Case { 3, "一" }, Case { 4, "下" },
+             Case { 5, "上" }, Case { 6, "二" } }) {
+        ASSERT_NE(popUp.target(c.number), nullptr) << c.number;
+        EXPECT_EQ(popUp.target(c.number)->label, c.label) << c.number;
+    }
+
+    // Scrolled: the first row leaves, the third comes; the rest keep theirs.
+    scene->findPath("/Canvas/PopUp")->SetActive(false);
+    TextScreen again = TextScreen::read(*scene, &popUp);
+    scene->findPath("/Canvas/Home/List/Content")->setLocalPosition({ 0, 120 });
+    TextScreen scrolled = TextScreen::read(*scene, &again);
+    EXPECT_EQ(scrolled.target(1)->label, "はじめる");
+    EXPECT_EQ(scrolled.target(6)->label, "二");
+    EXPECT_EQ(scrolled.target(4)->label, "下");
+    EXPECT_EQ(scrolled.target(3)->label, "三") << "the freed number goes to the new row";
 }
 
 TEST(TextScreen, ADimLayerHidesAllButItsCutOutsAndItsOwnTexts)

@@ -1,5 +1,6 @@
 #include "frontend/script/ScriptedServer.h"
 #include "frontend/web/LoopbackHttp.h"
+#include "platform/services/HttpDeliveryQueue.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -9,44 +10,34 @@ using namespace tovrin;
 namespace {
 
 // An inner client that records what reaches it and answers "inner".
-class RecordingHttp final : public HttpClient {
+class RecordingClient final : public HttpClient {
 public:
-    HttpRequestHandle start(HttpRequest request, Completion done, Progress) override
+    HttpRequestHandle start(HttpRequest request, Completion done, Progress progress) override
     {
         urls.push_back(request.url);
-        auto id = m_queue.add(std::move(done), {});
-        m_queue.finish(id, { HttpOutcome::Answered, 200, "inner", {} });
+        auto id = m_delivery.add(std::move(done), std::move(progress));
+        m_delivery.finish(id, { HttpOutcome::Answered, 200, "inner", {} });
         return HttpRequestHandle(this, id);
     }
-    void dispatch() override { m_queue.dispatch(); }
-    std::size_t pending() const override { return m_queue.pending(); }
+    void dispatch() override { m_delivery.dispatch(); }
+    std::size_t pending() const override { return m_delivery.pending(); }
     bool waitForResults(std::chrono::milliseconds) override { return false; }
-    void cancel(std::uint64_t id) override { m_queue.remove(id); }
+    void cancel(std::uint64_t id) override { m_delivery.remove(id); }
     std::vector<std::string> urls;
 
 private:
-    HttpDeliveryQueue m_queue;
+    HttpDeliveryQueue m_delivery;
 };
 
-// Starts the request and dispatches once, as the next frame does.
-HttpResult fetch(LoopbackHttp& http, HttpRequest request)
+// Starts a request and delivers it; the result must not come inside start().
+HttpResult run(HttpClient& http, HttpRequest request)
 {
     std::optional<HttpResult> got;
     auto handle = http.start(std::move(request), [&](HttpResult r) { got = std::move(r); });
-    EXPECT_FALSE(got) << "delivered inside start";
+    EXPECT_FALSE(got) << "delivered inside start()";
     http.dispatch();
-    EXPECT_TRUE(got) << "not delivered by the next dispatch";
+    EXPECT_TRUE(got) << "not delivered by dispatch()";
     return got.value_or(HttpResult {});
-}
-
-HttpResult post(LoopbackHttp& http, const FormPost& form)
-{
-    return fetch(http, HttpRequest::post(form));
-}
-
-HttpResult get(LoopbackHttp& http, const std::string& url)
-{
-    return fetch(http, HttpRequest::get(url));
 }
 
 } // namespace
@@ -55,37 +46,39 @@ TEST(LoopbackHttpTest, TestServerIsAnsweredInProcessAndOtherLoopbackPortsAreRefu
 {
     ScriptedServer server;
     server.setVersionAnswer("errorUtageAsset");
-    RecordingHttp inner;
+    RecordingClient inner;
     LoopbackHttp http(&inner);
 
-    auto check = post(http, FormPost().add("URL", server.baseUrl() + "/viverivu/verCheck.php").add("v", "1"));
+    auto check = run(http, HttpRequest::post(FormPost().add("URL", server.baseUrl() + "/viverivu/verCheck.php")));
     EXPECT_TRUE(check.answered());
     EXPECT_EQ(check.status, 200);
     EXPECT_EQ(check.body, "errorUtageAsset");
 
-    auto log = post(http, FormPost().add("URL", server.baseUrl() + "/viverivu/outPutLog.php").add("log", "a b&c"));
+    auto log = run(http,
+        HttpRequest::post(FormPost().add("URL", server.baseUrl() + "/viverivu/outPutLog.php").add("log", "a b&c")));
     EXPECT_EQ(log.body, "ok");
     ASSERT_EQ(server.logs().size(), 1u);
     EXPECT_EQ(server.logs()[0], "a b&c");
 
-    EXPECT_EQ(get(http, server.baseUrl() + "/manifest.json").status, 404);
-
+    EXPECT_EQ(run(http, HttpRequest::get(server.baseUrl() + "/manifest.json")).status, 404);
+    // An answer longer than the request's limit is refused.
+    EXPECT_EQ(run(http, HttpRequest::get(server.baseUrl() + "/manifest.json", 3)).outcome, HttpOutcome::TooLarge);
     // A port nothing answers on fails as a refused connection would.
-    auto refused = get(http, "http://127.0.0.1:9/viverivu/verCheck.php");
-    EXPECT_EQ(refused.outcome, HttpOutcome::NetworkFailure);
+    EXPECT_EQ(run(http, HttpRequest::get("http://127.0.0.1:9/viverivu/verCheck.php")).outcome,
+        HttpOutcome::NetworkFailure);
     EXPECT_TRUE(inner.urls.empty());
+    EXPECT_EQ(http.pending(), 0u);
 }
 
 TEST(LoopbackHttpTest, OtherAddressesGoToTheInnerClientOrFailWithoutOne)
 {
-    RecordingHttp inner;
+    RecordingClient inner;
     LoopbackHttp http(&inner);
-    EXPECT_EQ(get(http, "https://example.org/data.json").body, "inner");
-    EXPECT_EQ(post(http, FormPost().add("URL", "/viverivu/verCheck.php")).body, "inner");
-    EXPECT_EQ(inner.urls.size(), 2u);
+    EXPECT_EQ(run(http, HttpRequest::get("https://example.org/data.json")).body, "inner");
+    EXPECT_EQ(inner.urls, std::vector<std::string> { "https://example.org/data.json" });
 
     LoopbackHttp alone;
-    EXPECT_EQ(get(alone, "https://example.org/data.json").outcome, HttpOutcome::NetworkFailure);
+    EXPECT_EQ(run(alone, HttpRequest::get("https://example.org/data.json")).outcome, HttpOutcome::NetworkFailure);
 }
 
 TEST(LoopbackHttpTest, LoopbackAddresses)

@@ -6,6 +6,7 @@
 #include "platform/scenario/ParamStore.h"
 #include "platform/scene/Button.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tovrin::game {
@@ -34,6 +35,27 @@ protected:
     TestGame game;
     EatFood* eat = nullptr;
 };
+
+TEST_F(EatFoodTest, ShowsThePeachesLeftAndTheGodHopsAtAMeal)
+{
+    game.params().SetParam("food", 2);
+    ASSERT_EQ(game.play("tap TitleView/KamidoButton"), "");
+    const std::string left = "/Canvas/EatFood/kamidowoAgeru/FoodLeft/Text";
+    EXPECT_EQ(text(game, left), "のこりの桃 2個");
+    SceneObject* god = game.find("/Canvas/EatFood/kamidowoAgeru/God");
+    const Vec2 rest = god->localPosition();
+    ASSERT_EQ(game.play("tap kamidowoAgeru/EatButton"), "");
+    EXPECT_EQ(text(game, left), "のこりの桃 1個");
+    float highest = rest.y;
+    for (int i = 0; i < 40; ++i) {
+        game.frames(1);
+        highest = std::max(highest, god->localPosition().y);
+    }
+    EXPECT_GT(highest, rest.y + 10) << "a hop";
+    EXPECT_EQ(god->localPosition(), rest) << "back where the god stands";
+    ASSERT_EQ(game.play("tap kamidowoAgeru/EatButton"), "");
+    EXPECT_EQ(text(game, left), "のこりの桃 0個");
+}
 
 TEST_F(EatFoodTest, AMealTurnsOneFoodIntoDivinity)
 {

@@ -299,7 +299,7 @@ TEST_F(TutorialTest, TheLinesAreReadOutAndATapOnThemStillAdvances)
         done = c.taps;
         std::string screen = TextScreen::read(game.scene()).render();
         EXPECT_NE(screen.find(c.line), std::string::npos) << screen;
-        EXPECT_NE(screen.find("GameButton"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("[Enter] 画面をタップして進む"), std::string::npos) << screen;
         for (const char* over : { c.frame, "CharacterLeft" }) {
             Rect r = rect(over);
             HitResult hit = HitTest::at(game.scene(), { r.x + r.width / 2, r.y + r.height / 2 });

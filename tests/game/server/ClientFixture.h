@@ -13,6 +13,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/ServerHttp.h"
 #include "platform/services/SystemDialog.h"
+#include "support/TempFolder.h"
 #include "support/TestGame.h"
 
 #include <chrono>
@@ -24,25 +25,7 @@
 
 namespace tovrin::test {
 
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovrin-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using ScratchFolder = TempFolder;
 
 class ClientFixture {
 public:

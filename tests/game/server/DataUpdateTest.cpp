@@ -7,6 +7,7 @@
 #include "game/server/LoadWaitView.h"
 #include "game/server/UpdateCheck.h"
 #include "platform/services/TextResources.h"
+#include "support/RawHttp.h"
 
 #include <fstream>
 #include <regex>
@@ -47,7 +48,8 @@ void publishVersion2(const fs::path& folder)
 
 // The game's server serving version 2, and a game that has version 1 bundled.
 struct UpdateGame {
-    UpdateGame()
+    // `firstAddress`: where the game's requests go at start (the new server when empty).
+    explicit UpdateGame(const std::string& firstAddress = "")
     {
         publishVersion2(published.path() / "data");
         ServerSettings settings;
@@ -58,7 +60,7 @@ struct UpdateGame {
         settings.sqlitePath = published.path() / "logs.sqlite";
         server = std::make_unique<GameServer>(settings, [](const std::string&) {});
         started = server->start();
-        client = std::make_unique<ClientFixture>(server->baseUrl());
+        client = std::make_unique<ClientFixture>(firstAddress.empty() ? server->baseUrl() : firstAddress);
         game = std::make_unique<TestGame>(dataDir(), "scene/game.json", client->prepare());
     }
     std::string credit() { return game->runtime().services().texts->load("Credit").value_or(""); }
@@ -103,16 +105,15 @@ TEST(DataUpdate, TheBootDownloadsTheNewVersionReadsItAndPlaysTheNewChapter)
 
 TEST(DataUpdate, AGameThatIsToldItsDataIsOutdatedDownloadsItAndPlaysIt)
 {
-    UpdateGame g;
+    // The game started while the server still had version 1 (no manifest to
+    // act on); version 2 was published before the version check answered.
+    RecordingServer before(httpReply("200 OK", "errorUtageAsset"));
+    UpdateGame g(before.url(""));
     ASSERT_EQ(g.started, "");
-    // The player skips the download: the version check reports version 1 and is told it is outdated.
-    auto* wait = g.game->behaviour<game::LoadWaitView>("/Canvas/LoadWaitView");
-    ASSERT_TRUE(runUntil(*g.game, [&] { return wait->object().activeSelf(); }));
-    ASSERT_EQ(g.game->play("tap LoadWaitView/SkipButton\n"
-                           "expect dialog \"更新されたデータを取得してください。\"\n"
-                           "dialog ok\n"
-                           "expect dialog none\n"),
-        "");
+    ASSERT_EQ(g.game->play("expect dialog \"更新されたデータを取得してください。\""), "");
+    EXPECT_EQ(g.game->params().GetString("asset_utage_ver"), "1.0.0");
+    g.client->http->setBaseAddress(g.server->baseUrl());
+    ASSERT_EQ(g.game->play("dialog ok\nexpect dialog none"), "");
     ASSERT_TRUE(runUntil(*g.game, [&] { return g.atStart(); }, 20));
     EXPECT_EQ(g.client->dialog.shownCount(), 1u) << g.client->dialog.text();
     EXPECT_EQ(g.game->params().GetString("asset_utage_ver"), "2.0.0");
@@ -150,6 +151,7 @@ TEST(DataUpdate, ASetWhoseDataCannotBeLoadedGivesWayToTheBundledData)
     ASSERT_EQ(g.client->assets->setVersion(), "2.0.0");
     // The set in use breaks (a writer's mistake published as it was): the next start refuses it.
     std::ofstream(g.client->assets->dataFolder() / "params" / "params.tsv", std::ios::app) << "broken\tnumber\t1\n";
+    g.game.reset(); // the game ends; the next start reads the cache again
     TestGame again(dataDir(), "scene/game.json", g.client->prepare());
     ASSERT_TRUE(again.loaded()) << again.loadErrors();
     EXPECT_EQ(again.params().GetString("asset_utage_ver"), "1.0.0");

@@ -425,7 +425,7 @@ TEST(PlayGameScreen, TheBacklogIsReadAndClosedClearOfTheFooterAndTheToggles)
     std::string script = "expect active StartTitle/StartButton\nexpect inactive /Canvas/LoadWaitView\n"
                          "tap StartTitle/StartButton\nwait 1\n"
                          "tap TitleView/StartGame\nwait 1.2\ntap PlayGame/Title/Button\nwait 1\n";
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 20; ++i)
         script += "tap ScenarioView/TapArea\nwait 0.1\ntap ScenarioView/TapArea\nwait 0.3\n";
     ASSERT_EQ(game.play(script + "expect scenario running"), "");
     auto tapAt = [&](const char* path) {
@@ -446,19 +446,31 @@ TEST(PlayGameScreen, TheBacklogIsReadAndClosedClearOfTheFooterAndTheToggles)
         EXPECT_LE(game.find("ScenarioView/Backlog/CloseButton")->worldRect().top(),
             game.find(toggle)->worldRect().bottom())
             << toggle;
-    // Opened on the latest lines, which end inside the list's window.
-    auto* content = game.find("ScenarioView/Backlog/Content");
+    // Opened on the latest lines, which end inside the list's window; the
+    // list lies below the title bar and its close button, and its entries are
+    // as tall as their texts, evenly apart.
+    auto* content = game.find("ScenarioView/Backlog/List/Content");
     auto entries = game.scene().GetChildren(*content);
     ASSERT_GT(entries.size(), 8u);
-    ASSERT_GT(game.find("ScenarioView/Backlog")->component<ScrollView>()->maxOffset(), 0);
+    Rect list = game.find("ScenarioView/Backlog/List")->worldRect();
+    ASSERT_GT(game.find("ScenarioView/Backlog/List")->component<ScrollView>()->maxOffset(), 0);
+    EXPECT_LE(list.top(), game.find("ScenarioView/Backlog/CloseButton")->worldRect().bottom());
     Rect last = entries.back()->worldRect();
-    EXPECT_GE(last.bottom(), backlog.bottom() - 1);
-    EXPECT_LE(last.top(), backlog.top());
+    EXPECT_GE(last.bottom(), list.bottom() - 1);
+    EXPECT_LE(last.top(), list.top());
+    float gap = -1;
+    for (size_t i = 1; i < entries.size(); ++i) {
+        float between = entries[i - 1]->worldRect().bottom() - entries[i]->worldRect().top();
+        if (gap < 0)
+            gap = between;
+        EXPECT_NEAR(between, gap, 0.5f) << i;
+        EXPECT_NE(entries[i]->worldRect().height, 0);
+    }
+    EXPECT_GT(gap, 0);
 }
 
-// Every page of the stories fits the message window and its line in the
-// backlog, and every option its choice button. Backlog entries are a fixed
-// height apart, so a longer text would run into the next one. Wide characters
+// Every page of the stories fits the message window, and every option its
+// choice button (backlog entries grow with their texts). Wide characters
 // are a full em, others a little more than half; lines 1.4 em apart, as the
 // window draws them.
 TEST(PlayGameScreen, EveryPageAndOptionFitsItsBox)
@@ -471,7 +483,7 @@ TEST(PlayGameScreen, EveryPageAndOptionFitsItsBox)
     metrics.advance = [](char32_t c, float size) { return TextLayout::isWide(c) ? size : size * 0.6f; };
     metrics.lineHeight = [](float size) { return size * 1.4f; };
     metrics.ascent = [](float size) { return size; };
-    const char* boxes[] = { "ScenarioView/MessageWindow/Text", "ScenarioView/Backlog/Content/Entry/Text" };
+    const char* boxes[] = { "ScenarioView/MessageWindow/Text" };
     auto fits = [&](const char* path, const ScenarioStatement& statement, const std::string& line) {
         SceneObject* box = game.find(path);
         ASSERT_NE(box, nullptr) << path;

@@ -3,7 +3,7 @@
 
 #include "platform/scenario/AudioLint.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/scenario/ScenarioLibrary.h"
 
 #include <fstream>

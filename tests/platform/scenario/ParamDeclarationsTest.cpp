@@ -1,6 +1,6 @@
 #include "platform/scenario/ParamDeclarations.h"
 
-#include "platform/scenario/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

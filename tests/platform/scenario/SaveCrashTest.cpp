@@ -6,7 +6,7 @@
 #include "platform/scenario/ParamDeclarations.h"
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/SaveStore.h"
-#include "platform/scenario/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/services/Log.h"
 
 #include <chrono>

@@ -2,7 +2,7 @@
 
 #include "platform/scenario/ParamDeclarations.h"
 #include "platform/scenario/ParamStore.h"
-#include "platform/scenario/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/services/Log.h"
 
 #include <cstdlib>

@@ -8,6 +8,7 @@
 #include "platform/scene/Text.h"
 #include "platform/services/Log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -108,7 +109,7 @@ TEST_F(ScenarioViewTest, BacklogListsThePagesReadAndBlocksPageTurns)
     click("BacklogButton");
     ASSERT_TRUE(active("Backlog"));
     std::vector<std::pair<std::string, std::string>> entries;
-    for (SceneObject* entry : m_scene->GetChildren(*at("Backlog/Content"))) {
+    for (SceneObject* entry : m_scene->GetChildren(*at("Backlog/List/Content"))) {
         if (entry->activeSelf())
             entries.emplace_back(
                 entry->Find("Name")->activeSelf() ? entry->Find("Name")->component<Text>()->text() : "",
@@ -133,4 +134,30 @@ TEST_F(ScenarioViewTest, EndScenarioHidesTheView)
     EXPECT_FALSE(at("")->activeSelf());
     m_engine.StartScenario("no-such-label");
     EXPECT_FALSE(at("")->activeSelf());
+}
+
+TEST_F(ScenarioViewTest, AFinishedPageShowsABlinkingMarkAndNamesTakeTheirSpeakersColours)
+{
+    m_engine.StartScenario("view");
+    m_scene->frame(1.0 / 60.0);
+    // The page has shown whole (text speed 0): the mark blinks, 0.5 s on, 0.3 s off.
+    std::vector<bool> lit;
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(active("MessageWindow/PageEnd"));
+        lit.push_back(at("MessageWindow/PageEnd")->component<Text>()->color().a == 255);
+        m_scene->frame(0.1);
+    }
+    EXPECT_NE(std::count(lit.begin(), lit.end(), true), 0);
+    EXPECT_NE(std::count(lit.begin(), lit.end(), false), 0);
+    // コノハ is not in the game's table of colours: the name keeps its own.
+    EXPECT_EQ(at("MessageWindow/Name")->component<Text>()->color(), *Color::parse("#ffd6e6"));
+
+    // While the page is still appearing, no mark.
+    m_engine.settings().textSpeed = 5.0;
+    click("TapArea");
+    m_scene->frame(1.0 / 60.0);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_FALSE(active("MessageWindow/PageEnd")) << i;
+        m_scene->frame(0.05);
+    }
 }

@@ -75,6 +75,29 @@ TEST(DisplayList, GreysButtonsThatAreNotInteractableAndDarkensThePressedOne)
     EXPECT_EQ(find(DisplayList::build(*scene), "/Canvas/Home/LockedButton", DrawKind::Fill)->color, normal);
 }
 
+TEST(DisplayList, ASelectedTabIsDrawnSelectedNotGreyed)
+{
+    auto scene = loadFrontendFixture("popup.json");
+    auto* button = scene->findPath("/Canvas/Home/LockedButton")->component<Button>();
+    button->setTab(true);
+    auto list = DisplayList::build(*scene);
+    std::vector<Color> fills;
+    for (auto& item : list.items())
+        if (item.object && item.object->path() == "/Canvas/Home/LockedButton" && item.kind == DrawKind::Fill)
+            fills.push_back(item.color);
+    // Its own colour, then the lighter plate and the accent bar over it.
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(fills[0], (Color { 0xee, 0x87, 0xb4, 255 }));
+    EXPECT_EQ(find(list, "/Canvas/Home/LockedButton/Text", DrawKind::Text)->runs[0].color.a, 255);
+    // A tab that can be tapped is an ordinary button.
+    button->setInteractable(true);
+    size_t count = 0;
+    auto again = DisplayList::build(*scene);
+    for (auto& item : again.items())
+        count += item.object && item.object->path() == "/Canvas/Home/LockedButton" && item.kind == DrawKind::Fill;
+    EXPECT_EQ(count, 1u);
+}
+
 TEST(DisplayList, ADimLayerIsItsRectangleLessItsCutOuts)
 {
     auto scene = loadFrontendFixture("popup.json");

@@ -3,7 +3,7 @@
 
 #include "platform/screens/Config.h"
 
-#include "../scenario/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/Runtime.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/Button.h"

@@ -4,6 +4,7 @@
 #include "platform/services/AssetFiles.h"
 
 #include "platform/services/CurlHttpClient.h"
+#include "support/TempFolder.h"
 #include "platform/services/ServerHttp.h"
 #include "support/RawHttp.h"
 
@@ -15,23 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Scratch {
-public:
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tovrin-assets-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~Scratch()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using Scratch = test::TempFolder;
 
 std::string readFile(const fs::path& file)
 {

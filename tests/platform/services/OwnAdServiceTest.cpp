@@ -3,7 +3,7 @@
 
 #include "platform/services/OwnAdService.h"
 
-#include "../scenario/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Scene.h"

@@ -1,4 +1,4 @@
-#include "platform/services/Sha256.h"
+#include "base/Sha256.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

@@ -1,4 +1,6 @@
-#include "platform/services/Sha256.h"
+#include "base/Sha256.h"
+
+#include "base/Hex.h"
 
 namespace tovrin {
 
@@ -93,13 +95,7 @@ std::string Sha256::hex(std::string_view bytes)
 {
     Sha256 sha;
     sha.update(bytes);
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (std::uint8_t b : sha.finish()) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
+    return Hex::lower(sha.finish());
 }
 
 } // namespace tovrin

@@ -1,0 +1,44 @@
+// Starts Debian's Chromium for the browser tests and benchmarks through
+// puppeteer-core: headless, no network of its own, a fresh profile, and a
+// phone's viewport (390 x 844 CSS pixels at a device pixel ratio of 3, touch).
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+function findChromium() {
+  if (process.env.TOVRIN_CHROMIUM) return process.env.TOVRIN_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(dir, name);
+      try { fs.accessSync(candidate, fs.constants.X_OK); return candidate; } catch (e) { /* next */ }
+    }
+  }
+  return null;
+}
+
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+async function launch(profile) {
+  const executablePath = findChromium();
+  if (!executablePath) throw new Error('no chromium on PATH (or TOVRIN_CHROMIUM)');
+  const userDataDir = profile || fs.mkdtempSync(path.join(os.tmpdir(), 'tovrin-chromium-'));
+  const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--disable-default-apps', '--mute-audio',
+    '--user-data-dir=' + userDataDir];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath, args, headless: true, defaultViewport: PHONE,
+    userDataDir });
+  return { browser, userDataDir };
+}
+
+async function phonePage(browser) {
+  const page = await browser.newPage();
+  await page.setViewport(PHONE);
+  await page.setUserAgent('Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+    'Chrome/156.0 Mobile Safari/537.36');
+  return page;
+}
+
+module.exports = { launch, phonePage, findChromium, PHONE };

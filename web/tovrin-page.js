@@ -1,0 +1,546 @@
+// The page around the web build: fits the canvas to the screen, draws what the
+// game asks for, runs the frame loop (animation frames only while something
+// moves), passes pointer, key and text input on, keeps the save in the
+// browser's storage and offers its export and import.
+'use strict';
+
+(function () {
+  const W = 1080, H = 1920;
+  const FONT = '"TovrinGothic", "IPAGothic", "IPAゴシック", sans-serif';
+  const canvas = document.getElementById('game');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const field = document.getElementById('field');
+  const statusLine = document.getElementById('status');
+  const params = new URLSearchParams(location.search);
+
+  let M = null; // the module
+  let api = null;
+  let hidden = document.visibilityState === 'hidden';
+  let raf = 0, timer = 0, last = 0, quit = false;
+  let clipDepth = 0;
+
+  // Figures the tests and benchmarks read.
+  const stats = window.tovrinStats = { ticks: 0, animationFrames: 0, firstFrameAt: 0, draws: 0, ready: false };
+
+  // ---- Layout: portrait, letterboxed, sharp at the device pixel ratio -------
+  function fit() {
+    const stage = document.getElementById('stage');
+    const sw = stage.clientWidth, sh = stage.clientHeight;
+    const scale = Math.min(sw / W, sh / H);
+    const cssW = Math.floor(W * scale), cssH = Math.floor(H * scale);
+    const dpr = window.devicePixelRatio || 1;
+    canvas.style.width = cssW + 'px';
+    canvas.style.height = cssH + 'px';
+    const pw = Math.round(cssW * dpr), ph = Math.round(cssH * dpr);
+    if (canvas.width !== pw || canvas.height !== ph) {
+      canvas.width = pw;
+      canvas.height = ph;
+      if (api) { api.invalidate(); wake(); }
+    }
+    placeField();
+  }
+  window.addEventListener('resize', fit);
+
+  // ---- Drawing ----------------------------------------------------------------
+  function css(rgba) {
+    return 'rgba(' + (rgba >>> 24) + ',' + ((rgba >>> 16) & 255) + ',' + ((rgba >>> 8) & 255) + ',' +
+      ((rgba & 255) / 255) + ')';
+  }
+  const pictures = new Map(); // name -> { image, state: 'loading' | 'ready' | 'failed', tints: Map }
+
+  function picture(name) {
+    let p = pictures.get(name);
+    if (p) return p;
+    p = { image: new Image(), state: 'loading', tints: new Map() };
+    pictures.set(name, p);
+    if (!/^[A-Za-z0-9_-]+$/.test(name)) {
+      console.warn('web: picture "' + name + '": not a plain name; drawn as its colour');
+      p.state = 'failed';
+      return p;
+    }
+    p.image.decoding = 'async';
+    p.image.onload = () => { p.state = 'ready'; if (api) { api.invalidate(); wake(); } };
+    p.image.onerror = () => {
+      p.state = 'failed';
+      console.warn('web: picture "' + name + '": cannot be loaded; drawn as its colour');
+      if (api) { api.invalidate(); wake(); }
+    };
+    p.image.src = 'images/' + name + '.png';
+    return p;
+  }
+
+  // A picture multiplied by a colour (greyed or tinted controls), cached.
+  function tinted(p, rgb) {
+    let t = p.tints.get(rgb);
+    if (t) return t;
+    const img = p.image;
+    t = document.createElement('canvas');
+    t.width = img.naturalWidth; t.height = img.naturalHeight;
+    const c = t.getContext('2d');
+    c.drawImage(img, 0, 0);
+    c.globalCompositeOperation = 'multiply';
+    c.fillStyle = 'rgb(' + (rgb >>> 16) + ',' + ((rgb >>> 8) & 255) + ',' + (rgb & 255) + ')';
+    c.fillRect(0, 0, t.width, t.height);
+    c.globalCompositeOperation = 'destination-in';
+    c.drawImage(img, 0, 0);
+    if (p.tints.size > 8) p.tints.clear();
+    p.tints.set(rgb, t);
+    return t;
+  }
+
+  const surface = {
+    clear() {
+      while (clipDepth > 0) { ctx.restore(); clipDepth--; }
+      ctx.setTransform(canvas.width / W, 0, 0, canvas.height / H, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = '#fff';
+      ctx.fillRect(0, 0, W, H);
+      stats.draws++;
+      if (!stats.firstFrameAt) stats.firstFrameAt = performance.now();
+    },
+    fill(x, y, w, h, rgba, radius) {
+      if (w <= 0 || h <= 0 || (rgba & 255) === 0) return;
+      ctx.fillStyle = css(rgba);
+      const r = Math.min(radius, w / 2, h / 2);
+      if (r > 1 && ctx.roundRect) {
+        ctx.beginPath();
+        ctx.roundRect(x, y, w, h, r);
+        ctx.fill();
+      } else {
+        ctx.fillRect(x, y, w, h);
+      }
+    },
+    picture(name, x, y, w, h, rgba, aspect) {
+      const p = picture(name);
+      if (p.state === 'loading') return;
+      if (p.state === 'failed') { surface.fill(x, y, w, h, rgba, 0); return; }
+      const img = p.image, iw = img.naturalWidth, ih = img.naturalHeight;
+      if (aspect && iw > 0 && ih > 0) {
+        const k = Math.min(w / iw, h / ih);
+        const fw = iw * k, fh = ih * k;
+        x += (w - fw) / 2; y += (h - fh) / 2; w = fw; h = fh;
+      }
+      const rgb = rgba >>> 8;
+      ctx.globalAlpha = (rgba & 255) / 255;
+      ctx.drawImage(rgb === 0xffffff ? img : tinted(p, rgb), x, y, w, h);
+      ctx.globalAlpha = 1;
+    },
+    text(text, x, y, size, rgba) {
+      ctx.font = size + 'px ' + FONT;
+      ctx.fillStyle = css(rgba);
+      ctx.textBaseline = 'alphabetic';
+      ctx.fillText(text, x, y);
+    },
+    pushClip(x, y, w, h) {
+      ctx.save();
+      clipDepth++;
+      ctx.beginPath();
+      ctx.rect(x, y, Math.max(0, w), Math.max(0, h));
+      ctx.clip();
+    },
+    popClip() {
+      if (clipDepth > 0) { ctx.restore(); clipDepth--; }
+    },
+    measure(codepoint) {
+      ctx.font = '100px ' + FONT;
+      return ctx.measureText(String.fromCodePoint(codepoint)).width;
+    },
+  };
+
+  // ---- The frame loop -----------------------------------------------------------
+  function step(fromAnimationFrame) {
+    if (fromAnimationFrame) stats.animationFrames++;
+    raf = 0;
+    timer = 0;
+    if (quit || hidden || !api) return;
+    const now = performance.now();
+    const dt = last ? (now - last) / 1000 : 1 / 60;
+    last = now;
+    const result = api.tick(dt);
+    stats.ticks++;
+    afterTick();
+    if (result === 2) {
+      quit = true;
+      statusLine.textContent = 'ゲームを終了しました。';
+      return;
+    }
+    schedule(result === 1);
+  }
+  function schedule(busy) {
+    if (hidden || quit) return;
+    if (busy) {
+      if (!raf) raf = requestAnimationFrame(() => step(true));
+    } else if (!raf && !timer) {
+      // Idle: timers and routines go on at ten frames a second, nothing is drawn.
+      timer = setTimeout(() => step(false), 100);
+    }
+  }
+  function wake() {
+    if (timer) { clearTimeout(timer); timer = 0; }
+    if (!raf && !hidden && !quit) raf = requestAnimationFrame(() => step(true));
+  }
+  document.addEventListener('visibilitychange', () => {
+    hidden = document.visibilityState === 'hidden';
+    if (hidden) {
+      if (raf) cancelAnimationFrame(raf);
+      if (timer) clearTimeout(timer);
+      raf = timer = 0;
+      syncSave();
+    } else {
+      last = performance.now();
+      wake();
+    }
+  });
+  window.addEventListener('pagehide', syncSave);
+
+  // ---- The save in the browser's storage (IndexedDB under /save) --------------
+  let saveSig = '', syncing = false, syncAgain = false;
+  function saveSignature() {
+    let s = '';
+    for (const name of M.FS.readdir('/save')) {
+      if (name === '.' || name === '..') continue;
+      try {
+        const st = M.FS.stat('/save/' + name);
+        s += name + ':' + st.size + ':' + (+st.mtime) + ';';
+      } catch (e) { /* removed meanwhile */ }
+    }
+    return s;
+  }
+  // Every frame's commit reaches the browser's storage: after a frame that
+  // changed the save, the files are written out (one after the other).
+  function syncSave(done) {
+    if (!M) return;
+    if (syncing) { syncAgain = true; return; }
+    syncing = true;
+    M.FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.error('web: the save cannot be written to the browser storage', err);
+      if (syncAgain) { syncAgain = false; syncSave(done); } else if (typeof done === 'function') done(err);
+    });
+  }
+  window.tovrinSyncSave = () => new Promise((resolve) => syncSave(resolve));
+
+  function afterTick() {
+    const sig = saveSignature();
+    if (sig !== saveSig) { saveSig = sig; syncSave(); }
+    updateField();
+  }
+
+  // ---- Pointer, wheel and keys -----------------------------------------------------
+  function toCanvas(e) {
+    const r = canvas.getBoundingClientRect();
+    return [(e.clientX - r.left) / r.width * W - W / 2, H / 2 - (e.clientY - r.top) / r.height * H];
+  }
+  let activePointer = null;
+  canvas.addEventListener('pointerdown', (e) => {
+    if (!api || activePointer !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
+    activePointer = e.pointerId;
+    canvas.setPointerCapture(e.pointerId);
+    const [x, y] = toCanvas(e);
+    api.pointer(0, x, y);
+    e.preventDefault();
+    wake();
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    if (e.pointerId !== activePointer) return;
+    const [x, y] = toCanvas(e);
+    api.pointer(1, x, y);
+    wake();
+  });
+  canvas.addEventListener('pointerup', (e) => {
+    if (e.pointerId !== activePointer) return;
+    activePointer = null;
+    const [x, y] = toCanvas(e);
+    api.pointer(2, x, y);
+    // The tap runs now, inside the gesture, so a field it focuses can open
+    // the phone's keyboard.
+    if (raf) { cancelAnimationFrame(raf); raf = 0; }
+    if (timer) { clearTimeout(timer); timer = 0; }
+    step(false);
+  });
+  canvas.addEventListener('pointercancel', (e) => {
+    if (e.pointerId !== activePointer) return;
+    activePointer = null;
+    api.pointer(3, 0, 0);
+    wake();
+  });
+  canvas.addEventListener('wheel', (e) => {
+    if (!api) return;
+    const [x, y] = toCanvas(e);
+    const lines = e.deltaMode === 1 ? e.deltaY : e.deltaY / 40;
+    api.wheel(x, y, lines * 40);
+    e.preventDefault();
+    wake();
+  }, { passive: false });
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  document.addEventListener('keydown', (e) => {
+    if (!api || e.target === field || document.querySelector('dialog[open]')) return;
+    if (['Enter', ' ', 'Escape', 'Control'].includes(e.key)) {
+      api.key(e.key, 1, e.repeat ? 1 : 0);
+      e.preventDefault();
+      wake();
+    }
+  });
+  document.addEventListener('keyup', (e) => {
+    if (!api || e.key !== 'Control') return;
+    api.key('Control', 0, 0);
+    wake();
+  });
+
+  // ---- Text input through the hidden field --------------------------------------
+  let fieldBox = null, composing = false, compositionBase = '', endingEdit = false;
+  function placeField() {
+    if (!fieldBox) { field.style.left = '-1000px'; return; }
+    const r = canvas.getBoundingClientRect();
+    field.style.left = (r.left + fieldBox.x / W * r.width) + 'px';
+    field.style.top = (r.top + fieldBox.y / H * r.height) + 'px';
+    field.style.width = Math.max(10, fieldBox.w / W * r.width) + 'px';
+    field.style.height = Math.max(10, fieldBox.h / H * r.height) + 'px';
+  }
+  function updateField() {
+    const json = api.focus();
+    const box = json ? JSON.parse(json) : null;
+    if (box && !fieldBox) {
+      fieldBox = box;
+      field.value = box.text;
+      placeField();
+      field.focus({ preventScroll: true });
+    } else if (!box && fieldBox) {
+      fieldBox = null;
+      placeField();
+      if (document.activeElement === field) { endingEdit = true; field.blur(); endingEdit = false; }
+    } else if (box) {
+      fieldBox = box;
+      placeField();
+      // The game may refuse a character (its length limit).
+      if (!composing && field.value !== box.text) field.value = box.text;
+    }
+  }
+  field.addEventListener('compositionstart', () => { composing = true; compositionBase = field.value; });
+  field.addEventListener('compositionupdate', (e) => {
+    if (!api) return;
+    api.fieldText(compositionBase, e.data || '');
+    wake();
+  });
+  field.addEventListener('compositionend', () => {
+    composing = false;
+    api.fieldText(field.value, '');
+    wake();
+  });
+  field.addEventListener('input', (e) => {
+    if (composing || e.isComposing) return;
+    api.fieldText(field.value, '');
+    wake();
+  });
+  field.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter' || e.key === 'Escape') {
+      if (e.isComposing) return;
+      api.key(e.key, 1, 0);
+      e.preventDefault();
+      wake();
+    }
+  });
+  field.addEventListener('blur', () => {
+    if (endingEdit || !fieldBox || !api) return;
+    api.endEdit();
+    wake();
+  });
+
+  // ---- Menu: save export and import, full screen --------------------------------
+  const menu = document.getElementById('menu');
+  const message = document.getElementById('message');
+  function ask(text, withCancel) {
+    return new Promise((resolve) => {
+      document.getElementById('message-text').textContent = text;
+      document.getElementById('message-cancel').hidden = !withCancel;
+      const ok = document.getElementById('message-ok'), cancel = document.getElementById('message-cancel');
+      const done = (answer) => { ok.onclick = cancel.onclick = null; message.close(); resolve(answer); };
+      ok.onclick = () => done(true);
+      cancel.onclick = () => done(false);
+      message.showModal();
+    });
+  }
+  document.getElementById('menu-button').addEventListener('click', () => menu.showModal());
+  document.getElementById('menu-close').addEventListener('click', () => menu.close());
+  document.getElementById('fullscreen').addEventListener('click', () => {
+    menu.close();
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
+  });
+  document.getElementById('export').addEventListener('click', () => {
+    menu.close();
+    const path = '/tmp/tovrin-save.sqlite';
+    const problem = api.exportSave(path);
+    if (problem) { ask('セーブを書き出せませんでした。\n' + problem, false); return; }
+    const bytes = M.FS.readFile(path);
+    M.FS.unlink(path);
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/vnd.sqlite3' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = 'tovrin-save.sqlite';
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  });
+  const importFile = document.getElementById('import-file');
+  document.getElementById('import').addEventListener('click', () => { menu.close(); importFile.click(); });
+  importFile.addEventListener('change', async () => {
+    const file = importFile.files[0];
+    importFile.value = '';
+    if (!file) return;
+    const incoming = '/tmp/incoming.sqlite';
+    M.FS.writeFile(incoming, new Uint8Array(await file.arrayBuffer()));
+    const problem = api.checkSave(incoming);
+    if (problem) {
+      M.FS.unlink(incoming);
+      await ask('このファイルはセーブとして読み込めません。\n' + file.name + ': ' + problem, false);
+      return;
+    }
+    if (!await ask('今のセーブを「' + file.name + '」で置き換えます。よろしいですか？\n（今のセーブは残しておきます）', true)) {
+      M.FS.unlink(incoming);
+      return;
+    }
+    // The game takes the file at its next start, before it opens the save.
+    M.FS.writeFile('/save/import.sqlite', M.FS.readFile(incoming));
+    M.FS.unlink(incoming);
+    syncSave(() => location.reload());
+  });
+
+  // ---- Network: the game's requests through fetch -----------------------------------
+  const requests = new Map(); // id -> AbortController
+  const REQUEST_SECONDS = 20;
+  function httpDone(id, status, bytes, error) {
+    if (!requests.has(id) || !M) return;
+    requests.delete(id);
+    const body = bytes && bytes.length ? M._malloc(bytes.length) : 0;
+    if (body) M.HEAPU8.set(bytes, body);
+    M.ccall('tovrin_http_done', null, ['number', 'number', 'number', 'number', 'string'],
+      [id, status, body, bytes ? bytes.length : 0, error || '']);
+    if (body) M._free(body);
+    wake();
+  }
+  async function http(id, post, url, body, limit) {
+    const control = new AbortController();
+    requests.set(id, control);
+    let timedOut = false;
+    const timer = setTimeout(() => { timedOut = true; control.abort(); }, REQUEST_SECONDS * 1000);
+    try {
+      const response = await fetch(url, {
+        method: post ? 'POST' : 'GET',
+        body: post ? body : undefined,
+        headers: post ? { 'Content-Type': 'application/x-www-form-urlencoded; charset=UTF-8' } : undefined,
+        signal: control.signal, cache: 'no-store', credentials: 'same-origin', redirect: 'follow',
+      });
+      const announced = +(response.headers.get('Content-Length') || 0);
+      if (announced > limit) { control.abort(); httpDone(id, -2, null, ''); return; }
+      const reader = response.body.getReader();
+      const chunks = [];
+      let size = 0;
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        size += value.length;
+        if (size > limit) { control.abort(); httpDone(id, -2, null, ''); return; }
+        chunks.push(value);
+      }
+      const bytes = new Uint8Array(size);
+      let at = 0;
+      for (const c of chunks) { bytes.set(c, at); at += c.length; }
+      httpDone(id, response.status, bytes, '');
+    } catch (e) {
+      httpDone(id, timedOut ? -1 : 0, null, timedOut ? 'timed out' : String(e && e.message || e));
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+  function httpCancel(id) {
+    const control = requests.get(id);
+    requests.delete(id);
+    if (control) control.abort();
+  }
+
+  // ---- Start ----------------------------------------------------------------------
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const s = document.createElement('script');
+      s.src = src;
+      s.onload = resolve;
+      s.onerror = () => reject(new Error('cannot load ' + src));
+      document.head.appendChild(s);
+    });
+  }
+
+  async function start() {
+    fit();
+    const fontReady = document.fonts && document.fonts.load('40px "TovrinGothic"', 'あ')
+      .catch(() => console.warn('web: the game font cannot be loaded; the phone\'s own font is used'));
+    await loadScript('tovrin-audio.js');
+    await loadScript('tovrin-web.js');
+    M = await window.createTovrin({
+      preRun: [(m) => {
+        m.FS.mkdir('/save');
+        m.FS.mount(m.IDBFS, {}, '/save');
+        m.addRunDependency('save');
+        m.FS.syncfs(true, (err) => {
+          if (err) console.error('web: the browser storage cannot be read', err);
+          m.removeRunDependency('save');
+        });
+      }],
+      print: (t) => console.log(t),
+      printErr: (t) => console.warn(t),
+    });
+    await fontReady;
+    api = {
+      tick: M.cwrap('tovrin_tick', 'number', ['number']),
+      pointer: M.cwrap('tovrin_pointer', null, ['number', 'number', 'number']),
+      wheel: M.cwrap('tovrin_wheel', null, ['number', 'number', 'number']),
+      key: M.cwrap('tovrin_key', null, ['string', 'number', 'number']),
+      fieldText: M.cwrap('tovrin_field_text', null, ['string', 'string']),
+      endEdit: M.cwrap('tovrin_end_edit', null, []),
+      focus: M.cwrap('tovrin_focus', 'string', []),
+      invalidate: M.cwrap('tovrin_invalidate', null, []),
+      exportSave: M.cwrap('tovrin_export_save', 'string', ['string']),
+      checkSave: M.cwrap('tovrin_check_save', 'string', ['string']),
+      probe: M.cwrap('tovrin_probe', 'string', ['string']),
+    };
+    M.tovrinCanvas = surface;
+    // Sound: Web Audio, from the first tap or key on (as browsers require).
+    if (typeof TovrinAudio === 'function') M.tovrinAudio = new TovrinAudio('audio/', window); // eslint-disable-line no-undef
+    M.tovrinHttp = http;
+    M.tovrinHttpCancel = httpCancel;
+    const started = M.ccall('tovrin_start', 'number', ['string'], [location.origin]);
+    if (started !== 0) {
+      statusLine.textContent = 'ゲームを始められませんでした（データに問題があります）。';
+      api = null;
+      return;
+    }
+    const imported = M.ccall('tovrin_import_result', 'string', [], []);
+    statusLine.textContent = '';
+    saveSig = saveSignature();
+    if (imported === 'ok') {
+      syncSave();
+      ask('セーブを読み込みました。', false);
+    } else if (imported) {
+      ask('セーブを読み込めませんでした。\n' + imported, false);
+    }
+    stats.ready = true;
+    wake();
+  }
+
+  // For tests: an object by its path, with the page point where a tap reaches it.
+  function probe(path) {
+    if (!api) return { found: false, error: 'the game has not started' };
+    const p = JSON.parse(api.probe(path));
+    if (p.point) {
+      const r = canvas.getBoundingClientRect();
+      p.client = [r.left + (p.point[0] + W / 2) / W * r.width, r.top + (H / 2 - p.point[1]) / H * r.height];
+    }
+    return p;
+  }
+  window.tovrin = { surface, probe, get api() { return api; }, get module() { return M; }, params };
+  start().catch((e) => {
+    console.error(e);
+    statusLine.textContent = 'ゲームを始められませんでした。';
+  });
+})();
