@@ -232,6 +232,8 @@ void Runtime::applySettings()
     if (m_scene)
         m_scene->setTransitionSeconds(m_settings.transitionSeconds);
     m_audio->applySettings(m_settings);
+    if (m_settingsApplied)
+        m_settingsApplied(m_settings);
 }
 
 bool Runtime::saveSettings(std::string& problem)

@@ -111,6 +111,9 @@ public:
     // Called after each scene load, before it starts (front-ends attach their
     // own views here).
     void onSceneLoaded(std::function<void(Scene&)> callback) { m_sceneLoaded = std::move(callback); }
+    // Called after the settings have been applied (the configuration screen
+    // changed one), so a front-end applies what is its own (the window scale).
+    void onSettingsApplied(std::function<void(const Settings&)> callback) { m_settingsApplied = std::move(callback); }
 
     // Applies the reading and window settings to the engine and the scene.
     void applySettings();
@@ -155,6 +158,7 @@ private:
     RecordingUrlOpener* m_recordingUrls = nullptr;
     FixedDeviceInfo* m_fixedDevice = nullptr;
     std::function<void(Scene&)> m_sceneLoaded;
+    std::function<void(const Settings&)> m_settingsApplied;
     bool m_quit = false;
     int m_pendingScene = -1;
     bool m_pendingData = false;

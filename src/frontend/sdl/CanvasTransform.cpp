@@ -34,4 +34,16 @@ Vec2 CanvasTransform::toCanvas(float pixelX, float pixelY) const
         kCanvasHeight / 2 - (pixelY - m_offsetY) / m_scale };
 }
 
+PixelRect CanvasTransform::windowSize(double scale, int maxWidth, int maxHeight, int frameWidth, int frameHeight)
+{
+    double s = std::clamp(scale, 0.1, 4.0);
+    if (maxWidth > 0)
+        s = std::min(s, std::max(1, maxWidth - frameWidth) / static_cast<double>(kCanvasWidth));
+    if (maxHeight > 0)
+        s = std::min(s, std::max(1, maxHeight - frameHeight) / static_cast<double>(kCanvasHeight));
+    int w = std::max(1, static_cast<int>(std::floor(kCanvasWidth * s)));
+    int h = std::max(1, static_cast<int>(std::floor(kCanvasHeight * s)));
+    return { 0, 0, w, h };
+}
+
 } // namespace tovrin

@@ -19,6 +19,11 @@ public:
     CanvasTransform() = default;
     // Fits the canvas into a target of `width` x `height` pixels.
     static CanvasTransform fit(int width, int height);
+    // The size of a window showing the canvas at `scale`, shrunk (keeping the
+    // canvas's shape) so that it and its frame (`frameWidth` x `frameHeight`
+    // pixels of borders and title bar) fit an area of `maxWidth` x
+    // `maxHeight`, the display's usable area (0: no limit).
+    static PixelRect windowSize(double scale, int maxWidth, int maxHeight, int frameWidth, int frameHeight);
 
     float scale() const { return m_scale; }
     // The canvas area inside the target.

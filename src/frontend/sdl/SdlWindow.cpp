@@ -41,6 +41,7 @@ SdlWindow::SdlWindow(Runtime& runtime, SdlFrontendOptions options)
 
 SdlWindow::~SdlWindow()
 {
+    m_runtime.onSettingsApplied({});
     if (m_audio) {
         m_runtime.audio().setBackend(nullptr);
         m_audio.reset();
@@ -85,15 +86,15 @@ bool SdlWindow::open(std::string& problem)
     }
     StartTrace::mark("SDL video");
     const auto& settings = m_runtime.settings();
-    double scale = std::clamp(settings.windowScale, 0.1, 4.0);
-    int width = static_cast<int>(std::lround(kCanvasWidth * scale));
-    int height = static_cast<int>(std::lround(kCanvasHeight * scale));
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0 && height > mode.h * 0.95) {
-        // A window taller than the screen: keep the canvas's shape, fit the height.
-        height = static_cast<int>(mode.h * 0.9);
-        width = static_cast<int>(height * kCanvasWidth / kCanvasHeight);
-    }
+    // Never larger than the display's usable area (less its panels), with room
+    // for a title bar until the window manager says how large its frame is.
+    SDL_Rect usable {};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        usable = {};
+    PixelRect size = CanvasTransform::windowSize(settings.windowScale, usable.w, usable.h, 0, kTitleBarGuess);
+    int width = size.w;
+    int height = size.h;
+    m_appliedScale = settings.windowScale;
     Uint32 flags = SDL_WINDOW_RESIZABLE | (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     m_window
         = SDL_CreateWindow("Tovrin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -125,8 +126,44 @@ bool SdlWindow::open(std::string& problem)
     StartTrace::mark("font read");
     // Text input runs only while a field has the focus (SDL starts it by default).
     SDL_StopTextInput();
+    fitWindow(settings.windowScale);
     resized();
+    // A change of the window scale in the configuration applies at once.
+    m_runtime.onSettingsApplied([this](const Settings& applied) {
+        if (applied.windowScale != m_appliedScale) {
+            m_appliedScale = applied.windowScale;
+            fitWindow(applied.windowScale);
+        }
+    });
     return true;
+}
+
+void SdlWindow::fitWindow(double scale)
+{
+    if (!m_window || (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP))
+        return;
+    int display = std::max(0, SDL_GetWindowDisplayIndex(m_window));
+    SDL_Rect usable {};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
+        usable = {};
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0)
+        top = kTitleBarGuess;
+    PixelRect size = CanvasTransform::windowSize(scale, usable.w, usable.h, left + right, top + bottom);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    if (w == size.w && h == size.h)
+        return;
+    SDL_SetWindowSize(m_window, size.w, size.h);
+    if (usable.w > 0 && usable.h > 0) {
+        // Kept inside the usable area, frame and all.
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(m_window, &x, &y);
+        x = std::clamp(x, usable.x + left, std::max(usable.x + left, usable.x + usable.w - right - size.w));
+        y = std::clamp(y, usable.y + top, std::max(usable.y + top, usable.y + usable.h - bottom - size.h));
+        SDL_SetWindowPosition(m_window, x, y);
+    }
+    resized();
 }
 
 void SdlWindow::openAudio()
@@ -462,6 +499,12 @@ void SdlWindow::key(const SDL_KeyboardEvent& event)
         bool full = !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_SetWindowFullscreen(m_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         m_runtime.settings().fullscreen = full;
+        // Remembered for the next start.
+        std::string problem;
+        if (!m_runtime.saveSettings(problem))
+            m_runtime.log().warning("window: the full-screen setting was not saved: " + problem);
+        if (!full)
+            fitWindow(m_runtime.settings().windowScale);
         resized();
         return;
     }

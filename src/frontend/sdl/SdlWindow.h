@@ -79,6 +79,11 @@ private:
 
     Runtime& m_runtime;
     SdlFrontendOptions m_options;
+    // Sized to the window scale within the display's usable area.
+    void fitWindow(double scale);
+    // Pixels a title bar takes, until the window manager tells.
+    static constexpr int kTitleBarGuess = 40;
+    double m_appliedScale = 0;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_sdl = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;

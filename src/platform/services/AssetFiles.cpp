@@ -462,7 +462,7 @@ bool AssetFiles::commit(const AssetManifest& manifest, std::string& problem)
         if (!it->is_regular_file(fileError))
             continue;
         std::string path = fs::relative(it->path(), m_bundled, fileError).generic_string();
-        if (fileError || !isSafePath(path) || listed.count(path))
+        if (fileError || !SafePath::isSafe(path) || listed.count(path))
             continue;
         ok = place(it->path(), staging / fs::path(path), problem);
     }

@@ -192,6 +192,41 @@ TEST_F(SdlWindowInput, EscapeClosesThePopUpAndTheListScrolls)
     EXPECT_EQ(taps, 0);
 }
 
+TEST_F(SdlWindowInput, AChangeOfTheWindowScaleAppliesAtOnce)
+{
+    m_runtime->settings().windowScale = 0.3;
+    m_runtime->applySettings();
+    SDL_Point size = m_window->size();
+    EXPECT_EQ(size.x, 324);
+    EXPECT_EQ(size.y, 576);
+}
+
+// The window for a scale, within the display's usable area less the frame.
+TEST(CanvasTransformWindow, FitsTheUsableAreaKeepingTheCanvasShape)
+{
+    struct Case {
+        const char* what;
+        double scale;
+        int maxWidth, maxHeight, frameWidth, frameHeight;
+        int width, height;
+    };
+    const Case cases[] = {
+        { "room enough", 0.45, 1920, 1080, 0, 40, 486, 864 },
+        { "no limit known", 0.5, 0, 0, 0, 0, 540, 960 },
+        { "0.50 on a 1024-pixel screen less its panel", 0.5, 1280, 994, 0, 40, 536, 954 },
+        { "too tall: fits the height less the title bar", 0.5, 1280, 960, 0, 40, 517, 920 },
+        { "too wide for a narrow area", 1.0, 600, 2000, 10, 0, 590, 1048 },
+        { "a scale out of range is clamped", 9.0, 0, 0, 0, 0, 4320, 7680 },
+    };
+    for (auto& c : cases) {
+        PixelRect r = CanvasTransform::windowSize(c.scale, c.maxWidth, c.maxHeight, c.frameWidth, c.frameHeight);
+        EXPECT_EQ(r.w, c.width) << c.what;
+        EXPECT_EQ(r.h, c.height) << c.what;
+        if (c.maxHeight > 0)
+            EXPECT_LE(r.h + c.frameHeight, c.maxHeight) << c.what;
+    }
+}
+
 TEST_F(SdlWindowInput, AMinimisedWindowPausesTheSoundUntilItIsRestored)
 {
     auto windowEvent = [](Uint8 what) {
