@@ -110,11 +110,12 @@ public:
         runtime.setService(m_assets.get());
     }
 
-    // Starts the embedded server when no address is set (after Runtime::load,
-    // which knows the data set's version). Returns false when it cannot start.
-    bool connect(Runtime& runtime)
+    // Sets the server's address, or starts the embedded server when none is
+    // set (it takes the data version from the data folder it serves); before
+    // Runtime::load, whose scene asks the server at once. Returns false when it cannot start.
+    bool connect()
     {
-        const std::string& address = runtime.settings().serverAddress;
+        const std::string& address = m_settings.serverAddress;
         if (!address.empty()) {
             m_http->setBaseAddress(address);
             std::cerr << "server: " << address << "\n";
@@ -123,7 +124,6 @@ public:
         ServerSettings settings;
         settings.port = 0;
         settings.workerThreads = 4;
-        settings.dataVersion = runtime.params().dataVersion();
         settings.dataFolder = m_dataDir;
         settings.rateLimitPerSecond = 0; // one player, who may log a lot
         settings.sqlitePath = serverLogPath();
@@ -201,6 +201,8 @@ int play(const PlayOptions& o)
     Runtime runtime(options, game::registerGameBehaviours);
     runtime.log().setRecording(scripted);
     server.attach(runtime);
+    if (!server.connect())
+        return 2;
     std::vector<std::string> errors;
     if (!runtime.load(errors)) {
         std::cerr << "tovrin: the game cannot start:\n";
@@ -208,8 +210,6 @@ int play(const PlayOptions& o)
             std::cerr << "  " << e << "\n";
         return 2;
     }
-    if (!server.connect(runtime))
-        return 2;
     if (scripted) {
         ScriptRunner runner(runtime, std::cout);
         // With --window the script is played in the window: every frame is

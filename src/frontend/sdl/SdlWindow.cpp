@@ -254,6 +254,11 @@ void SdlWindow::loop(const std::function<bool()>& done)
         if (&scene() != m_drawnScene) {
             m_drawnScene = &scene();
             m_renderer->invalidate();
+            // A data update read a new data set: its pictures replace the ones loaded.
+            if (auto folder = m_runtime.dataFolder(); folder != m_drawnDataFolder) {
+                m_drawnDataFolder = folder;
+                m_renderer->forgetPictures();
+            }
         }
         if (m_renderer->drawIfChanged(scene(), m_display)) {
             SDL_RenderPresent(m_sdl);
