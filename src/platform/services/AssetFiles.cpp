@@ -400,6 +400,8 @@ bool AssetFiles::inUse(const AssetManifest& manifest) const
 {
     auto folder = dataFolder();
     for (const auto& file : manifest.files) {
+        if (m_frontEndFiles && m_frontEndFiles(file.path))
+            continue;
         auto hash = fileHash(folder / fs::path(file.path));
         if (!hash || *hash != file.sha256)
             return false;

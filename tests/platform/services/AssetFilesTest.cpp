@@ -176,11 +176,14 @@ TEST(AssetFiles, FilesTheFrontEndLoadsItselfAreNotDownloaded)
     auto missing = assets.missing(manifest);
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0].path, "changed.txt");
+    EXPECT_FALSE(assets.inUse(manifest));
     ASSERT_TRUE(download(assets, served, missing[0]));
     std::string problem;
     ASSERT_TRUE(assets.commit(manifest, problem)) << problem;
     EXPECT_EQ(*assets.read("changed.txt"), "new text");
     EXPECT_FALSE(assets.locate("images/bg.png"));
+    // The committed set is the one in use: nothing is fetched or committed again.
+    EXPECT_TRUE(assets.inUse(manifest));
 }
 
 TEST(AssetFiles, ARefusedSetGivesWayToTheBundledDataAndIsNotCommittedAgain)
