@@ -3,6 +3,7 @@
 #include "platform/scenario/ParamDeclarations.h"
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/SaveReadPages.h"
+#include "platform/scenario/SaveNotice.h"
 #include "platform/scenario/SaveStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scenario/ScenarioLibrary.h"
@@ -20,6 +21,8 @@
 #include "platform/services/ScriptedAdService.h"
 #include "platform/services/TextResources.h"
 #include "platform/services/UrlOpener.h"
+
+#include <iostream>
 
 namespace tovrin {
 
@@ -110,11 +113,28 @@ Runtime::Runtime(RuntimeOptions options, Registration registerGame)
 
 Runtime::~Runtime()
 {
+    reportUnsaved();
     // The scene's behaviours hold hooks on the log and other services; the
     // engine must stop using the save's read pages before the save closes.
     m_scene.reset();
     m_scenario->setReadPages(nullptr);
     m_audio->setBackend(nullptr);
+}
+
+void Runtime::reportUnsaved()
+{
+    if (!m_params || m_savePath.empty())
+        return;
+    if (m_save)
+        m_params->commit(); // a last try
+    if (!m_params->dirty() && m_save)
+        return;
+    if (m_save && m_save->failing())
+        m_unsavedBecause = SaveNotice::reasonText(m_save->fault());
+    if (m_unsavedBecause.empty() || !m_changedThisRun)
+        return;
+    std::cerr << "tovrin: the last changes of this game were not saved to " << m_savePath.string() << " ("
+              << m_unsavedBecause << ")\n";
 }
 
 bool Runtime::load(std::vector<std::string>& errors)
@@ -142,13 +162,17 @@ bool Runtime::load(std::vector<std::string>& errors)
     if (!savePath.empty()) {
         m_save = std::make_unique<SaveStore>(*m_log);
         auto opened = m_save->open(savePath);
-        if (!opened) {
-            errors.push_back("save " + savePath.string() + ": " + opened.problem);
-            return false;
+        if (opened) {
+            m_params->attachSave(m_save.get());
+            m_readPages = std::make_unique<SaveReadPages>(*m_save);
+            m_scenario->setReadPages(m_readPages.get());
+        } else {
+            // The game starts all the same, without saving, and says why.
+            m_unsavedBecause = SaveNotice::reasonText(opened.fault);
+            m_saveNotice.cannotOpen(opened.fault);
+            m_save.reset();
         }
-        m_params->attachSave(m_save.get());
-        m_readPages = std::make_unique<SaveReadPages>(*m_save);
-        m_scenario->setReadPages(m_readPages.get());
+        m_savePath = savePath;
     }
     applySettings();
     if (loadScene(errors))
@@ -290,9 +314,11 @@ void Runtime::frame(double dt)
         m_services.http->dispatch();
     m_scene->frame(dt);
     updateAudio();
+    m_changedThisRun = m_changedThisRun || m_params->dirty();
     m_params->commit();
     if (m_readPages)
         m_readPages->flush();
+    m_saveNotice.update(m_save.get(), m_services.dialog);
     if (m_pendingData) {
         m_pendingData = false;
         m_pendingScene = -1;

@@ -10,6 +10,7 @@
 // scene reload takes place.
 
 #include "platform/Services.h"
+#include "platform/scenario/SaveNotice.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/Settings.h"
@@ -126,6 +127,9 @@ private:
     void reloadDataSet();
     // Tells the audio what the scenario and the advert want after a frame.
     void updateAudio();
+    // At the end: a clear message on standard error when changes of this run
+    // did not reach the save (a full disk, a save that could not be opened).
+    void reportUnsaved();
 
     RuntimeOptions m_options;
     Registration m_registerGame;
@@ -137,6 +141,10 @@ private:
     std::unique_ptr<Random> m_random;
     std::unique_ptr<ParamStore> m_params;
     std::unique_ptr<SaveStore> m_save;
+    std::filesystem::path m_savePath; // empty: the game keeps nothing on disk by choice
+    std::string m_unsavedBecause; // why the save could not be opened, empty if it was
+    SaveNotice m_saveNotice;
+    bool m_changedThisRun = false;
     std::unique_ptr<SaveReadPages> m_readPages;
     std::unique_ptr<ScenarioEngine> m_scenario;
     std::unique_ptr<UrlOpener> m_urlOpener;
