@@ -1,8 +1,12 @@
 #include "platform/Runtime.h"
+#include "platform/services/StartTrace.h"
+
+#include <algorithm>
 
 #include "platform/scenario/ParamDeclarations.h"
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/SaveReadPages.h"
+#include "platform/scenario/SaveNotice.h"
 #include "platform/scenario/SaveStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scenario/ScenarioLibrary.h"
@@ -20,6 +24,8 @@
 #include "platform/services/ScriptedAdService.h"
 #include "platform/services/TextResources.h"
 #include "platform/services/UrlOpener.h"
+
+#include <iostream>
 
 namespace tovrin {
 
@@ -110,11 +116,28 @@ Runtime::Runtime(RuntimeOptions options, Registration registerGame)
 
 Runtime::~Runtime()
 {
+    reportUnsaved();
     // The scene's behaviours hold hooks on the log and other services; the
     // engine must stop using the save's read pages before the save closes.
     m_scene.reset();
     m_scenario->setReadPages(nullptr);
     m_audio->setBackend(nullptr);
+}
+
+void Runtime::reportUnsaved()
+{
+    if (!m_params || m_savePath.empty())
+        return;
+    if (m_save)
+        m_params->commit(); // a last try
+    if (!m_params->dirty() && m_save)
+        return;
+    if (m_save && m_save->failing())
+        m_unsavedBecause = SaveNotice::reasonText(m_save->fault());
+    if (m_unsavedBecause.empty() || !m_changedThisRun)
+        return;
+    std::cerr << "tovrin: the last changes of this game were not saved to " << m_savePath.string() << " ("
+              << m_unsavedBecause << ")\n";
 }
 
 bool Runtime::load(std::vector<std::string>& errors)
@@ -129,9 +152,12 @@ bool Runtime::load(std::vector<std::string>& errors)
         for (auto& p : problems)
             m_log->warning("settings: " + p);
     }
+    StartTrace::mark("settings");
 
     // A downloaded data set that cannot be loaded gives way to the bundled one.
-    if (!loadDataSet(errors) && !(dropBrokenSet(errors) && loadDataSet(errors)))
+    bool loaded = loadDataSet(errors) || (dropBrokenSet(errors) && loadDataSet(errors));
+    StartTrace::mark("parameters, audio catalogue and scenarios");
+    if (!loaded)
         return false;
 
     std::filesystem::path savePath;
@@ -142,18 +168,23 @@ bool Runtime::load(std::vector<std::string>& errors)
     if (!savePath.empty()) {
         m_save = std::make_unique<SaveStore>(*m_log);
         auto opened = m_save->open(savePath);
-        if (!opened) {
-            errors.push_back("save " + savePath.string() + ": " + opened.problem);
-            return false;
+        if (opened) {
+            m_params->attachSave(m_save.get());
+            m_readPages = std::make_unique<SaveReadPages>(*m_save);
+            m_scenario->setReadPages(m_readPages.get());
+        } else {
+            // The game starts all the same, without saving, and says why.
+            m_unsavedBecause = SaveNotice::reasonText(opened.fault);
+            m_saveNotice.cannotOpen(opened.fault);
+            m_save.reset();
         }
-        m_params->attachSave(m_save.get());
-        m_readPages = std::make_unique<SaveReadPages>(*m_save);
-        m_scenario->setReadPages(m_readPages.get());
+        m_savePath = savePath;
     }
+    StartTrace::mark("save");
     applySettings();
-    if (loadScene(errors))
-        return true;
-    return dropBrokenSet(errors) && loadDataSet(errors) && loadScene(errors);
+    loaded = loadScene(errors) || (dropBrokenSet(errors) && loadDataSet(errors) && loadScene(errors));
+    StartTrace::mark("scene");
+    return loaded;
 }
 
 std::filesystem::path Runtime::dataFolder() const
@@ -275,6 +306,15 @@ void Runtime::reloadScene()
     }
 }
 
+double Runtime::idleSeconds()
+{
+    constexpr double kLongestIdle = 1.0;
+    constexpr double kPoll = 0.1;
+    if (!m_scenario->IsScenarioEnded() || (m_services.http && m_services.http->pending() > 0))
+        return kPoll;
+    return std::clamp(m_scene->nextWakeTime() - m_scene->time(), 0.0, kLongestIdle);
+}
+
 void Runtime::frame(double dt)
 {
     if (m_options.scripted && m_services.http && m_services.http->pending() > 0)
@@ -288,9 +328,11 @@ void Runtime::frame(double dt)
         m_services.http->dispatch();
     m_scene->frame(dt);
     updateAudio();
+    m_changedThisRun = m_changedThisRun || m_params->dirty();
     m_params->commit();
     if (m_readPages)
         m_readPages->flush();
+    m_saveNotice.update(m_save.get(), m_services.dialog);
     if (m_pendingData) {
         m_pendingData = false;
         m_pendingScene = -1;

@@ -10,6 +10,7 @@
 // scene reload takes place.
 
 #include "platform/Services.h"
+#include "platform/scenario/SaveNotice.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/Settings.h"
@@ -71,6 +72,11 @@ public:
     void frame(double dt);
     // Runs frames of 1/60 s until `seconds` of frame time have passed.
     void run(double seconds);
+    // How long a front-end without input may wait before the next frame: until
+    // the scene's next wake-up (Scene::wakeIn, routines), at most one second
+    // for screens that follow the clock without asking; while a story plays or
+    // HTTP requests are out, a tenth of a second.
+    double idleSeconds();
 
     Scene& scene() { return *m_scene; }
     Services& services() { return m_services; }
@@ -123,6 +129,9 @@ private:
     void reloadDataSet();
     // Tells the audio what the scenario and the advert want after a frame.
     void updateAudio();
+    // At the end: a clear message on standard error when changes of this run
+    // did not reach the save (a full disk, a save that could not be opened).
+    void reportUnsaved();
 
     RuntimeOptions m_options;
     Registration m_registerGame;
@@ -134,6 +143,10 @@ private:
     std::unique_ptr<Random> m_random;
     std::unique_ptr<ParamStore> m_params;
     std::unique_ptr<SaveStore> m_save;
+    std::filesystem::path m_savePath; // empty: the game keeps nothing on disk by choice
+    std::string m_unsavedBecause; // why the save could not be opened, empty if it was
+    SaveNotice m_saveNotice;
+    bool m_changedThisRun = false;
     std::unique_ptr<SaveReadPages> m_readPages;
     std::unique_ptr<ScenarioEngine> m_scenario;
     std::unique_ptr<UrlOpener> m_urlOpener;

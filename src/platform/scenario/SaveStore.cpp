@@ -415,9 +415,11 @@ bool SaveStore::readValues(std::string& problem)
 SaveStore::FileState SaveStore::openFile(bool& created, std::string& problem)
 {
     created = false;
+    m_openFault = SaveFault::None;
     int code = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {
         problem = "cannot open: " + lastError();
+        m_openFault = faultOf(code);
         return FileState::Unavailable;
     }
     sqlite3_extended_result_codes(m_db, 1);
@@ -429,6 +431,7 @@ SaveStore::FileState SaveStore::openFile(bool& created, std::string& problem)
     std::string lockProblem;
     if (!exec("PRAGMA locking_mode = EXCLUSIVE", lockProblem)) {
         problem = "cannot lock the save: " + lockProblem;
+        m_openFault = SaveFault::InUse;
         return FileState::Unavailable;
     }
     sqlite3_busy_timeout(m_db, 200);
@@ -437,10 +440,12 @@ SaveStore::FileState SaveStore::openFile(bool& created, std::string& problem)
         int primary = failed & 0xff;
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
             problem = "the save is in use by another running game (" + lastError() + ")";
+            m_openFault = SaveFault::InUse;
             return FileState::Unavailable;
         }
         if (!fileIsBroken(failed)) {
             problem = "cannot read the file: " + lastError();
+            m_openFault = faultOf(failed);
             return FileState::Unavailable;
         }
         problem = what + ": " + lastError();
@@ -478,10 +483,13 @@ SaveStore::FileState SaveStore::openFile(bool& created, std::string& problem)
     std::string ignored;
     exec(m_durability == Durability::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL",
         ignored);
+    sqlite3_wal_autocheckpoint(m_db, walCheckpointPages);
+    exec(("PRAGMA journal_size_limit = " + std::to_string(walCheckpointPages * 4096)).c_str(), ignored);
 
     if (fresh) {
         if (!createSchema(problem)) {
             problem = "cannot create the save's tables: " + problem;
+            m_openFault = faultOf(sqlite3_extended_errcode(m_db));
             return FileState::Unavailable;
         }
         created = true;
@@ -535,6 +543,7 @@ SaveOpenResult SaveStore::open(const std::filesystem::path& path, Durability dur
     m_path = path;
     m_durability = durability;
     m_failing = false;
+    m_fault = SaveFault::None;
     SaveOpenResult result;
 
     std::error_code ec;
@@ -542,7 +551,29 @@ SaveOpenResult SaveStore::open(const std::filesystem::path& path, Durability dur
         std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) {
         result.problem = "cannot create the folder " + path.parent_path().string() + ": " + ec.message();
+        result.fault = ec == std::errc::no_space_on_device ? SaveFault::NoSpace
+            : ec == std::errc::permission_denied || ec == std::errc::read_only_file_system
+            ? SaveFault::ReadOnly
+            : SaveFault::Other;
         m_log.error("Save: " + result.problem + "; the game runs without saving");
+        return result;
+    }
+    if (auto kind = std::filesystem::status(path, ec).type();
+        kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular && !ec) {
+        result.problem = "not a file: something else (a folder?) lies at that path";
+        result.fault = SaveFault::NotAFile;
+        m_log.error("Save: " + path.string() + ": " + result.problem + "; the game runs without saving");
+        return result;
+    }
+    // SQLite would open a file it may not write read-only and fail later
+    // with a bare error; the player is told what it is instead.
+    std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    bool exists = std::filesystem::exists(path, ec);
+    if ((exists && ::access(path.c_str(), W_OK) != 0) || ::access(folder.c_str(), W_OK) != 0) {
+        result.problem = exists && ::access(path.c_str(), W_OK) != 0 ? "the file may not be written (read-only)"
+                                                                      : "the folder may not be written (read-only)";
+        result.fault = SaveFault::ReadOnly;
+        m_log.error("Save: " + path.string() + ": " + result.problem + "; the game runs without saving");
         return result;
     }
 
@@ -564,6 +595,7 @@ SaveOpenResult SaveStore::open(const std::filesystem::path& path, Durability dur
     if (state == FileState::Unavailable) {
         // Not the file's fault (permissions, a full disk, another process): the
         // file is left alone and may work at the next start.
+        result.fault = m_openFault == SaveFault::None ? SaveFault::Other : m_openFault;
         m_log.error("Save: " + path.string() + ": " + problem + "; the game runs without saving");
         return result;
     }
@@ -593,6 +625,22 @@ SaveOpenResult SaveStore::open(const std::filesystem::path& path, Durability dur
     return result;
 }
 
+SaveFault SaveStore::faultOf(int code) const
+{
+    int primary = code & 0xff;
+    int error = m_db ? sqlite3_system_errno(m_db) : 0;
+    if (primary == SQLITE_FULL || error == ENOSPC || error == EDQUOT)
+        return SaveFault::NoSpace;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return SaveFault::InUse;
+    if (primary == SQLITE_READONLY || primary == SQLITE_PERM || error == EACCES || error == EROFS || error == EPERM)
+        return SaveFault::ReadOnly;
+    std::error_code ec;
+    if (std::filesystem::exists(m_path, ec) && !std::filesystem::is_regular_file(m_path, ec))
+        return SaveFault::NotAFile;
+    return SaveFault::Other;
+}
+
 bool SaveStore::write(std::span<const SavedParam> changes)
 {
     if (!m_db)
@@ -601,6 +649,7 @@ bool SaveStore::write(std::span<const SavedParam> changes)
         return true;
     auto fail = [&](const char* what) {
         std::string message = lastError();
+        SaveFault fault = faultOf(sqlite3_extended_errcode(m_db));
         if (!sqlite3_get_autocommit(m_db)) {
             sqlite3_reset(m_rollback);
             sqlite3_step(m_rollback);
@@ -609,6 +658,10 @@ bool SaveStore::write(std::span<const SavedParam> changes)
         sqlite3_reset(m_upsert);
         sqlite3_reset(m_begin);
         sqlite3_reset(m_commit);
+        // The journal back into the main file and cut short: on a full disk
+        // that frees the room the journal took, so the next try may fit.
+        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        m_fault = fault;
         // Logged once until a write works again: a full disk would otherwise
         // produce one message per frame.
         if (!m_failing)
@@ -645,6 +698,7 @@ bool SaveStore::write(std::span<const SavedParam> changes)
     if (m_failing) {
         m_log.info("Save: " + m_path.string() + ": saving works again");
         m_failing = false;
+        m_fault = SaveFault::None;
     }
     return true;
 }

@@ -33,8 +33,19 @@ struct SavedParam {
     ParamValue value;
 };
 
+// Why the save cannot be written, in the terms a player is told.
+enum class SaveFault {
+    None,
+    NoSpace, // the disk is full
+    ReadOnly, // the folder or the file may not be written
+    InUse, // another running game holds the save
+    NotAFile, // a folder (or something else) lies where the save should be
+    Other, // any other failure of the file system
+};
+
 struct SaveOpenResult {
     bool ok = false; // a save is open (possibly a fresh one)
+    SaveFault fault = SaveFault::None; // when nothing opened, why
     bool created = false; // the save is new: nothing was saved before
     std::string problem; // why the old file was moved aside, or why nothing opened
     std::filesystem::path movedTo; // where an unusable old file went, empty if none
@@ -81,6 +92,14 @@ public:
     // False, logged, when the transaction failed; the file then holds the
     // state before the call.
     bool write(std::span<const SavedParam> changes);
+    // Whether the last write failed (and why); a later write that works
+    // clears it.
+    bool failing() const { return m_failing; }
+    SaveFault fault() const { return m_fault; }
+    // The WAL journal is written back into the main file once it holds this
+    // many pages (4 KB each) and cut back to this size afterwards, so a small
+    // or nearly full disk is not spent on the journal.
+    static constexpr int walCheckpointPages = 64;
 
     // Facts about the save by key ("data_version", "created_at").
     // The pages of the scenario player read so far (see ReadPages), and
@@ -130,6 +149,10 @@ private:
     std::vector<SavedParam> m_values;
     Durability m_durability = Durability::Normal;
     bool m_failing = false; // the last write failed; logged once until one succeeds
+    SaveFault m_fault = SaveFault::None;
+    SaveFault m_openFault = SaveFault::None; // why openFile() found the file unavailable
+    // What the failure of an SQLite call with this code means for the player.
+    SaveFault faultOf(int code) const;
 };
 
 } // namespace tovrin

@@ -348,6 +348,15 @@ void ScenarioView::refresh()
             m_choices->SetActive(shown);
         std::vector<std::string> options = shown ? engine.choiceOptions() : std::vector<std::string> {};
         ensureChoiceButtons(options.size());
+        // A choice takes taps only a moment after it appeared, so the quick
+        // second tap of a page turn does not pick an option; until then its
+        // buttons are drawn greyed, and they light up when they are ready.
+        if (!shown)
+            m_choicesShownAt = -1;
+        else if (m_choicesShownAt < 0 || options != m_choiceOptions)
+            m_choicesShownAt = scene() ? scene()->time() : 0;
+        m_choiceOptions = options;
+        const bool ready = shown && scene() && scene()->time() - m_choicesShownAt + 1e-9 >= choiceReadySeconds;
         for (std::size_t i = 0; i < m_choiceButtons.size(); i++) {
             SceneObject* button = m_choiceButtons[i];
             const bool used = i < options.size();
@@ -356,6 +365,8 @@ void ScenarioView::refresh()
             if (used) {
                 if (Text* text = buttonText(*button); text && text->text() != options[i])
                     text->setText(options[i]);
+                if (auto* b = button->component<Button>(); b && b->interactable() != ready)
+                    b->setInteractable(ready);
             }
         }
     }

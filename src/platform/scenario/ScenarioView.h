@@ -13,7 +13,9 @@
 //   BacklogButton                Button: opens Backlog
 //   Choices/Choice0, Choice1 ... Buttons with a child Text: choose(n). When a
 //                                choice has more options than buttons, copies
-//                                of Choice0 are added
+//                                of Choice0 are added. They take taps only
+//                                choiceReadySeconds after the choice appeared
+//                                (greyed until then)
 //   Backlog                      the pages read so far (inactive until opened):
 //                                a ScrollView itself or its child List is one;
 //                                the content holds an inactive template Entry
@@ -47,6 +49,9 @@ class Text;
 
 class ScenarioView : public Behaviour {
 public:
+    // How long a choice is shown before its buttons take taps.
+    static constexpr double choiceReadySeconds = 0.3;
+
     ~ScenarioView() override;
 
     // Registers the type as "ScenarioView" for scene files.
@@ -85,6 +90,8 @@ private:
     Text* m_text = nullptr;
     SceneObject* m_choices = nullptr;
     std::vector<SceneObject*> m_choiceButtons;
+    double m_choicesShownAt = -1; // scene time the choice appeared, -1 when none
+    std::vector<std::string> m_choiceOptions;
     SceneObject* m_backlog = nullptr;
     ScrollView* m_backlogScroll = nullptr;
     SceneObject* m_backlogEntry = nullptr;

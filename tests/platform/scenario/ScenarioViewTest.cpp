@@ -95,6 +95,16 @@ TEST_F(ScenarioViewTest, ShowsPagesPicturesAndChoicesAndPassesTapsOn)
     ASSERT_NE(at("Choices/Choice4"), nullptr);
     EXPECT_EQ(text("Choices/Choice0/Text"), "一");
     EXPECT_EQ(text("Choices/Choice4/Text"), "五");
+    // The tap right after the page turn (a quick double tap) picks nothing:
+    // the options take taps 0.3 s after they appeared, greyed until then.
+    EXPECT_FALSE(at("Choices/Choice0")->component<Button>()->click());
+    EXPECT_FALSE(m_engine.IsScenarioEnded());
+    EXPECT_FALSE(at("Choices/Choice0")->component<Button>()->interactable());
+    for (int i = 0; i < 17; ++i)
+        m_scene->frame(1.0 / 60.0);
+    EXPECT_FALSE(at("Choices/Choice4")->component<Button>()->interactable());
+    m_scene->frame(1.0 / 60.0);
+    EXPECT_TRUE(at("Choices/Choice4")->component<Button>()->interactable());
     click("Choices/Choice4");
     EXPECT_EQ(m_params.GetInt("love_guage"), 5);
     EXPECT_TRUE(m_engine.IsScenarioEnded());
