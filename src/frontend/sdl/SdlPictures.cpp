@@ -17,9 +17,15 @@ SdlPictures::SdlPictures(SDL_Renderer* renderer, std::filesystem::path folder,
 
 SdlPictures::~SdlPictures()
 {
+    clear();
+}
+
+void SdlPictures::clear()
+{
     for (auto& [name, entry] : m_pictures)
         if (entry.picture.texture)
             SDL_DestroyTexture(entry.picture.texture);
+    m_pictures.clear();
 }
 
 namespace {

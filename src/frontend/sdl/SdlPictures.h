@@ -34,6 +34,8 @@ public:
     // when it cannot be loaded.
     const PictureTexture* get(const std::string& name, float scale);
     size_t loadedCount() const { return m_pictures.size(); }
+    // Forgets every loaded picture (the data set in use changed).
+    void clear();
 
 private:
     struct Entry {

@@ -51,6 +51,12 @@ public:
     bool drawIfChanged(const Scene& scene, const DisplayOptions& options = {});
     // Forces the next drawIfChanged to draw (window exposed, pointer pressed).
     void invalidate() { m_invalid = true; }
+    // Loads every picture again when next drawn (the data set in use changed).
+    void forgetPictures()
+    {
+        m_pictures.clear();
+        m_invalid = true;
+    }
     std::uint64_t drawCount() const { return m_drawCount; }
 
     void draw(const DisplayList& list);

@@ -22,6 +22,7 @@
 #include "platform/scene/DisplayList.h"
 #include "platform/scene/TextInputTracker.h"
 
+#include <filesystem>
 #include <SDL.h>
 #include <cstdint>
 #include <functional>
@@ -109,6 +110,7 @@ private:
     TextInputTracker m_textInput;
 
     const Scene* m_drawnScene = nullptr;
+    std::filesystem::path m_drawnDataFolder;
     // The last two frames presented: the scene's frame index and when.
     struct Shown {
         std::uint64_t frame = 0;

@@ -163,31 +163,58 @@ TEST(UpdateCheck, NoServerShowsTheNetworkDialog)
     EXPECT_EQ(game.play("dialog ok\nexpect url \"https://tovrin.example/store\"\nexpect quit"), "");
 }
 
-TEST(UpdateCheck, AServerThatNeverAnswersEndsInOneTimeOutAndTheNetworkDialogWhileFramesGoOn)
+// The process's peak resident memory so far, in bytes.
+std::int64_t peakMemory()
 {
-    // The manifest, the version check and the log uploads all hang; the
-    // dialog comes after one time-out, not one per request.
-    SocketServer server(misbehaving::silent());
-    const auto timeout = std::chrono::milliseconds(1500);
-    ClientFixture client(server.url(""), timeout);
-    TestGame game(dataDir(), "scene/game.json", client.prepare());
-    auto started = std::chrono::steady_clock::now();
-    int frames = 0;
-    ASSERT_TRUE(runUntil(
-        game,
-        [&] {
-            ++frames;
-            return client.dialog.showing();
-        },
-        10));
-    auto waited = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(waited, timeout);
-    EXPECT_LT(waited, timeout + std::chrono::seconds(1));
-    // Frames ran all along: about one per 1/60 s of the wait.
-    EXPECT_GE(frames, 60);
-    EXPECT_EQ(versionChecks(server).size(), 1u);
-    EXPECT_EQ(client.dialog.text(), UpdateCheck::networkFailureText);
-    EXPECT_TRUE(game.log().recordedContains("verCheck.php got no answer: Timeout"));
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
+TEST(UpdateCheck, AMisbehavingServerEndsInOneTimeOutAndTheNetworkDialogWhileFramesGoOn)
+{
+    // The manifest, the version check and the log uploads all meet the same
+    // server; the dialog comes after one time-out at most, not one per request.
+    struct Case {
+        const char* name;
+        SocketServer::Serve serve;
+        const char* logged;
+    };
+    const Case cases[] = {
+        { "never answers", misbehaving::silent(), "verCheck.php got no answer: Timeout" },
+        { "one byte a second", misbehaving::trickle(1000), "verCheck.php got no answer: Timeout" },
+        { "closes mid-answer", misbehaving::cut(1000, 10), "verCheck.php got no answer" },
+        { "announces 2 GB and sends without end", misbehaving::huge(), "the answer is longer than" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SocketServer server(c.serve);
+        const auto timeout = std::chrono::milliseconds(1500);
+        ClientFixture client(server.url(""), timeout);
+        auto memoryBefore = peakMemory();
+        TestGame game(dataDir(), "scene/game.json", client.prepare());
+        auto started = std::chrono::steady_clock::now();
+        int frames = 0;
+        ASSERT_TRUE(runUntil(
+            game,
+            [&] {
+                ++frames;
+                return client.dialog.showing();
+            },
+            10));
+        auto waited = std::chrono::steady_clock::now() - started;
+        EXPECT_LT(waited, timeout + std::chrono::seconds(1));
+        // Frames ran all along, at least about half of 60 a second of the wait.
+        EXPECT_GE(frames, static_cast<int>(std::chrono::duration<double>(waited).count() * 30));
+        EXPECT_EQ(versionChecks(server).size(), 1u);
+        EXPECT_EQ(client.dialog.text(), UpdateCheck::networkFailureText);
+        EXPECT_TRUE(game.log().recordedContains(c.logged));
+        // The answers were cut off at their limit: memory stays where it was.
+        EXPECT_LT(peakMemory() - memoryBefore, 64 << 20);
+    }
 }
 
 TEST(UpdateCheck, WithoutASystemDialogTheGameGoesOnWhateverTheAnswer)
