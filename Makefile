@@ -50,6 +50,11 @@ fuzz: fuzz-build
 test: build build-asan web fuzz-build
 	@bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
+# Stripped programs in $(PREFIX)/bin, the data set in $(PREFIX)/share/tovrin
+# (DESTDIR=... stages it elsewhere); the build keeps its debug symbols.
+install: build
+	@cmake --install $(BUILD) --strip --prefix $(PREFIX)
+
 bench: build
 	@bash scripts/run-benchmarks.sh $(BUILD)
 

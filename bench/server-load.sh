@@ -7,7 +7,7 @@
 # Environment: SERVER_CPUS (default 0,1), WRK_CPUS (2,3), CONNECTIONS (64),
 # WORKERS (server event-loop threads, default 2: one per server core),
 # ACKNOWLEDGE (durable: "ok" after the commit, the default; queued: "ok" once queued),
-# BATCH_DELAY_MS (20, queued only),
+# BATCH_DELAY_MS (20, queued only), SQLITE_SYNC (full, the default, or normal),
 # STORE (sqlite, the default, or postgres: a throw-away PostgreSQL cluster with
 # fsync on, in a temporary folder, on PG_CPUS, default 4,5),
 # NICE (e.g. -10: runs server and wrk at a raised priority, so that other work on a
@@ -78,6 +78,7 @@ log_queue_capacity = 10000000
 sqlite_path = "logs.sqlite"
 $postgres_line
 acknowledge = "$acknowledge"
+sqlite_sync = "${SQLITE_SYNC:-full}"
 batch_delay_ms = $batch_delay
 TOML
 

@@ -4,33 +4,46 @@
 #   start-up    wall time from start to exit with --quit-after-first-frame
 #               (the first frame has been presented), median (goal <= 100 ms);
 #   memory      peak resident memory of that run (goal <= 60 MB);
-#   idle CPU    CPU time of a run that idles 10 s (--quit-after 10) less that
-#               of the start-up run (goal <= 0.02 s).
+#   idle CPU    CPU time of the process (every thread, from the kernel's
+#               nanosecond counts) over 10 s of a run idling on that screen,
+#               measured from 3 s after its start (goal <= 0.01 s);
+#   start steps the start-up run's own breakdown (TOVRIN_TRACE_START), median
+#               of each step over the runs.
 # The bare SDL program bench_sdl_window_floor is timed the same way: what SDL
 # and the X server alone cost on this machine.
-# Usage: bench/window-startup.sh [BUILD_DIR]   (needs Xvfb; hyperfine if present)
+# Usage: bench/window-startup.sh [BUILD_DIR] [DATA_DIR]   (needs Xvfb; hyperfine if present)
+# It exits with status 1 and the reason when it cannot measure (no Xvfb, no
+# window, a run that fails).
 set -euo pipefail
+fail() { echo "window-startup: cannot measure: $*" >&2; exit 1; }
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin="$build/tovrin"
 floor="$build/bench/bench_sdl_window_floor"
-[ -x "$bin" ] || { echo "no $bin: build first" >&2; exit 2; }
+[ -x "$bin" ] || fail "no $bin (build first)"
+command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/install-deps.sh)"
 
 display=""
 for d in $(seq 91 160); do
     if [ ! -e "/tmp/.X$d-lock" ] && [ ! -e "/tmp/.X11-unix/X$d" ]; then display=$d; break; fi
 done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 2; }
+[ -n "$display" ] || fail "no free X display number"
 work=$(mktemp -d)
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 cleanup() { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
+[ -e "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
 
-play="$bin play --window --data $root/tests/fixtures/frontend/data --save $work/save.sqlite --settings $work/settings.toml"
+data=${2:-$root/tests/fixtures/frontend/data}
+play="$bin play --window --data $data --save $work/save.sqlite --settings $work/settings.toml"
+$play --quit-after-first-frame >/dev/null 2>"$work/first.err" || fail "the game did not show a frame: $(tail -3 "$work/first.err")"
+if [ -x "$floor" ]; then
+    "$floor" >/dev/null 2>"$work/floor.err" || fail "$(cat "$work/floor.err")"
+fi
 
 # Median wall time in ms of a command, over N runs.
 median_ms() {
@@ -62,16 +75,31 @@ for _ in 1 2 3 4 5; do
     (( rss > peak )) && peak=$rss
     quit_cpu+=("$cpu")
 done
+# Nanoseconds on a CPU of every thread of a process.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d\n", s}'; }
 idle_cpu=()
 for _ in 1 2 3; do
-    read -r rss cpu < <(measure $play --quit-after 10)
+    /usr/bin/time -f "%M" -o "$work/idle.rss" $play --quit-after 14 >/dev/null 2>&1 &
+    timer=$!
+    sleep 3
+    game=$(pgrep -P "$timer" -x tovrin || true)
+    [ -n "$game" ] || fail "the idle run ended early"
+    before=$(cpu_ns "$game")
+    sleep 10
+    after=$(cpu_ns "$game")
+    wait "$timer" || fail "the idle run failed"
+    rss=$(cat "$work/idle.rss")
     (( rss > peak )) && peak=$rss
-    idle_cpu+=("$cpu")
+    idle_cpu+=("$(awk -v a="$after" -v b="$before" 'BEGIN {printf "%.4f", (a - b) / 1e9}')")
 done
 med() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 quit_med=$(med "${quit_cpu[@]}")
-idle_med=$(med "${idle_cpu[@]}")
-idle=$(awk -v a="$idle_med" -v b="$quit_med" 'BEGIN {d = a - b; if (d < 0) d = 0; printf "%.3f", d}')
+idle=$(med "${idle_cpu[@]}")
+
+# The start's own breakdown, median of each step over 15 runs.
+for _ in $(seq 15); do
+    TOVRIN_TRACE_START=1 $play --quit-after-first-frame 2>&1 >/dev/null | grep '^start: ' >>"$work/steps" || true
+done
 peak_mb=$(awk -v k="$peak" 'BEGIN {printf "%.1f", k / 1024}')
 
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN {print (v <= g) ? "ok" : "OVER"}'; }
@@ -79,5 +107,15 @@ printf '%-44s %10s   goal\n' "window front-end (fixture start screen)" "measured
 printf '%-44s %8s ms   <= 100 ms  %s\n' "start to first frame presented, median" "$start" "$(verdict "$start" 100)"
 printf '%-44s %8s ms   (SDL and X alone)\n' "bare SDL window, one frame, median" "$floor_ms"
 printf '%-44s %8s MB   <= 60 MB   %s\n' "peak memory" "$peak_mb" "$(verdict "$peak_mb" 60)"
-printf '%-44s %8s s    <= 0.02 s  %s\n' "CPU while idle 10 s (idle run - quit run)" "$idle" "$(verdict "$idle" 0.02)"
-printf '%-44s %8s s\n' "  CPU of the quit run / the idle run" "$quit_med / $idle_med"
+printf '%-44s %8s s    <= 0.01 s  %s\n' "CPU while idle 10 s (all threads)" "$idle" "$(verdict "$idle" 0.01)"
+printf '%-44s %8s s\n' "  CPU of the start-up run" "$quit_med"
+echo "start steps, median ms of 15 runs:"
+python3 - "$work/steps" <<'PY'
+import statistics, sys
+steps = {}
+for line in open(sys.argv[1]):
+    name, _, ms = line[len("start: "):].rstrip().rpartition(" ")
+    steps.setdefault(name, []).append(float(ms))
+for name, values in steps.items():
+    print("  %-40s %8.1f" % (name, statistics.median(values)))
+PY

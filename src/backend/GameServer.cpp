@@ -11,6 +11,9 @@
 #include "backend/WebFolder.h"
 
 #include <cstdio>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 #include <optional>
 
 namespace tovrin {
@@ -27,6 +30,17 @@ struct GameServer::Impl {
     std::optional<WebFolder> web;
     std::unique_ptr<RequestRouter> router;
     std::unique_ptr<HttpListener> listener;
+    // startInBackground(): the port bound at once and the thread finishing the start.
+    int boundPort = 0;
+    std::thread starting;
+
+    // Lets a background start end before the caller reads what it sets up.
+    void waitForStart()
+    {
+        if (starting.joinable()) {
+            starting.join();
+        }
+    }
 
     Impl(ServerSettings s, Reporter r)
         : settings(std::move(s))
@@ -68,23 +82,61 @@ GameServer::~GameServer()
     stop();
 }
 
-std::string GameServer::start()
+std::string GameServer::startInBackground()
 {
     Impl& d = *m_impl;
+    d.waitForStart();
     if (d.listener) {
+        return "already running";
+    }
+    BoundSocket bound;
+    std::string error = HttpListener::bindSocket(d.settings, bound);
+    if (!error.empty()) {
+        return error;
+    }
+    d.boundPort = bound.port;
+    d.starting = std::thread([this, bound] {
+        std::string problem = startNow(bound);
+        if (!problem.empty()) {
+            m_impl->report("cannot start: " + problem);
+        }
+    });
+    return {};
+}
+
+std::string GameServer::start()
+{
+    m_impl->waitForStart();
+    return startNow({});
+}
+
+std::string GameServer::startNow(BoundSocket bound)
+{
+    Impl& d = *m_impl;
+    // A socket bound by startInBackground() becomes the listener's or, when the start fails, is closed.
+    auto closeBound = [&] {
+        if (bound.fd >= 0) {
+            ::close(bound.fd);
+        }
+    };
+    if (d.listener) {
+        closeBound();
         return "already running";
     }
     OpenStoreResult opened = openLogStore(d.settings);
     if (!opened.store) {
+        closeBound();
         return "cannot open the log store: " + opened.error;
     }
     std::string error = resolveDataVersion(d.settings);
     if (!error.empty()) {
+        closeBound();
         return error;
     }
     d.policy = VersionPolicy(d.settings.minimumAppVersion, d.settings.dataVersion);
     d.data = DataFolder::scan(d.settings.dataFolder, d.settings.dataVersion, error);
     if (!d.data) {
+        closeBound();
         return "cannot read the data folder: " + error;
     }
     if (!d.settings.webFolder.empty()) {
@@ -104,7 +156,7 @@ std::string GameServer::start()
     if (d.web)
         d.router->setWebFolder(&*d.web);
     d.listener = std::make_unique<HttpListener>(d.settings, *d.router, d.metrics);
-    error = d.listener->start();
+    error = d.listener->start(bound);
     if (!error.empty()) {
         d.listener.reset();
         d.router.reset();
@@ -121,6 +173,7 @@ std::string GameServer::start()
 void GameServer::stop()
 {
     Impl& d = *m_impl;
+    d.waitForStart();
     if (!d.listener) {
         return;
     }
@@ -132,11 +185,15 @@ void GameServer::stop()
 
 bool GameServer::running() const
 {
+    m_impl->waitForStart();
     return m_impl->listener != nullptr;
 }
 
 int GameServer::port() const
 {
+    if (m_impl->starting.joinable()) {
+        return m_impl->boundPort; // set before the thread began, never changed by it
+    }
     return m_impl->listener ? m_impl->listener->port() : 0;
 }
 
@@ -153,6 +210,7 @@ std::string GameServer::baseUrl() const
 
 void GameServer::flushLogs()
 {
+    m_impl->waitForStart();
     if (m_impl->batcher) {
         m_impl->batcher->flush();
     }
@@ -160,6 +218,7 @@ void GameServer::flushLogs()
 
 LogStore* GameServer::store()
 {
+    m_impl->waitForStart();
     return m_impl->store.get();
 }
 

@@ -14,6 +14,7 @@
 //   GET  /assets/files/<path>     one file of the data set
 //   GET  /healthz, GET /metrics
 
+#include "backend/HttpListener.h"
 #include "backend/ServerSettings.h"
 
 #include <functional>
@@ -43,6 +44,12 @@ public:
     // Opens the store, scans the data folder and starts listening. Returns the
     // empty text on success, else what failed (the server is then not running).
     std::string start();
+    // Binds the listening socket now, so that port() and baseUrl() are right on
+    // return, and does the rest of start() on a thread of its own: clients that
+    // connect meanwhile wait in the socket's backlog. Returns what failed to
+    // bind; a later failure goes to the Reporter and closes the socket. The
+    // other calls wait for that start to end (port() and baseUrl() do not).
+    std::string startInBackground();
     // Fills in the data version the server answers with: the settings' when
     // they name one, else the one the data folder declares, else
     // kDefaultDataVersion. The problem when the settings' differs from the folder's.
@@ -62,6 +69,8 @@ public:
     const ServerSettings& settings() const;
 
 private:
+    std::string startNow(BoundSocket bound);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

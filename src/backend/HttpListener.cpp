@@ -10,6 +10,7 @@
 #include <boost/beast/http.hpp>
 #include <mutex>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <thread>
 #include <unordered_set>
 #include <utility> // before Boost.Asio 1.74, which uses std::exchange without it
@@ -358,31 +359,64 @@ HttpListener::~HttpListener()
     stop();
 }
 
-std::string HttpListener::start()
+namespace {
+
+std::string openAcceptor(const ServerSettings& settings, tcp::acceptor& acceptor)
 {
-    Impl& d = *m_impl;
     beast::error_code ec;
-    auto address = asio::ip::make_address(d.settings.listenAddress, ec);
+    auto address = asio::ip::make_address(settings.listenAddress, ec);
     if (ec) {
-        return "listen address " + d.settings.listenAddress + " is not an IP address";
+        return "listen address " + settings.listenAddress + " is not an IP address";
     }
-    tcp::endpoint endpoint(address, static_cast<unsigned short>(d.settings.port));
-    d.acceptor->open(endpoint.protocol(), ec);
+    tcp::endpoint endpoint(address, static_cast<unsigned short>(settings.port));
+    acceptor.open(endpoint.protocol(), ec);
     if (!ec) {
         // SO_REUSEADDR only: a port in use by another server must be an error.
-        d.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
+        acceptor.set_option(asio::socket_base::reuse_address(true), ec);
     }
     if (!ec) {
-        d.acceptor->bind(endpoint, ec);
+        acceptor.bind(endpoint, ec);
     }
     if (!ec) {
-        d.acceptor->listen(kListenBacklog, ec);
+        acceptor.listen(kListenBacklog, ec);
     }
     if (ec) {
         beast::error_code ignored;
-        d.acceptor->close(ignored);
-        return "cannot listen on " + d.settings.listenAddress + ":" + std::to_string(d.settings.port) + ": "
+        acceptor.close(ignored);
+        return "cannot listen on " + settings.listenAddress + ":" + std::to_string(settings.port) + ": "
             + ec.message();
+    }
+    return {};
+}
+
+} // namespace
+
+std::string HttpListener::bindSocket(const ServerSettings& settings, BoundSocket& bound)
+{
+    asio::io_context loop;
+    tcp::acceptor acceptor(loop);
+    std::string error = openAcceptor(settings, acceptor);
+    if (!error.empty()) {
+        return error;
+    }
+    bound.port = acceptor.local_endpoint().port();
+    bound.v6 = acceptor.local_endpoint().protocol() == tcp::v6();
+    bound.fd = acceptor.release();
+    return {};
+}
+
+std::string HttpListener::start(BoundSocket bound)
+{
+    Impl& d = *m_impl;
+    if (bound.fd >= 0) {
+        beast::error_code ec;
+        d.acceptor->assign(bound.v6 ? tcp::v6() : tcp::v4(), bound.fd, ec);
+        if (ec) {
+            ::close(bound.fd);
+            return "cannot take over the listening socket: " + ec.message();
+        }
+    } else if (std::string error = openAcceptor(d.settings, *d.acceptor); !error.empty()) {
+        return error;
     }
     d.port = d.acceptor->local_endpoint().port();
     asio::dispatch(*d.loops[0], [&d] { d.accept(); });

@@ -16,6 +16,13 @@ class RequestRouter;
 class ServerMetrics;
 struct ServerSettings;
 
+// A socket bound and listening, handed to HttpListener::start.
+struct BoundSocket {
+    int fd = -1;
+    int port = 0;
+    bool v6 = false;
+};
+
 class HttpListener {
 public:
     HttpListener(const ServerSettings& settings, const RequestRouter& router, ServerMetrics& metrics);
@@ -23,8 +30,13 @@ public:
     HttpListener(const HttpListener&) = delete;
     HttpListener& operator=(const HttpListener&) = delete;
 
-    // Binds and starts the threads; returns the empty text or what failed.
-    std::string start();
+    // Binds and listens before a listener exists, so that clients can connect
+    // (and wait in the backlog) while the server finishes starting.
+    static std::string bindSocket(const ServerSettings& settings, BoundSocket& bound);
+
+    // Binds (or takes over `bound`) and starts the threads; returns the empty
+    // text or what failed.
+    std::string start(BoundSocket bound = {});
     // Stops accepting, lets every answer being written finish, closes the
     // connections and ends the threads.
     void stop();

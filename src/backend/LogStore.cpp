@@ -12,7 +12,7 @@ OpenStoreResult openLogStore(const ServerSettings& settings)
     if (!settings.postgres.empty()) {
         result.store = PostgresLogStore::open(settings.postgres, result.error, settings.postgresWriters);
     } else {
-        result.store = SqliteLogStore::open(settings.sqlitePath, result.error);
+        result.store = SqliteLogStore::open(settings.sqlitePath, result.error, settings.sqliteSyncEachCommit);
     }
     return result;
 }

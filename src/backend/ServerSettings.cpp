@@ -146,6 +146,15 @@ SettingsResult parseServerSettings(
     };
     sections["storage"] = Keys {
         { "sqlite_path", textValue([&](std::string v) { s.sqlitePath = resolve(baseFolder, v); }) },
+        { "sqlite_sync",
+            [&](const toml::node& node) -> std::string {
+                auto value = node.value<std::string>();
+                if (node.is_string() && (*value == "full" || *value == "normal")) {
+                    s.sqliteSyncEachCommit = *value == "full";
+                    return {};
+                }
+                return "expected \"full\" or \"normal\"";
+            } },
         { "postgres", textValue([&](std::string v) { s.postgres = std::move(v); }) },
         { "postgres_env", textValue([&](std::string v) { postgresEnv = std::move(v); }) },
         { "postgres_writers", integer(1, 64, [&](long long v) { s.postgresWriters = static_cast<int>(v); }) },

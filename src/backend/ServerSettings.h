@@ -47,6 +47,10 @@ struct ServerSettings {
 
     // [storage]
     std::filesystem::path sqlitePath = "tovrin-logs.sqlite";
+    // SQLite: sync the journal to the disk at each commit (true, "full"), or
+    // leave it to the system ("normal": a commit survives the server being
+    // killed but not a power cut or a crash of the machine).
+    bool sqliteSyncEachCommit = true;
     // A libpq connection string (key=value or URI); when set, logs go to PostgreSQL.
     std::string postgres;
     // PostgreSQL: writer threads, each with its own connection, committing side by side.

@@ -31,7 +31,8 @@ std::string SqliteLogStore::lastError() const
     return name() + ": " + sqlite3_errmsg(m_db);
 }
 
-std::unique_ptr<SqliteLogStore> SqliteLogStore::open(const std::filesystem::path& path, std::string& error)
+std::unique_ptr<SqliteLogStore> SqliteLogStore::open(
+    const std::filesystem::path& path, std::string& error, bool syncEachCommit)
 {
     std::unique_ptr<SqliteLogStore> store(new SqliteLogStore());
     store->m_path = path;
@@ -42,16 +43,16 @@ std::unique_ptr<SqliteLogStore> SqliteLogStore::open(const std::filesystem::path
         return nullptr;
     }
     sqlite3_busy_timeout(store->m_db, 5000);
-    const char* setup = "PRAGMA journal_mode=WAL;"
-                        "PRAGMA synchronous=FULL;"
-                        "CREATE TABLE IF NOT EXISTS logs ("
+    std::string setup = std::string("PRAGMA journal_mode=WAL;")
+        + (syncEachCommit ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;")
+        + "CREATE TABLE IF NOT EXISTS logs ("
                         " id INTEGER PRIMARY KEY,"
                         " received_at TEXT NOT NULL,"
                         " address TEXT NOT NULL,"
                         " message TEXT NOT NULL,"
                         " truncated INTEGER NOT NULL DEFAULT 0);";
     char* message = nullptr;
-    if (sqlite3_exec(store->m_db, setup, nullptr, nullptr, &message) != SQLITE_OK) {
+    if (sqlite3_exec(store->m_db, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         error = store->name() + ": " + (message ? message : "setup failed");
         sqlite3_free(message);
         return nullptr;

@@ -15,7 +15,10 @@ class SqliteLogStore final : public LogStore {
 public:
     ~SqliteLogStore() override;
     // Opens (creating if needed) the file and its table; on failure `error` is set and null returned.
-    static std::unique_ptr<SqliteLogStore> open(const std::filesystem::path& path, std::string& error);
+    // `syncEachCommit` false: a commit is written to the journal but not synced
+    // to the disk (it survives the process being killed, not a power cut).
+    static std::unique_ptr<SqliteLogStore> open(
+        const std::filesystem::path& path, std::string& error, bool syncEachCommit = true);
 
     StoreResult append(const std::vector<LogRecord>& records) override;
     std::int64_t count(std::string& error) override;

@@ -1,4 +1,7 @@
 #include "platform/Runtime.h"
+#include "platform/services/StartTrace.h"
+
+#include <algorithm>
 
 #include "platform/scenario/ParamDeclarations.h"
 #include "platform/scenario/ParamStore.h"
@@ -149,9 +152,12 @@ bool Runtime::load(std::vector<std::string>& errors)
         for (auto& p : problems)
             m_log->warning("settings: " + p);
     }
+    StartTrace::mark("settings");
 
     // A downloaded data set that cannot be loaded gives way to the bundled one.
-    if (!loadDataSet(errors) && !(dropBrokenSet(errors) && loadDataSet(errors)))
+    bool loaded = loadDataSet(errors) || (dropBrokenSet(errors) && loadDataSet(errors));
+    StartTrace::mark("parameters, audio catalogue and scenarios");
+    if (!loaded)
         return false;
 
     std::filesystem::path savePath;
@@ -174,10 +180,11 @@ bool Runtime::load(std::vector<std::string>& errors)
         }
         m_savePath = savePath;
     }
+    StartTrace::mark("save");
     applySettings();
-    if (loadScene(errors))
-        return true;
-    return dropBrokenSet(errors) && loadDataSet(errors) && loadScene(errors);
+    loaded = loadScene(errors) || (dropBrokenSet(errors) && loadDataSet(errors) && loadScene(errors));
+    StartTrace::mark("scene");
+    return loaded;
 }
 
 std::filesystem::path Runtime::dataFolder() const
@@ -299,6 +306,15 @@ void Runtime::reloadScene()
             m_log->error("scene reload: " + e);
         m_quit = true;
     }
+}
+
+double Runtime::idleSeconds()
+{
+    constexpr double kLongestIdle = 1.0;
+    constexpr double kPoll = 0.1;
+    if (!m_scenario->IsScenarioEnded() || (m_services.http && m_services.http->pending() > 0))
+        return kPoll;
+    return std::clamp(m_scene->nextWakeTime() - m_scene->time(), 0.0, kLongestIdle);
 }
 
 void Runtime::frame(double dt)

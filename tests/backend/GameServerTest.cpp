@@ -348,3 +348,43 @@ TEST(GameServerTest, ClientThatExpects100ContinueIsToldToGoOn)
         "100-continue\r\n\r\n");
     EXPECT_EQ(big.rfind("HTTP/1.1 413", 0), 0u) << big;
 }
+
+TEST(GameServerTest, BackgroundStartAnswersAtOnceOrClosesWhenTheStartFails)
+{
+    TempFolder folder;
+    {
+        // The port is known on return; a request sent at once waits in the backlog if need be.
+        std::string messages;
+        GameServer server(testSettings(folder), [&](const std::string& m) { messages += m + "\n"; });
+        ASSERT_EQ(server.startInBackground(), "");
+        ASSERT_NE(server.port(), 0);
+        std::string body = "log=early";
+        std::string reply = sendRawRequest(server.port(),
+            "POST /viverivu/outPutLog.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+                + std::to_string(body.size()) + "\r\n\r\n" + body);
+        EXPECT_NE(reply.find("200 OK"), std::string::npos) << reply;
+        EXPECT_TRUE(server.running());
+        EXPECT_EQ(storedCount(server), 1);
+    }
+    {
+        // A store that cannot be opened: reported, and the waiting client is let go.
+        auto settings = testSettings(folder);
+        settings.sqlitePath = folder.path() / "no such folder" / "logs.sqlite";
+        std::string messages;
+        GameServer server(settings, [&](const std::string& m) { messages += m + "\n"; });
+        ASSERT_EQ(server.startInBackground(), "");
+        EXPECT_EQ(sendRawRequest(server.port(), "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"), "");
+        EXPECT_FALSE(server.running());
+        EXPECT_NE(messages.find("cannot start: cannot open the log store"), std::string::npos) << messages;
+    }
+    {
+        // A port in use is an error of the call itself.
+        RunningServer first(testSettings(folder));
+        auto settings = testSettings(folder);
+        settings.port = first->port();
+        GameServer second(settings, [](const std::string&) {});
+        EXPECT_NE(second.startInBackground().find("cannot listen"), std::string::npos);
+        EXPECT_FALSE(second.running());
+    }
+}

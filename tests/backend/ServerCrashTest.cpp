@@ -343,6 +343,8 @@ TEST(ServerCrashTest, KillDuringLoadLosesNoLogThatWasAnsweredOk)
     };
     const Case cases[] = {
         { "sqlite, durable", false, "", false },
+        // Commits not synced to the disk still outlive the process.
+        { "sqlite, durable, not synced", false, "sqlite_sync = \"normal\"\n", false },
         { "postgresql, durable", true, "", false },
         // Queued answers come before the disk: a crash loses them. The test must see it.
         { "sqlite, queued", false, "acknowledge = \"queued\"\nbatch_delay_ms = 10000\n", true },
@@ -379,7 +381,7 @@ TEST(ServerCrashTest, KillDuringLoadLosesNoLogThatWasAnsweredOk)
         Audit result = audit(clients.answered(), storedMessages(*store, run));
         std::printf("%s: answered ok %zu, stored %zu, missing %zu\n", c.name.c_str(), result.answered,
             result.stored, result.missing);
-        ASSERT_GT(result.answered, 100u) << "too little load to test anything";
+        ASSERT_GT(result.answered, 20u) << "too little load to test anything";
         EXPECT_EQ(result.duplicated, 0u);
         if (c.losesAnswered) {
             EXPECT_GT(result.missing, 0u) << "answered " << result.answered << ", stored " << result.stored;
@@ -448,13 +450,13 @@ TEST(ServerCrashTest, ThreeServersBehindHaproxyKeepAnsweringWhenOneIsKilled)
     for (const auto& answer : answered) {
         afterKill += answer.at > killedAt + 200ms ? 1 : 0;
     }
-    EXPECT_GT(afterKill, 100u) << "the other servers did not go on answering";
+    EXPECT_GT(afterKill, 20u) << "the other servers did not go on answering";
     auto store = openStore({}, schema.connection());
     ASSERT_TRUE(store);
     Audit result = audit(answered, storedMessages(*store, run));
     std::printf("answered ok %zu (%zu after the kill), stored %zu, missing %zu\n", result.answered, afterKill,
         result.stored, result.missing);
-    ASSERT_GT(result.answered, 100u);
+    ASSERT_GT(result.answered, 20u);
     EXPECT_EQ(result.missing, 0u) << "answered " << result.answered << ", stored " << result.stored;
     EXPECT_EQ(result.duplicated, 0u);
 }

@@ -38,6 +38,7 @@ TEST(ServerSettingsTest, MistakesNameTheFileLineAndKey)
         { "[server\n", "s.toml:1:" },
         { "[storage]\nacknowledge = \"later\"\n", "s.toml:2: storage.acknowledge: expected \"durable\" or" },
         { "[storage]\nacknowledge = 1\n", "storage.acknowledge: expected \"durable\" or" },
+        { "[storage]\nsqlite_sync = \"off\"\n", "storage.sqlite_sync: expected \"full\" or \"normal\"" },
         { "[storage]\npostgres = \"a\"\npostgres_env = \"B\"\n", "both set" },
         { "[storage]\npostgres_env = \"TOVRIN_SURELY_UNSET_VARIABLE\"\n",
             "TOVRIN_SURELY_UNSET_VARIABLE, which is not set" },

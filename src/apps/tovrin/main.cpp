@@ -24,6 +24,7 @@
 #include "platform/services/ScreenMusic.h"
 #include "platform/services/ServerHttp.h"
 #include "platform/services/Settings.h"
+#include "platform/services/StartTrace.h"
 #include "platform/services/SystemDialog.h"
 
 #include <CLI/CLI.hpp>
@@ -38,13 +39,25 @@ using namespace tovrin;
 
 namespace {
 
+// The data set when --data names none: TOVRIN_DATA_DIR; data/ in the current
+// folder (a checkout, as `make play` runs it); else the installed data set
+// beside the program (PREFIX/bin/tovrin reads PREFIX/share/tovrin/data), or
+// PREFIX/data for a folder unpacked as it is.
 fs::path defaultDataDir()
 {
     if (const char* env = std::getenv("TOVRIN_DATA_DIR"); env && *env)
         return env;
     if (fs::exists("data/scene/game.json"))
         return "data";
-    return fs::path(TOVRIN_SOURCE_DIR) / "data";
+    std::error_code ec;
+    fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path prefix = program.parent_path().parent_path();
+        for (fs::path candidate : { prefix / "share" / "tovrin" / "data", prefix / "data" })
+            if (fs::exists(candidate / "scene" / "game.json", ec))
+                return candidate;
+    }
+    return "data"; // not found: the start names this folder in its error
 }
 
 struct PlayOptions {
@@ -130,8 +143,17 @@ public:
         GameServer::Reporter report;
         if (m_scripted)
             report = [](const std::string&) {};
+        if (!report)
+            report = [](const std::string& message) {
+                // Its address is printed below; what it says later (failures) is shown.
+                if (message.rfind("listening on ", 0) != 0)
+                    std::cerr << "embedded server: " << message << "\n";
+            };
         m_server = std::make_unique<GameServer>(settings, report);
-        if (auto problem = m_server->start(); !problem.empty()) {
+        // Its socket is bound now; the store and the data folder's manifest are
+        // read on a thread of its own, off the way to the first frame. Requests
+        // made meanwhile wait for it in the socket's backlog.
+        if (auto problem = m_server->startInBackground(); !problem.empty()) {
             std::cerr << "tovrin: the embedded server cannot start: " << problem << "\n";
             return false;
         }
@@ -197,12 +219,16 @@ int play(const PlayOptions& o)
         if (!o.settings.empty())
             options.settingsPath = fs::path(o.settings);
     }
+    StartTrace::mark("options");
     ServerLink server(options, scripted ? temp.path() : fs::path());
+    StartTrace::mark("HTTP client");
     Runtime runtime(options, game::registerGameBehaviours);
+    StartTrace::mark("runtime");
     runtime.log().setRecording(scripted);
     server.attach(runtime);
     if (!server.connect())
         return 2;
+    StartTrace::mark("embedded server");
     std::vector<std::string> errors;
     if (!runtime.load(errors)) {
         std::cerr << "tovrin: the game cannot start:\n";
@@ -342,6 +368,7 @@ int explore(const std::string& data)
 
 int main(int argc, char** argv)
 {
+    StartTrace::mark("libraries loaded");
     CLI::App app { "Tovrin: a romance visual novel with the gods of a small shrine." };
     app.require_subcommand(0, 1);
 
@@ -351,7 +378,7 @@ int main(int argc, char** argv)
         ->add_option("--script", playOptions.script,
             "Run a play script and check its expectations (headless; shown in a window with --window)")
         ->check(CLI::ExistingFile);
-    playCommand->add_option("--data", playOptions.data, "The data set folder (default: data/)");
+    playCommand->add_option("--data", playOptions.data, "The data set folder (default: $TOVRIN_DATA_DIR, data/ here, or the installed one)");
     playCommand->add_option("--save", playOptions.save,
         "The save file (default: the user's data folder; "
         "a temporary file for play scripts)");
@@ -371,13 +398,13 @@ int main(int argc, char** argv)
     std::string lintData;
     auto* lintCommand
         = app.add_subcommand("lint", "Check a data set: parameters, tables, scenarios and the scene");
-    lintCommand->add_option("--data", lintData, "The data set folder (default: data/)");
+    lintCommand->add_option("--data", lintData, "The data set folder (default: $TOVRIN_DATA_DIR, data/ here, or the installed one)");
 
     std::string exploreData;
     auto* exploreCommand = app.add_subcommand("explore",
         "Play every route headless, taking every option of every choice, and report which stories and "
         "endings can be reached and the affection range at each ending choice");
-    exploreCommand->add_option("--data", exploreData, "The data set folder (default: data/)");
+    exploreCommand->add_option("--data", exploreData, "The data set folder (default: $TOVRIN_DATA_DIR, data/ here, or the installed one)");
 
     CLI11_PARSE(app, argc, argv);
     if (*lintCommand)

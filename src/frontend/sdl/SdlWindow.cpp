@@ -14,6 +14,7 @@
 #include "platform/services/AssetFiles.h"
 #include "platform/services/AudioService.h"
 #include "platform/services/Log.h"
+#include "platform/services/StartTrace.h"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -25,7 +26,6 @@ namespace tovrin {
 
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60;
-constexpr int kIdleWaitMs = 100;
 // How far the pointer moves before a press becomes a drag, in layout units.
 constexpr float kDragThreshold = 24;
 constexpr float kWheelStep = 120;
@@ -67,6 +67,7 @@ bool SdlWindow::open(std::string& problem)
     auto font = FontLocator::find(m_runtime.settings().fontPath, problem);
     if (!font)
         return false;
+    StartTrace::mark("font located");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     const char* driver = SDL_getenv("SDL_RENDER_DRIVER");
     if (!driver || !*driver) {
@@ -83,6 +84,7 @@ bool SdlWindow::open(std::string& problem)
         problem = TTF_GetError();
         return false;
     }
+    StartTrace::mark("SDL video");
     const auto& settings = m_runtime.settings();
     // Never larger than the display's usable area (less its panels), with room
     // for a title bar until the window manager says how large its frame is.
@@ -109,6 +111,7 @@ bool SdlWindow::open(std::string& problem)
         problem = SDL_GetError();
         return false;
     }
+    StartTrace::mark("window and renderer");
     SdlRendererOptions options;
     options.fontPath = *font;
     options.pictureFolder = m_runtime.options().dataDir / "images";
@@ -120,6 +123,7 @@ bool SdlWindow::open(std::string& problem)
         problem = m_renderer->error();
         return false;
     }
+    StartTrace::mark("font read");
     // Text input runs only while a field has the focus (SDL starts it by default).
     SDL_StopTextInput();
     fitWindow(settings.windowScale);
@@ -228,8 +232,10 @@ void SdlWindow::loop(const std::function<bool()>& done)
     while (!m_quit) {
         auto now = SteadyClock::now();
         double sinceFrame = std::chrono::duration<double>(now - last).count();
-        int waitMs
-            = busy ? std::clamp(static_cast<int>((kFrameSeconds - sinceFrame) * 1000), 0, 17) : kIdleWaitMs;
+        // An idle screen sleeps until the next frame it asked for (a countdown's
+        // next second), input wakes it earlier.
+        double frameGap = busy ? kFrameSeconds : m_runtime.idleSeconds();
+        int waitMs = std::clamp(static_cast<int>(std::ceil((frameGap - sinceFrame) * 1000)), 0, 1000);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, waitMs)) {
             handle(event);
@@ -240,11 +246,15 @@ void SdlWindow::loop(const std::function<bool()>& done)
             break;
         now = SteadyClock::now();
         double dt = std::chrono::duration<double>(now - last).count();
-        bool due = dt >= (busy ? kFrameSeconds - 0.002 : kIdleWaitMs / 1000.0 - 0.002);
+        bool due = dt >= frameGap - 0.002;
         if (due || scene().hasPendingInput()) {
             const Scene* before = &scene();
             std::uint64_t version = scene().visualVersion();
-            m_runtime.frame(std::min(dt, 0.25));
+            // Frame time follows the clock, but not across a long stall (a
+            // suspended machine): at most a quarter second or the planned gap.
+            m_runtime.frame(std::min(dt, std::max(0.25, frameGap + 0.05)));
+            if (m_drawnScene == nullptr)
+                StartTrace::mark("first frame");
             last = now;
             busy = &scene() != before || scene().visualVersion() != version || scene().transitionsRunning()
                 || scene().hasPendingInput() || m_down;
@@ -261,7 +271,10 @@ void SdlWindow::loop(const std::function<bool()>& done)
             }
         }
         if (m_renderer->drawIfChanged(scene(), m_display)) {
+            StartTrace::mark("first draw");
             SDL_RenderPresent(m_sdl);
+            StartTrace::mark("present");
+            StartTrace::report();
             presented();
             if (m_options.quitAfterFirstFrame)
                 break;

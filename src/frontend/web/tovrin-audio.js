@@ -26,6 +26,21 @@ class TovrinAudio {
     this.hidden = document.visibilityState === 'hidden';
     this.sounds = new Map();   // file -> Promise<AudioBuffer>
     this.stats = window.tovrinAudioStats = { state: 'waiting', music: '', musicGain: 1, soundGain: 1, sounds: 0, voices: 0 };
+    window.tovrinAudio = this; // for the browser tests
+    // The level of what the music bus sends out (RMS of its last 2048 samples), for the tests.
+    this.musicLevel = () => {
+      if (!this.ctx) return -1;
+      if (!this.analyser) {
+        this.analyser = this.ctx.createAnalyser();
+        this.analyser.fftSize = 2048;
+        this.musicBus.connect(this.analyser);
+      }
+      const data = new Float32Array(this.analyser.fftSize);
+      this.analyser.getFloatTimeDomainData(data);
+      let sum = 0;
+      for (const x of data) sum += x * x;
+      return Math.sqrt(sum / data.length);
+    };
     const unlock = () => {
       this.start();
       (target || window).removeEventListener('pointerdown', unlock, true);

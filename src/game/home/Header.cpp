@@ -168,6 +168,11 @@ void Header::advertCooldown()
         if (elapsed < cooldownMinutes * 60LL) {
             int minutes = static_cast<int>(elapsed / 60);
             int seconds = static_cast<int>(elapsed % 60);
+            // The countdown moves with the clock's next whole second: a frame then, not before.
+            if (auto* scene = object().scene()) {
+                double clockNow = services().clock->now();
+                scene->wakeIn(std::floor(clockNow) + 1 - clockNow + 0.001);
+            }
             if (gauge)
                 gauge->setValue(gaugeAt(minutes));
             if (addSliderText)

@@ -5,6 +5,7 @@
 #include "platform/scene/View.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tovrin {
 
@@ -304,10 +305,33 @@ void Scene::collectActiveBehaviours(SceneObject& object, std::vector<Behaviour*>
         collectActiveBehaviours(*object.child(i), out);
 }
 
+void Scene::wakeIn(double seconds)
+{
+    m_wakeAt = std::min(m_wakeAt, m_time + std::max(0.0, seconds));
+}
+
+double Scene::nextWakeTime()
+{
+    double at = m_wakeAt;
+    for (const Behaviour* b : activeBehaviours()) {
+        if (!b->m_activeState)
+            continue;
+        for (auto handle : b->m_routines) {
+            const auto& promise = handle.promise();
+            if (promise.stopped)
+                continue;
+            // Due at its time, and never before the next frame.
+            at = std::min(at, std::max(promise.wakeTime, m_time));
+        }
+    }
+    return at;
+}
+
 void Scene::frame(double dt)
 {
     ++m_frameIndex;
     m_time += dt;
+    m_wakeAt = std::numeric_limits<double>::infinity();
 
     // 1. Input events.
     auto events = std::move(m_events);

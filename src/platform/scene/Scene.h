@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,15 @@ public:
     double time() const { return m_time; }
     std::uint64_t frameIndex() const { return m_frameIndex; }
 
+    // ---- Waking an idle front-end -------------------------------------------
+    // A behaviour whose screen changes with time alone (a countdown) asks, in
+    // each frame, for the next frame it needs, `seconds` of frame time on;
+    // requests last until the next frame starts.
+    void wakeIn(double seconds);
+    // The frame time of the earliest frame something asked for: a wake-up, a
+    // routine's `Seconds` (or the next frame for `NextFrame`); infinity if none.
+    double nextWakeTime();
+
     // Length of a view's open and close fade, in seconds (a setting).
     double transitionSeconds() const { return m_transitionSeconds; }
     void setTransitionSeconds(double seconds) { m_transitionSeconds = seconds < 0 ? 0 : seconds; }
@@ -117,6 +127,7 @@ private:
     InputField* m_editing = nullptr;
     double m_time = 0;
     std::uint64_t m_frameIndex = 0;
+    double m_wakeAt = std::numeric_limits<double>::infinity(); // the earliest wakeIn() of this frame
     double m_transitionSeconds = 0.2;
     std::uint64_t m_visualVersion = 1;
     bool m_started = false;

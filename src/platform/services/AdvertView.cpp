@@ -32,8 +32,19 @@ void AdvertView::onFrame()
         return;
     showFrame();
     double elapsed = object().scene()->time() - m_startedAt;
-    if (elapsed >= m_seconds)
+    if (elapsed >= m_seconds) {
         finish(AdResult::Finished);
+        return;
+    }
+    // The next frame that changes something: the countdown's next second, the
+    // next picture or the end.
+    double left = m_seconds - elapsed;
+    double next = left - (std::ceil(left) - 1);
+    if (!m_pictures.empty()) {
+        double slot = m_seconds / static_cast<double>(m_pictures.size());
+        next = std::min(next, slot * (std::floor(elapsed / slot) + 1) - elapsed);
+    }
+    object().scene()->wakeIn(std::min(next, left));
 }
 
 void AdvertView::showFrame()

@@ -4,6 +4,7 @@
 #include "platform/scene/View.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,33 @@ TEST(SceneRuntime, SecondsWaitUsesFrameTime)
     EXPECT_FALSE(resumed);
     f.scene.frame(1.0 / 60);
     EXPECT_TRUE(resumed);
+}
+
+TEST(SceneRuntime, NextWakeTimeIsTheEarliestRoutineOrRequestOfTheLastFrame)
+{
+    Fixture f;
+    auto& object = f.add("A");
+    auto& r = object.addComponent<Recorder>(f.journal, "a");
+    f.scene.start();
+    f.scene.frame(0.5);
+    EXPECT_EQ(f.scene.nextWakeTime(), std::numeric_limits<double>::infinity()) << "nothing asked";
+
+    auto wait = [](double seconds) -> Routine { co_await Seconds { seconds }; };
+    r.StartRoutine(wait(2.0));
+    EXPECT_DOUBLE_EQ(f.scene.nextWakeTime(), 2.5);
+    f.scene.wakeIn(0.25);
+    EXPECT_DOUBLE_EQ(f.scene.nextWakeTime(), 0.75);
+    f.scene.frame(0.1); // a request lasts one frame; the routine still waits
+    EXPECT_DOUBLE_EQ(f.scene.nextWakeTime(), 2.5);
+
+    auto everyFrame = []() -> Routine {
+        for (;;)
+            co_await NextFrame {};
+    };
+    r.StartRoutine(everyFrame());
+    EXPECT_DOUBLE_EQ(f.scene.nextWakeTime(), f.scene.time());
+    object.SetActive(false); // its routines stop: nothing is due
+    EXPECT_EQ(f.scene.nextWakeTime(), std::numeric_limits<double>::infinity());
 }
 
 TEST(SceneRuntime, DestroyInsideAClickHandlerIsSafe)
