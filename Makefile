@@ -1,18 +1,20 @@
 # The two commands of the README. Both install what is missing first.
 #   make play   plays the game (window when a display is there, terminal otherwise)
-#   make test   builds and runs every test, then again under ASan + UBSan
+#   make test   builds and runs every test, then again under ASan + UBSan, and the
+#               server's tests and the game's embedded server under TSan
 #   make web    builds the web build (WebAssembly) into build-web/
 #   make web-play  serves the web build with tovrin-server and prints the address
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 WEB_BUILD ?= build-web
 FUZZ_BUILD ?= build-fuzz
 # Debian's emscripten finds its JavaScript tools (acorn) only here.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: play test deps build build-asan web web-play fuzz fuzz-build bench clean format
+.PHONY: play test deps build build-asan build-tsan web web-play fuzz fuzz-build bench clean format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -24,6 +26,12 @@ build: deps
 build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOVRIN_SANITIZE=ON -DTOVRIN_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# ThreadSanitizer: only the server's tests and the game (with its embedded
+# server), the two places where threads meet.
+build-tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVRIN_SANITIZE_THREAD=ON -DTOVRIN_BENCH=OFF >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target backend_tests tovrin tovrin-server
 
 web: deps
 	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -47,8 +55,8 @@ fuzz-build: deps
 fuzz: fuzz-build
 	@bash scripts/fuzz.sh $(FUZZ_BUILD)
 
-test: build build-asan web fuzz-build
-	@bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+test: build build-asan build-tsan web fuzz-build
+	@bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)
 
 # Stripped programs in $(PREFIX)/bin, the data set in $(PREFIX)/share/tovrin
 # (DESTDIR=... stages it elsewhere); the build keeps its debug symbols.
@@ -62,4 +70,4 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

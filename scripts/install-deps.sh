@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux imagemagick pngquant wrk hyperfine
   libsdl2-mixer-dev libvorbis-dev fluidsynth fluid-soundfont-gm vorbis-tools sox python3
-  ibus ibus-anthy dbus-x11 xdotool
+  ibus ibus-anthy dbus-x11 xdotool clang-format
   emscripten nodejs chromium python3-fonttools brotli
   clang libclang-rt-14-dev
   python3-brotli

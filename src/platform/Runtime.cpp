@@ -284,8 +284,6 @@ bool Runtime::loadScene(std::vector<std::string>& errors)
         errors.push_back(e.text());
     if (!result.ok())
         return false;
-    if (m_sceneLoaded)
-        m_sceneLoaded(*m_scene);
     m_ownAds->setView(findAdvertView(m_scene->root()));
     m_scene->start();
     m_params->commit();

@@ -109,9 +109,6 @@ public:
     void setService(SystemDialog* dialog) { m_services.dialog = dialog; }
     void setService(AssetFiles* assets) { m_services.assets = assets; }
 
-    // Called after each scene load, before it starts (front-ends attach their
-    // own views here).
-    void onSceneLoaded(std::function<void(Scene&)> callback) { m_sceneLoaded = std::move(callback); }
     // Called after the settings have been applied (the configuration screen
     // changed one), so a front-end applies what is its own (the window scale).
     void onSettingsApplied(std::function<void(const Settings&)> callback) { m_settingsApplied = std::move(callback); }
@@ -165,7 +162,6 @@ private:
     ScriptedRandom* m_scriptedRandom = nullptr;
     RecordingUrlOpener* m_recordingUrls = nullptr;
     FixedDeviceInfo* m_fixedDevice = nullptr;
-    std::function<void(Scene&)> m_sceneLoaded;
     std::function<void(const Settings&)> m_settingsApplied;
     bool m_quit = false;
     int m_pendingScene = -1;

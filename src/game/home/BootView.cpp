@@ -59,7 +59,6 @@ Routine BootView::boot()
     Open();
 
     if (!introPictures.empty() && intro) {
-        m_introPlaying = true;
         intro->SetActive(true);
         auto* image = intro->component<Image>();
         for (auto& picture : introPictures) {
@@ -71,7 +70,6 @@ Routine BootView::boot()
                 co_await NextFrame {};
         }
         intro->SetActive(false);
-        m_introPlaying = false;
     }
 
     if (waitBootLoading) {

@@ -48,15 +48,12 @@ public:
     // A tap on the intro: shows the next picture.
     void OnTapIntro();
 
-    bool introPlaying() const { return m_introPlaying; }
-
 protected:
     void onFirstStart() override;
 
 private:
     Routine boot();
 
-    bool m_introPlaying = false;
     bool m_introNext = false;
 };
 

@@ -37,7 +37,6 @@ public:
     void OnTapSkip(bool isOn);
     void OnTapAuto(bool isOn);
 
-    bool replaying() const { return m_loveAtStart.has_value(); }
     ScenarioEngine& Engine();
 
 protected:

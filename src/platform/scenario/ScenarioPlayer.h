@@ -77,7 +77,6 @@ public:
     const std::string& pageId() const { return m_pageId; }
     std::string visibleText() const;
     std::size_t visibleLetters() const;
-    std::size_t pageLetters() const { return m_letters; }
     bool pageComplete() const;
     bool choiceShown() const { return m_state == State::Choosing; }
     std::vector<std::string> choiceOptions() const;

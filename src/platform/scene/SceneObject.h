@@ -86,8 +86,6 @@ public:
                 return typed;
         return nullptr;
     }
-    template <class T>
-    T* GetComponent() const { return component<T>(); }
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 
     // ---- Transform ----------------------------------------------------------

@@ -112,7 +112,6 @@ public:
 
     // ---- Load errors --------------------------------------------------------
     [[nodiscard]] LoadErrorHandle SetLoadErrorHandler(LoadErrorHandler handler);
-    bool hasLoadErrorHandler() const { return !m_handlers.empty(); }
     // Tries again to load (or download, in the background) the file; a
     // failure is a new load error.
     void ReloadFile(const AssetFile& file);
@@ -162,7 +161,6 @@ public:
     bool refused(const AssetManifest& manifest) const;
 
     const std::filesystem::path& cacheFolder() const { return m_cache; }
-    const std::filesystem::path& bundledFolder() const { return m_bundled; }
 
     // Parses a manifest; nothing and `error` naming what was wrong.
     static std::optional<AssetManifest> parseManifest(const std::string& text, std::string& error);
