@@ -117,11 +117,11 @@ void AddController::kekkaHuyo()
     const char* message = "失敗。再度お試しください";
     switch (value) {
     case 1:
-        params.SetParam("story_stock", params.GetInt("story_stock") + 2);
+        params.AddInt("story_stock", 2);
         message = "チケット二枚ゲットしました！";
         break;
     case 2:
-        params.SetParam("love_guage", params.GetInt("love_guage") + 1);
+        params.AddInt("love_guage", 1);
         message = "愛情が１増えました！";
         break;
     case 98:

@@ -90,8 +90,7 @@ void EatFood::OnTapEat()
         if (r < 1 || r > 3)
             r = 1;
         const Taste& taste = tastes[r - 1];
-        int kamido = params.GetInt("kamido") + taste.gain;
-        params.SetParam("kamido", kamido);
+        int kamido = params.AddInt("kamido", taste.gain);
         show(Display::AfterEating,
             std::string(taste.phrase) + "\n神度は" + std::to_string(taste.gain) + "上がったよ！\n合計神度は"
                 + std::to_string(kamido));

@@ -116,7 +116,10 @@ std::optional<std::time_t> Header::storedTime(const char* name)
     std::string text = Engine().params().GetString(name);
     if (text.empty())
         return std::nullopt;
-    auto when = DateTimeText::parse(text);
+    std::optional<std::time_t> now;
+    if (services().clock)
+        now = services().clock->nowSeconds();
+    auto when = DateTimeText::parse(text, now);
     if (!when && services().log)
         services().log->warning(std::string("Header: \"") + name + "\" holds \"" + text
             + "\", which is not a date and time (YYYY-MM-DD HH:MM:SS); it counts as never");

@@ -95,7 +95,7 @@ void LoadWaitView::showConnecting(int frame)
     if (!m_progressText)
         return;
     // Moving dots: the screen shows that it is waiting, not that it hangs.
-    int dots = 1 + (frame / 20) % 3;
+    int dots = 1 + (frame / 30) % 3;
     std::string text(connectingText);
     for (int i = 0; i < dots; ++i)
         text += ".";

@@ -56,7 +56,7 @@ std::string DateTimeText::format(std::time_t when)
     return buffer;
 }
 
-std::optional<std::time_t> DateTimeText::parse(std::string_view text)
+std::optional<std::time_t> DateTimeText::parse(std::string_view text, std::optional<std::time_t> now)
 {
     // "YYYY-MM-DD HH:MM:SS", exactly.
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':'
@@ -75,6 +75,7 @@ std::optional<std::time_t> DateTimeText::parse(std::string_view text)
     tm.tm_hour = hour;
     tm.tm_min = minute;
     tm.tm_sec = second;
+    std::tm asked = tm;
     tm.tm_isdst = -1;
     std::time_t when = std::mktime(&tm);
     if (when == static_cast<std::time_t>(-1) && !(year == 1969 && month == 12 && day == 31))
@@ -82,6 +83,24 @@ std::optional<std::time_t> DateTimeText::parse(std::string_view text)
     // mktime moves 31 February to March; such a date was never written here.
     if (tm.tm_mday != day || tm.tm_mon != month - 1)
         return std::nullopt;
+    // The hour the clocks go back is shown twice: the text names two moments,
+    // and mktime picks one of them by its own rule. The later one is meant
+    // unless it lies after now (it cannot have been written yet then).
+    std::optional<std::time_t> earlier, later;
+    for (int dst : { 1, 0 }) {
+        std::tm candidate = asked;
+        candidate.tm_isdst = dst;
+        std::time_t at = std::mktime(&candidate);
+        std::tm shown = localTime(at);
+        if (shown.tm_isdst != dst || shown.tm_hour != hour || shown.tm_min != minute || shown.tm_mday != day)
+            continue;
+        if (!earlier || at < *earlier)
+            earlier = at;
+        if (!later || at > *later)
+            later = at;
+    }
+    if (earlier && later && *earlier != *later)
+        return now && *later > *now ? *earlier : *later;
     return when;
 }
 

@@ -21,8 +21,11 @@ public:
     static std::string format(std::time_t when);
     // The moment a text written by format() names; nothing for the empty text
     // or a text of any other form (a date that does not exist, extra
-    // characters, a missing field).
-    static std::optional<std::time_t> parse(std::string_view text);
+    // characters, a missing field). A time the local clock shows twice (the
+    // hour when clocks go back) is the later of its two moments that is not
+    // after `now` (the later one when `now` is not given), so a time written
+    // in the second pass of that hour is read as written.
+    static std::optional<std::time_t> parse(std::string_view text, std::optional<std::time_t> now = std::nullopt);
 
     // The moment at hour:00:00 local time on the calendar day of `when`,
     // shifted by `dayOffset` days (the calendar, not 24-hour steps).

@@ -1,5 +1,11 @@
 #include "platform/scenario/ParamStore.h"
 
+#include <cstdint>
+
+#include <limits>
+
+#include <algorithm>
+
 #include "platform/scenario/ParamDeclarations.h"
 #include "platform/scenario/SaveStore.h"
 #include "platform/services/Log.h"
@@ -224,6 +230,21 @@ std::set<std::string> ParamStore::names() const
     for (const auto& [name, value] : m_values)
         out.insert(name);
     return out;
+}
+
+std::int32_t ParamStore::saturate(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t ParamStore::AddInt(std::string_view name, std::int64_t delta)
+{
+    // Both within 64 bits: a 32-bit value plus a delta the callers keep small.
+    std::int64_t sum = std::int64_t(GetInt(name)) + std::clamp<std::int64_t>(delta, INT32_MIN * 2LL, INT32_MAX * 2LL);
+    std::int32_t value = saturate(sum);
+    SetParam(name, value);
+    return value;
 }
 
 bool ParamStore::commit()

@@ -63,6 +63,10 @@ public:
         SetParam(name, ParamValue(std::string(value)));
     }
     void SetParam(std::string_view name, std::string value) { SetParam(name, ParamValue(std::move(value))); }
+    // Adds to an integer count (subtracts for a negative delta), saturating at
+    // the type's limits instead of wrapping; gives the new value.
+    std::int32_t AddInt(std::string_view name, std::int64_t delta);
+    static std::int32_t saturate(std::int64_t value);
 
     // ---- Queries for tools and tests --------------------------------------
     bool has(std::string_view name) const;

@@ -26,11 +26,6 @@ std::size_t slot(ScenarioPosition position)
     return static_cast<std::size_t>(position);
 }
 
-std::int32_t saturate(std::int64_t value)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
 
 } // namespace
 
@@ -417,12 +412,12 @@ bool ScenarioPlayer::evaluate(const ScenarioStatement& condition) const
 
 void ScenarioPlayer::applySet(const ScenarioStatement& set)
 {
-    std::int64_t value = set.value;
     if (set.setOp == ScenarioSetOp::Add)
-        value = std::int64_t(m_params.GetInt(set.name)) + set.value;
+        m_params.AddInt(set.name, set.value);
     else if (set.setOp == ScenarioSetOp::Subtract)
-        value = std::int64_t(m_params.GetInt(set.name)) - set.value;
-    m_params.SetParam(set.name, saturate(value));
+        m_params.AddInt(set.name, -std::int64_t(set.value));
+    else
+        m_params.SetParam(set.name, ParamStore::saturate(set.value));
 }
 
 } // namespace tovrin

@@ -84,6 +84,26 @@ TEST_F(AddControllerTest, EveryResultIsBookedAndStartsTheCooldown)
     }
 }
 
+TEST_F(AddControllerTest, TicketsAndAffectionStopAtTheLargestCountInsteadOfWrapping)
+{
+    auto& params = game.params();
+    params.SetParam("story_stock", 2147483646);
+    params.SetParam("love_guage", 2147483647);
+    for (bool love : { false, true }) {
+        params.SetParam("addFrag", true);
+        controller->openItemSelect();
+        ads->queueResult(AdResult::Finished);
+        if (love)
+            controller->pushLove();
+        else
+            controller->pushTiket();
+        game.frames(30);
+        game.behaviour<TitleView>("/Canvas/TitleView")->closePopUp();
+    }
+    EXPECT_EQ(params.GetInt("story_stock"), 2147483647);
+    EXPECT_EQ(params.GetInt("love_guage"), 2147483647);
+}
+
 TEST_F(AddControllerTest, NothingHappensWhenNoAdvertIsReady)
 {
     auto& params = game.params();

@@ -128,6 +128,36 @@ TEST_F(HeaderTest, ADaylightSavingChangeNeitherSkipsNorDoublesARefill)
     }
 }
 
+TEST_F(HeaderTest, AnAdvertInEitherPassOfTheRepeatedHourStartsItsCooldown)
+{
+    // On 1 November 2026 New York shows 01:00 to 01:59 twice; "addTime" keeps
+    // the local text, which names two moments an hour apart.
+    TimeZone newYork("America/New_York");
+    const std::time_t firstPass = localTime(2026, 11, 1, 0, 10, 0) + 3600; // 01:10 summer time
+    const std::time_t secondPass = firstPass + 3600; // 01:10 standard time
+    struct Case {
+        const char* what;
+        std::time_t watched;
+        std::time_t now;
+        const char* text;
+    } cases[] = {
+        { "watched in the first 01:10, 5 min ago", firstPass, firstPass + 300, "あと24:59秒で広告閲覧可能" },
+        { "watched in the second 01:10, 5 min ago", secondPass, secondPass + 300, "あと24:59秒で広告閲覧可能" },
+        { "watched at the first 01:50, now the second 01:10", firstPass + 40 * 60, secondPass,
+            "あと9:59秒で広告閲覧可能" },
+    };
+    for (auto& c : cases) {
+        ASSERT_EQ(DateTimeText::format(c.watched).substr(11, 2), "01") << c.what;
+        setClock(game, c.now);
+        game.params().SetParam("addTime", DateTimeText::format(c.watched));
+        game.params().SetParam("addFrag", false);
+        game.frames(1);
+        EXPECT_EQ(text(game, "/Canvas/Header/AddSlider/Text"), c.text) << c.what;
+        EXPECT_FALSE(game.params().GetBool("addFrag")) << c.what;
+        EXPECT_EQ(DateTimeText::parse(DateTimeText::format(c.watched), c.now), c.watched) << c.what;
+    }
+}
+
 TEST_F(HeaderTest, TheAdvertCooldownCountsDownThirtyMinutes)
 {
     auto* gauge = game.find("/Canvas/Header/AddSlider")->component<Slider>();

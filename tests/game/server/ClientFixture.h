@@ -49,6 +49,13 @@ public:
         };
     }
 
+    // The asset files and the server link go before the client they hold requests of.
+    ~ClientFixture()
+    {
+        assets.reset();
+        http.reset();
+    }
+
     std::filesystem::path cacheFolder() const { return m_scratch.path() / "cache"; }
 
     std::unique_ptr<ServerHttp> http;

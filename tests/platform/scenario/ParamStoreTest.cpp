@@ -43,6 +43,27 @@ protected:
     ParamStore m_store { m_log };
 };
 
+TEST_F(ParamStoreTest, AddingToACountSaturatesAtTheTypesLimits)
+{
+    struct Case {
+        std::int32_t start;
+        std::int64_t delta;
+        std::int32_t result;
+    } cases[] = {
+        { 2147483646, 2, 2147483647 },
+        { 2147483647, 1, 2147483647 },
+        { -2147483647, -5, -2147483647 - 1 },
+        { 5, 3, 8 },
+        { 5, -7, -2 },
+        { 0, INT64_MAX, 2147483647 },
+    };
+    for (auto& c : cases) {
+        m_store.SetParam("login_ticket", c.start);
+        EXPECT_EQ(m_store.AddInt("login_ticket", c.delta), c.result) << c.start << " + " << c.delta;
+        EXPECT_EQ(m_store.GetInt("login_ticket"), c.result);
+    }
+}
+
 TEST_F(ParamStoreTest, TypedReadsOfDeclaredValues)
 {
     EXPECT_EQ(m_store.GetInt("login_ticket"), 5);

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -69,7 +71,15 @@ TEST(SaveCrash, AKilledGameLeavesOnlyWholeFrames)
     test::TempFolder folder;
     auto path = folder / "save.sqlite";
     auto declarations = crashDataSet();
-    std::mt19937 random(std::random_device {}());
+    // The moments of the kills come from a seed, printed so that a failure
+    // can be played again: TOVRIN_CRASH_SEED=<seed> gives the same kills.
+    std::uint32_t seed = std::random_device {}();
+    if (const char* given = std::getenv("TOVRIN_CRASH_SEED"))
+        seed = static_cast<std::uint32_t>(std::strtoul(given, nullptr, 10));
+    std::printf("SaveCrash seed %u (repeat with TOVRIN_CRASH_SEED=%u)\n", seed, seed);
+    RecordProperty("seed", std::to_string(seed));
+    SCOPED_TRACE("TOVRIN_CRASH_SEED=" + std::to_string(seed));
+    std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayMicros(0, 30000);
 
     std::int32_t last = 0;
