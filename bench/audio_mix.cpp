@@ -13,7 +13,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +63,8 @@ int main(int argc, char** argv)
     const AudioClip* bell = catalogue.sound("bell");
     const AudioClip* reward = catalogue.sound("reward");
     if (!music || !bell || !reward) {
-        std::fprintf(stderr, "bench_audio_mix: %s/audio lacks the music \"tender\" or the sounds \"bell\", \"reward\"\n",
+        std::fprintf(stderr,
+            "bench_audio_mix: %s/audio lacks the music \"tender\" or the sounds \"bell\", \"reward\"\n",
             data.c_str());
         return 1;
     }
@@ -113,15 +113,18 @@ int main(int argc, char** argv)
 
         double audioSeconds = double(bytes) / (SdlAudio::outputRate * SdlAudio::outputChannels * 2);
         if (audioSeconds < 1) {
-            std::fprintf(stderr, "bench_audio_mix: only %.2f s of audio mixed; cannot measure\n", audioSeconds);
+            std::fprintf(
+                stderr, "bench_audio_mix: only %.2f s of audio mixed; cannot measure\n", audioSeconds);
             fs::remove(pattern);
             return 1;
         }
         double share = cpu / audioSeconds * 100;
         double addedMb = double(during - before) / 1024;
-        std::printf("mixing music + 2 sounds: %.1f s of audio in %.3f s of CPU = %.2f %% of one core (limit 2 %%)\n",
+        std::printf(
+            "mixing music + 2 sounds: %.1f s of audio in %.3f s of CPU = %.2f %% of one core (limit 2 %%)\n",
             audioSeconds, cpu, share);
-        std::printf("memory added by playing \"%s\" (streamed): %.2f MB (limit 10 MB; resident %ld -> %ld kB)\n",
+        std::printf(
+            "memory added by playing \"%s\" (streamed): %.2f MB (limit 10 MB; resident %ld -> %ld kB)\n",
             music->name.c_str(), addedMb, before, during);
         if (share > 2 || addedMb > 10)
             status = 1;

@@ -57,7 +57,14 @@ void Copy(benchmark::State& state)
     appendBatch(state, PostgresWrite::Copy);
 }
 // Wall time: the round trips to the database are the cost, not this process's CPU.
-BENCHMARK(PipelinedInsert)->Arg(1)->Arg(32)->Arg(64)->Arg(500)->Arg(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PipelinedInsert)
+    ->Arg(1)
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(500)
+    ->Arg(2000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(Copy)->Arg(1)->Arg(32)->Arg(64)->Arg(500)->Arg(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

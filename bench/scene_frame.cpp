@@ -13,10 +13,9 @@
 #include "platform/services/Log.h"
 
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 namespace {
@@ -65,7 +64,10 @@ struct Fixture {
         std::ofstream params(dir / "params" / "params.tsv");
         params << "name\ttype\tvalue\naddFrag\tbool\ttrue\n";
         for (int i = 0; i < 999; ++i)
-            params << "param_" << i << "\t" << (i % 3 == 0 ? "int\t7" : i % 3 == 1 ? "bool\tfalse" : "string\t神様")
+            params << "param_" << i << "\t"
+                   << (i % 3 == 0          ? "int\t7"
+                              : i % 3 == 1 ? "bool\tfalse"
+                                           : "string\t神様")
                    << "\n";
         registry.define<IdleScreen>("IdleScreen");
         log.setEcho(false);

@@ -24,7 +24,8 @@ int main(int, char**)
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string name = driver ? driver : "";
     if (name != "x11" && name != "wayland") {
-        std::fprintf(stderr, "bench_sdl_window_floor: cannot measure: no display (SDL's video driver is \"%s\")\n",
+        std::fprintf(stderr,
+            "bench_sdl_window_floor: cannot measure: no display (SDL's video driver is \"%s\")\n",
             name.c_str());
         SDL_Quit();
         return 1;

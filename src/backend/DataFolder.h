@@ -48,5 +48,4 @@ private:
     std::string m_manifestJson;
 };
 
-
 } // namespace tovrin

@@ -24,7 +24,8 @@ std::optional<FormBody::Fields> FormBody::parse(std::string_view body)
             equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1), true);
         if (!key || !value)
             return std::nullopt;
-        bool seen = std::any_of(fields.begin(), fields.end(), [&](auto& field) { return field.first == *key; });
+        bool seen
+            = std::any_of(fields.begin(), fields.end(), [&](auto& field) { return field.first == *key; });
         if (!seen)
             fields.emplace_back(std::move(*key), std::move(*value));
     }

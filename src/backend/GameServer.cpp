@@ -11,10 +11,10 @@
 #include "backend/WebFolder.h"
 
 #include <cstdio>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 #include <utility>
-#include <optional>
 
 namespace tovrin {
 
@@ -149,8 +149,8 @@ std::string GameServer::startNow(BoundSocket bound)
     d.store = std::move(opened.store);
     // SQLite takes one writer at a time; PostgreSQL commits several side by side.
     int writers = d.settings.postgres.empty() ? 1 : d.settings.postgresWriters;
-    d.batcher = std::make_unique<LogBatcher>(*d.store, d.settings.logQueueCapacity, d.settings.batchDelay,
-        d.settings.batchMax, d.report, writers);
+    d.batcher = std::make_unique<LogBatcher>(
+        *d.store, d.settings.logQueueCapacity, d.settings.batchDelay, d.settings.batchMax, d.report, writers);
     d.router
         = std::make_unique<RequestRouter>(d.settings, d.policy, d.limiter, *d.batcher, *d.data, d.metrics);
     if (d.web)

@@ -10,8 +10,8 @@
 #include <boost/beast/http.hpp>
 #include <mutex>
 #include <sys/socket.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 #include <unordered_set>
 #include <utility> // before Boost.Asio 1.74, which uses std::exchange without it
 #include <vector>
@@ -229,14 +229,16 @@ private:
         // committed; it is sent from this connection's loop, which a pending
         // answer keeps running (so stop() waits for it).
         auto work = asio::make_work_guard(m_stream.get_executor());
-        m_owner.router.handle(incoming, [self = shared_from_this(), version, keepAlive, work](ServerResponse answer) {
-            asio::dispatch(work.get_executor(), [self, version, keepAlive, answer = std::move(answer)]() mutable {
-                self->m_route = answer.route;
-                // After a 400 the client is out of step with the protocol: the connection ends,
-                // as after the parser's own refusals.
-                self->send(std::move(answer), version, keepAlive && answer.status != 400);
+        m_owner.router.handle(
+            incoming, [self = shared_from_this(), version, keepAlive, work](ServerResponse answer) {
+                asio::dispatch(
+                    work.get_executor(), [self, version, keepAlive, answer = std::move(answer)]() mutable {
+                        self->m_route = answer.route;
+                        // After a 400 the client is out of step with the protocol: the connection ends,
+                        // as after the parser's own refusals.
+                        self->send(std::move(answer), version, keepAlive && answer.status != 400);
+                    });
             });
-        });
     }
 
     void replyError(int status, std::string text)

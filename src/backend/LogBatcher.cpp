@@ -110,8 +110,8 @@ void LogBatcher::run()
         // whatever else waits; only queued logs are gathered for a while.
         if (!m_queue.front().stored) {
             auto deadline = m_queue.front().at + m_batchDelay;
-            m_wake.wait_until(lock, deadline,
-                [&] { return m_stopping || m_queue.size() >= m_batchMax || m_flushing > 0; });
+            m_wake.wait_until(
+                lock, deadline, [&] { return m_stopping || m_queue.size() >= m_batchMax || m_flushing > 0; });
             if (m_queue.empty()) {
                 continue; // another writer took them
             }

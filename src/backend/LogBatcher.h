@@ -29,8 +29,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <set>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>

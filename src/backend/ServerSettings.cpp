@@ -311,10 +311,11 @@ std::string ServerSettings::describe() const
 {
     std::ostringstream out;
     out << "listen " << listenAddress << ":" << port << ", " << workerThreads << " workers"
-        << ", minimum app version " << minimumAppVersion << ", data version " << (dataVersion.empty() ? std::string("(the data folder's)") : dataVersion)
-        << ", data folder " << (dataFolder.empty() ? std::string("(none)") : dataFolder.string())
-        << ", web folder " << (webFolder.empty() ? std::string("(none)") : webFolder.string())
-        << ", body cap " << maxBodyBytes << " B, log cap " << maxLogBytes << " B, rate limit ";
+        << ", minimum app version " << minimumAppVersion << ", data version "
+        << (dataVersion.empty() ? std::string("(the data folder's)") : dataVersion) << ", data folder "
+        << (dataFolder.empty() ? std::string("(none)") : dataFolder.string()) << ", web folder "
+        << (webFolder.empty() ? std::string("(none)") : webFolder.string()) << ", body cap " << maxBodyBytes
+        << " B, log cap " << maxLogBytes << " B, rate limit ";
     if (rateLimitPerSecond > 0) {
         out << rateLimitPerSecond << "/s (burst " << rateLimitBurst << ")";
     } else {

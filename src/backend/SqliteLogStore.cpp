@@ -46,11 +46,11 @@ std::unique_ptr<SqliteLogStore> SqliteLogStore::open(
     std::string setup = std::string("PRAGMA journal_mode=WAL;")
         + (syncEachCommit ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;")
         + "CREATE TABLE IF NOT EXISTS logs ("
-                        " id INTEGER PRIMARY KEY,"
-                        " received_at TEXT NOT NULL,"
-                        " address TEXT NOT NULL,"
-                        " message TEXT NOT NULL,"
-                        " truncated INTEGER NOT NULL DEFAULT 0);";
+          " id INTEGER PRIMARY KEY,"
+          " received_at TEXT NOT NULL,"
+          " address TEXT NOT NULL,"
+          " message TEXT NOT NULL,"
+          " truncated INTEGER NOT NULL DEFAULT 0);";
     char* message = nullptr;
     if (sqlite3_exec(store->m_db, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         error = store->name() + ": " + (message ? message : "setup failed");

@@ -18,11 +18,13 @@ bool endsWith(std::string_view text, std::string_view end)
 bool accepts(std::string_view header, std::string_view coding)
 {
     std::string lower(header);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(
+        lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     std::size_t at = 0;
     while (at < lower.size()) {
         std::size_t end = lower.find(',', at);
-        std::string_view part = std::string_view(lower).substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::string_view part
+            = std::string_view(lower).substr(at, end == std::string::npos ? std::string::npos : end - at);
         at = end == std::string::npos ? lower.size() : end + 1;
         while (!part.empty() && part.front() == ' ')
             part.remove_prefix(1);

@@ -1,12 +1,9 @@
 #include "platform/Runtime.h"
-#include "platform/services/StartTrace.h"
-
-#include <algorithm>
 
 #include "platform/scenario/ParamDeclarations.h"
 #include "platform/scenario/ParamStore.h"
-#include "platform/scenario/SaveReadPages.h"
 #include "platform/scenario/SaveNotice.h"
+#include "platform/scenario/SaveReadPages.h"
 #include "platform/scenario/SaveStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scenario/ScenarioLibrary.h"
@@ -22,9 +19,11 @@
 #include "platform/services/OwnAdService.h"
 #include "platform/services/Random.h"
 #include "platform/services/ScriptedAdService.h"
+#include "platform/services/StartTrace.h"
 #include "platform/services/TextResources.h"
 #include "platform/services/UrlOpener.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace tovrin {

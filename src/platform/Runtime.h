@@ -111,7 +111,10 @@ public:
 
     // Called after the settings have been applied (the configuration screen
     // changed one), so a front-end applies what is its own (the window scale).
-    void onSettingsApplied(std::function<void(const Settings&)> callback) { m_settingsApplied = std::move(callback); }
+    void onSettingsApplied(std::function<void(const Settings&)> callback)
+    {
+        m_settingsApplied = std::move(callback);
+    }
 
     // Applies the reading and window settings to the engine and the scene.
     void applySettings();

@@ -6,10 +6,10 @@
 namespace tovrin {
 
 void registerScenarioBehaviours(BehaviourRegistry& registry); // scenario/ScenarioBehaviours.cpp
-void registerStartupBehaviours(BehaviourRegistry& registry);  // screens/StartupBehaviours.cpp
-void registerAdvertBehaviours(BehaviourRegistry& registry);   // services/AdvertBehaviours.cpp
-void registerDialogBehaviours(BehaviourRegistry& registry);   // services/DialogBehaviours.cpp
-void registerAudioBehaviours(BehaviourRegistry& registry);    // services/AudioBehaviours.cpp
+void registerStartupBehaviours(BehaviourRegistry& registry); // screens/StartupBehaviours.cpp
+void registerAdvertBehaviours(BehaviourRegistry& registry); // services/AdvertBehaviours.cpp
+void registerDialogBehaviours(BehaviourRegistry& registry); // services/DialogBehaviours.cpp
+void registerAudioBehaviours(BehaviourRegistry& registry); // services/AudioBehaviours.cpp
 
 void registerRuntimeBehaviours(BehaviourRegistry& registry)
 {

@@ -64,7 +64,8 @@ TEST(DataVersionTest, TheSettingsOrTheDataFolderNameTheVersion)
         EXPECT_EQ(answer(c.version), "ok");
         EXPECT_EQ(answer(c.version + ".1"), "errorUtageAsset");
         auto manifest = http.get(server.baseUrl() + "/assets/manifest.json");
-        EXPECT_NE(manifest.body.find("\"dataVersion\": \"" + c.version + "\""), std::string::npos) << manifest.body;
+        EXPECT_NE(manifest.body.find("\"dataVersion\": \"" + c.version + "\""), std::string::npos)
+            << manifest.body;
     }
 }
 
@@ -74,9 +75,11 @@ TEST(DataVersionTest, AHandlersBadRequestEndsTheConnection)
     RunningServer server(testSettings(folder));
     // HTTP/1.1 keeps the connection by default; the 400 must end it anyway.
     const std::string requests[] = {
-        "POST /viverivu/verCheck.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+        "POST /viverivu/verCheck.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
+        "application/x-www-form-urlencoded\r\n"
         "Content-Length: 8\r\n\r\nappVer=2",
-        "POST /viverivu/outPutLog.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+        "POST /viverivu/outPutLog.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
+        "application/x-www-form-urlencoded\r\n"
         "Content-Length: 5\r\n\r\nnolog",
         "GET /assets/files/a/../b HTTP/1.1\r\nHost: x\r\n\r\n",
     };

@@ -374,7 +374,9 @@ TEST(GameServerTest, BackgroundStartAnswersAtOnceOrClosesWhenTheStartFails)
         std::string messages;
         GameServer server(settings, [&](const std::string& m) { messages += m + "\n"; });
         ASSERT_EQ(server.startInBackground(), "");
-        EXPECT_EQ(sendRawRequest(server.port(), "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"), "");
+        EXPECT_EQ(
+            sendRawRequest(server.port(), "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"),
+            "");
         EXPECT_FALSE(server.running());
         EXPECT_NE(messages.find("cannot start: cannot open the log store"), std::string::npos) << messages;
     }

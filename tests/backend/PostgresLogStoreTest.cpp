@@ -9,7 +9,6 @@ using namespace std::chrono_literals;
 using namespace tovrin;
 using namespace tovrin::test;
 
-
 TEST(PostgresLogStoreTest, ServerStoresEveryPostedLogInPostgres)
 {
     const char* base = std::getenv("TOVRIN_TEST_PG");
@@ -78,8 +77,8 @@ TEST(PostgresLogStoreTest, BothWriteMethodsKeepEveryCharacterAndAreAllOrNothing)
     if (base == nullptr || *base == '\0') {
         GTEST_SKIP() << "TOVRIN_TEST_PG is not set: run the tests through scripts/run-tests.sh (make test)";
     }
-    const std::string awkward[] = { "tab\there", "line\nbreak\r\n", "back\\slash \\N \\.", "quote ' \" $1",
-        "本文のログ", "" };
+    const std::string awkward[]
+        = { "tab\there", "line\nbreak\r\n", "back\\slash \\N \\.", "quote ' \" $1", "本文のログ", "" };
     for (PostgresWrite method : { PostgresWrite::PipelinedInsert, PostgresWrite::Copy }) {
         SCOPED_TRACE(method == PostgresWrite::Copy ? "copy" : "pipelined insert");
         PostgresSchema schema(base);

@@ -41,5 +41,4 @@ private:
     pg_conn* m_admin = nullptr;
 };
 
-
 } // namespace tovrin::test

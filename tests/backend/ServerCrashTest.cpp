@@ -83,7 +83,8 @@ public:
         std::string request = "POST /viverivu/outPutLog.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                               "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
             + std::to_string(body.size()) + "\r\n\r\n" + body;
-        if (::send(m_fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        if (::send(m_fd, request.data(), request.size(), MSG_NOSIGNAL)
+            != static_cast<ssize_t>(request.size())) {
             disconnect();
             return false;
         }
@@ -433,8 +434,8 @@ TEST(ServerCrashTest, ThreeServersBehindHaproxyKeepAnsweringWhenOneIsKilled)
               "backend servers\n  balance roundrobin\n  option httpchk GET /healthz\n"
             + backends);
     ChildProcess balancer;
-    ASSERT_TRUE(balancer.start({ haproxy, "-db", "-f", (folder.path() / "haproxy.cfg").string() },
-        folder.path() / "haproxy.out"));
+    ASSERT_TRUE(balancer.start(
+        { haproxy, "-db", "-f", (folder.path() / "haproxy.cfg").string() }, folder.path() / "haproxy.out"));
     ASSERT_TRUE(waitForHealth(front)) << "HAProxy did not answer";
 
     std::string run = "fleet" + std::to_string(::getpid());

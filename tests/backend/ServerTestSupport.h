@@ -17,7 +17,6 @@
 
 namespace tovrin::test {
 
-
 // Settings for a test server: free port, no rate limit, short batching delay.
 inline ServerSettings testSettings(const TempFolder& folder)
 {

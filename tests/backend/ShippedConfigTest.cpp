@@ -63,8 +63,10 @@ TEST(ShippedConfigTest, TheGameStartsAgainstTheServerRunWithTheShippedSettings)
     std::string shipped = readText(TOVRIN_SOURCE_DIR "/config/tovrin-server.toml");
     ASSERT_FALSE(shipped.empty());
     int port = unusedLoopbackPort();
-    std::string config = std::regex_replace(shipped, std::regex(R"(\nport = 8080)"), "\nport = " + std::to_string(port));
-    config = std::regex_replace(config, std::regex(R"(folder = "\.\./data")"), "folder = \"" + dataFolder() + "\"");
+    std::string config
+        = std::regex_replace(shipped, std::regex(R"(\nport = 8080)"), "\nport = " + std::to_string(port));
+    config = std::regex_replace(
+        config, std::regex(R"(folder = "\.\./data")"), "folder = \"" + dataFolder() + "\"");
     ASSERT_NE(config, shipped);
     folder.write("tovrin-server.toml", config);
     std::string configFile = (folder.path() / "tovrin-server.toml").string();

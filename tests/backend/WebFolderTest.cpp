@@ -1,6 +1,7 @@
-#include "backend/RequestRouter.h"
 #include "backend/WebFolder.h"
+
 #include "ServerTestSupport.h"
+#include "backend/RequestRouter.h"
 
 #include <gtest/gtest.h>
 

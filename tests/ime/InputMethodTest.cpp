@@ -56,9 +56,13 @@ protected:
     bool reachable(const char* path)
     {
         auto* o = object(path);
-        return o && o->activeInHierarchy() && HitTest::at(m_runtime->scene(), o->worldRect().center()).target == o;
+        return o && o->activeInHierarchy()
+            && HitTest::at(m_runtime->scene(), o->worldRect().center()).target == o;
     }
-    bool waitFor(const std::function<bool()>& done, double seconds = 5) { return m_window->runUntil(done, seconds); }
+    bool waitFor(const std::function<bool()>& done, double seconds = 5)
+    {
+        return m_window->runUntil(done, seconds);
+    }
 
     void xdotool(const std::string& args)
     {
@@ -72,8 +76,8 @@ protected:
         SDL_Point size = m_window->size();
         CanvasTransform t = CanvasTransform::fit(size.x, size.y);
         Vec2 c = o->worldRect().center();
-        xdotool("mousemove --window " + m_windowId + " --sync " + std::to_string(std::lround(t.toPixelX(c.x))) + " "
-            + std::to_string(std::lround(t.toPixelY(c.y))) + " click 1");
+        xdotool("mousemove --window " + m_windowId + " --sync " + std::to_string(std::lround(t.toPixelX(c.x)))
+            + " " + std::to_string(std::lround(t.toPixelY(c.y))) + " click 1");
     }
     // Finds the game's window among the X server's and gives it the keyboard.
     void focusWindow()
@@ -110,7 +114,8 @@ TEST_F(InputMethod, TheNameIsTypedConvertedAndCommittedAndNothingIsLostOrLeftOn)
     ASSERT_TRUE(waitFor([&] { return field().focused() && SDL_IsTextInputActive(); }));
     xdotool("type --delay 40 sakura");
     ASSERT_TRUE(waitFor([&] { return field().composition() == "さくら"; }))
-        << "composing '" << field().composition() << "', text '" << field().text() << "' (is Anthy in hiragana mode?)";
+        << "composing '" << field().composition() << "', text '" << field().text()
+        << "' (is Anthy in hiragana mode?)";
     for (int i = 0; i < 8 && field().composition() != "桜"; ++i) {
         std::string before = field().composition();
         xdotool("key space");
@@ -145,7 +150,8 @@ TEST_F(InputMethod, TheNameIsTypedConvertedAndCommittedAndNothingIsLostOrLeftOn)
     ASSERT_TRUE(waitFor([&] { return field().composition() == "はな"; }));
     click("/Canvas/CreateAccount/InputNameArea/OkButton");
     ASSERT_TRUE(waitFor([&] { return active("/Canvas/CreateAccount/CheckDialogBox"); }));
-    EXPECT_EQ(object("/Canvas/CreateAccount/CheckDialogBox/UserNameText")->component<Text>()->text(), "桜はな");
+    EXPECT_EQ(
+        object("/Canvas/CreateAccount/CheckDialogBox/UserNameText")->component<Text>()->text(), "桜はな");
     EXPECT_FALSE(SDL_IsTextInputActive());
 }
 

@@ -158,7 +158,8 @@ inline SocketServer::Serve cut(std::size_t announced, std::size_t sent)
 inline SocketServer::Serve endless()
 {
     return [](SocketServer& s, int fd) {
-        if (!s.readRequest(fd) || !SocketServer::send(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"))
+        if (!s.readRequest(fd)
+            || !SocketServer::send(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"))
             return;
         std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
         while (!s.stopping() && SocketServer::send(fd, chunk)) { }
@@ -169,7 +170,8 @@ inline SocketServer::Serve endless()
 inline SocketServer::Serve huge()
 {
     return [](SocketServer& s, int fd) {
-        if (!s.readRequest(fd) || !SocketServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\n"))
+        if (!s.readRequest(fd)
+            || !SocketServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\n"))
             return;
         std::string block(0x10000, 'x');
         while (!s.stopping() && SocketServer::send(fd, block)) { }

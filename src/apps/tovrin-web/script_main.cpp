@@ -26,8 +26,9 @@ using namespace tovrin;
 
 namespace {
 
-const char* kUsage = "usage: node --no-experimental-fetch tovrin-script.js [--data DIR] SCRIPT.play...\n"
-                     "Runs each play script against the web build of the game; exit status 0 when all pass.\n";
+const char* kUsage
+    = "usage: node --no-experimental-fetch tovrin-script.js [--data DIR] SCRIPT.play...\n"
+      "Runs each play script against the web build of the game; exit status 0 when all pass.\n";
 
 int runOne(const fs::path& data, const fs::path& script, const fs::path& scratch)
 {

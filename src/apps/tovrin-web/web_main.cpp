@@ -11,6 +11,9 @@
 #include "game/GameBehaviours.h"
 #include "platform/Runtime.h"
 #include "platform/scenario/SaveStore.h"
+#include "platform/scene/Button.h"
+#include "platform/scene/PathQuery.h"
+#include "platform/scene/Text.h"
 #include "platform/scene/TextLayout.h"
 #include "platform/services/AssetFiles.h"
 #include "platform/services/AudioService.h"
@@ -18,18 +21,13 @@
 #include "platform/services/ServerHttp.h"
 #include "platform/services/SystemDialog.h"
 
-#include "platform/scene/Button.h"
-#include "platform/scene/PathQuery.h"
-#include "platform/scene/Text.h"
-
-#include <emscripten.h>
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
 #include <cstring>
+#include <emscripten.h>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -38,7 +36,8 @@ using namespace tovrin;
 extern "C" {
 void tovrin_canvas_clear();
 void tovrin_canvas_fill(float x, float y, float w, float h, std::uint32_t rgba, float radius);
-void tovrin_canvas_picture(const char* name, float x, float y, float w, float h, std::uint32_t rgba, int aspect);
+void tovrin_canvas_picture(
+    const char* name, float x, float y, float w, float h, std::uint32_t rgba, int aspect);
 void tovrin_canvas_text(const char* text, float x, float y, float size, std::uint32_t rgba);
 void tovrin_canvas_push_clip(float x, float y, float w, float h);
 void tovrin_canvas_pop_clip();
@@ -79,13 +78,12 @@ public:
 
 struct Game {
     PageCanvas canvas;
-    FetchHttpClient page {
-        [](std::uint64_t id, const HttpRequest& r, std::uint64_t limit) {
-            tovrin_http_start(static_cast<double>(id), r.method == HttpRequest::Method::Post ? 1 : 0, r.url.c_str(),
-                r.body.data(), static_cast<int>(r.body.size()), static_cast<double>(limit));
-        },
-        [](std::uint64_t id) { tovrin_http_cancel(static_cast<double>(id)); }
-    };
+    FetchHttpClient page { [](std::uint64_t id, const HttpRequest& r, std::uint64_t limit) {
+                              tovrin_http_start(static_cast<double>(id),
+                                  r.method == HttpRequest::Method::Post ? 1 : 0, r.url.c_str(), r.body.data(),
+                                  static_cast<int>(r.body.size()), static_cast<double>(limit));
+                          },
+        [](std::uint64_t id) { tovrin_http_cancel(static_cast<double>(id)); } };
     ServerHttp http { page, nullptr };
     SystemDialog dialog { SystemDialog::languageFromEnvironment() };
     std::unique_ptr<Runtime> runtime;
@@ -130,7 +128,8 @@ EMSCRIPTEN_KEEPALIVE int tovrin_start(const char* origin)
     options.settingsPath = kSaveFolder / "settings.toml";
     g_game->runtime = std::make_unique<Runtime>(options, game::registerGameBehaviours);
     g_game->http.setBaseAddress(origin);
-    g_game->assets = std::make_unique<AssetFiles>(kData, kSaveFolder / "cache", &g_game->http, &g_game->runtime->log());
+    g_game->assets
+        = std::make_unique<AssetFiles>(kData, kSaveFolder / "cache", &g_game->http, &g_game->runtime->log());
     g_game->runtime->setService(static_cast<HttpClient*>(&g_game->http));
     g_game->runtime->setService(&g_game->dialog);
     // The page loads the pictures and the music from the server as it needs them.
@@ -151,7 +150,10 @@ EMSCRIPTEN_KEEPALIVE int tovrin_start(const char* origin)
 }
 
 // "ok", what was wrong with the save that was to be imported, or "" when none was.
-EMSCRIPTEN_KEEPALIVE const char* tovrin_import_result() { return g_game ? g_game->answer.c_str() : ""; }
+EMSCRIPTEN_KEEPALIVE const char* tovrin_import_result()
+{
+    return g_game ? g_game->answer.c_str() : "";
+}
 
 // One frame; 1 while something moves, 0 when idle, 2 when the game quit.
 EMSCRIPTEN_KEEPALIVE int tovrin_tick(double dt)
@@ -250,7 +252,8 @@ EMSCRIPTEN_KEEPALIVE const char* tovrin_probe(const char* path)
 }
 
 // The page's answer to request `id` (see FetchHttpClient::finish).
-EMSCRIPTEN_KEEPALIVE void tovrin_http_done(double id, int status, const char* body, int length, const char* error)
+EMSCRIPTEN_KEEPALIVE void tovrin_http_done(
+    double id, int status, const char* body, int length, const char* error)
 {
     if (g_game)
         g_game->page.finish(static_cast<std::uint64_t>(id), status,
@@ -299,4 +302,7 @@ EMSCRIPTEN_KEEPALIVE const char* tovrin_check_save(const char* path)
 
 } // extern "C"
 
-int main() { return 0; }
+int main()
+{
+    return 0;
+}

@@ -333,8 +333,8 @@ int lint(const std::string& data)
         for (auto& p : game::StoryLint::problems(options.dataDir))
             errors.push_back(p);
         // Music and sounds: names without files, files nothing uses.
-        for (auto& p : AudioLint::problems(
-                 options.dataDir / "audio", runtime.scenario().library().script(), sceneMusic(runtime.scene().root())))
+        for (auto& p : AudioLint::problems(options.dataDir / "audio", runtime.scenario().library().script(),
+                 sceneMusic(runtime.scene().root())))
             errors.push_back(p);
     }
     for (auto& e : errors)
@@ -378,7 +378,8 @@ int main(int argc, char** argv)
         ->add_option("--script", playOptions.script,
             "Run a play script and check its expectations (headless; shown in a window with --window)")
         ->check(CLI::ExistingFile);
-    playCommand->add_option("--data", playOptions.data, "The data set folder (default: $TOVRIN_DATA_DIR, data/ here, or the installed one)");
+    playCommand->add_option("--data", playOptions.data,
+        "The data set folder (default: $TOVRIN_DATA_DIR, data/ here, or the installed one)");
     playCommand->add_option("--save", playOptions.save,
         "The save file (default: the user's data folder; "
         "a temporary file for play scripts)");
@@ -398,13 +399,15 @@ int main(int argc, char** argv)
     std::string lintData;
     auto* lintCommand
         = app.add_subcommand("lint", "Check a data set: parameters, tables, scenarios and the scene");
-    lintCommand->add_option("--data", lintData, "The data set folder (default: $TOVRIN_DATA_DIR, data/ here, or the installed one)");
+    lintCommand->add_option("--data", lintData,
+        "The data set folder (default: $TOVRIN_DATA_DIR, data/ here, or the installed one)");
 
     std::string exploreData;
     auto* exploreCommand = app.add_subcommand("explore",
         "Play every route headless, taking every option of every choice, and report which stories and "
         "endings can be reached and the affection range at each ending choice");
-    exploreCommand->add_option("--data", exploreData, "The data set folder (default: $TOVRIN_DATA_DIR, data/ here, or the installed one)");
+    exploreCommand->add_option("--data", exploreData,
+        "The data set folder (default: $TOVRIN_DATA_DIR, data/ here, or the installed one)");
 
     CLI11_PARSE(app, argc, argv);
     if (*lintCommand)

@@ -50,25 +50,26 @@ void registerAudioCommands(ScriptRunner& runner)
     auto heard = std::make_shared<std::vector<std::string>>();
     runner.addCommand("expect music", "expect music NAME|none", expectMusic);
     runner.addCommand("expect audio", "expect audio paused|playing", expectAudio);
-    runner.addCommand("expect sound", "expect sound NAME", [heard](ScriptRunner& runner, const ScriptLine& line) -> Result {
-        if (line.tokens.size() != 3)
-            return "usage: expect sound NAME";
-        const std::string wanted = line.tokens[2].text;
-        return runner.poll([&]() -> Result {
-            for (auto& name : runner.runtime().audio().takePlayedSounds())
-                heard->push_back(name);
-            auto it = std::find(heard->begin(), heard->end(), wanted);
-            if (it != heard->end()) {
-                heard->erase(heard->begin(), it + 1);
-                return std::nullopt;
-            }
-            std::string found;
-            for (auto& name : *heard)
-                found += (found.empty() ? "" : ", ") + name;
-            return "expected the sound " + ScriptRunner::quote(wanted) + " to start, found "
-                + (found.empty() ? std::string("none since the last one") : found);
+    runner.addCommand(
+        "expect sound", "expect sound NAME", [heard](ScriptRunner& runner, const ScriptLine& line) -> Result {
+            if (line.tokens.size() != 3)
+                return "usage: expect sound NAME";
+            const std::string wanted = line.tokens[2].text;
+            return runner.poll([&]() -> Result {
+                for (auto& name : runner.runtime().audio().takePlayedSounds())
+                    heard->push_back(name);
+                auto it = std::find(heard->begin(), heard->end(), wanted);
+                if (it != heard->end()) {
+                    heard->erase(heard->begin(), it + 1);
+                    return std::nullopt;
+                }
+                std::string found;
+                for (auto& name : *heard)
+                    found += (found.empty() ? "" : ", ") + name;
+                return "expected the sound " + ScriptRunner::quote(wanted) + " to start, found "
+                    + (found.empty() ? std::string("none since the last one") : found);
+            });
         });
-    });
 }
 
 } // namespace tovrin

@@ -2,7 +2,6 @@
 // scenario, pick an option, and expectations on the scenario.
 
 #include "frontend/script/ScriptRunner.h"
-
 #include "platform/scenario/ScenarioEngine.h"
 
 #include <charconv>
@@ -27,7 +26,9 @@ Result scenarioChoose(ScriptRunner& runner, const ScriptLine& line)
 {
     int n = -1;
     if (line.tokens.size() != 3
-        || std::from_chars(line.tokens[2].text.data(), line.tokens[2].text.data() + line.tokens[2].text.size(), n).ec
+        || std::from_chars(
+               line.tokens[2].text.data(), line.tokens[2].text.data() + line.tokens[2].text.size(), n)
+                .ec
             != std::errc())
         return "usage: scenario choose N";
     auto& engine = runner.runtime().scenario();
@@ -58,8 +59,8 @@ Result expectScenario(ScriptRunner& runner, const ScriptLine& line)
         return runner.poll([&]() -> Result {
             bool running = !engine.IsScenarioEnded();
             if (running != wantRunning)
-                return std::string("expected the scenario ") + (wantRunning ? "running" : "ended") + ", found it "
-                    + (running ? "running at " + engine.currentLabel() : "ended");
+                return std::string("expected the scenario ") + (wantRunning ? "running" : "ended")
+                    + ", found it " + (running ? "running at " + engine.currentLabel() : "ended");
             return std::nullopt;
         });
     }

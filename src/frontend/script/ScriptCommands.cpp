@@ -2,7 +2,6 @@
 // expectations on parameters and on what the scene shows.
 
 #include "frontend/script/ScriptRunner.h"
-
 #include "platform/scenario/ParamStore.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/HitTest.h"
@@ -16,11 +15,10 @@
 #include "platform/services/Random.h"
 #include "platform/services/UrlOpener.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace tovrin {
 
@@ -28,7 +26,10 @@ namespace {
 
 using Result = std::optional<std::string>;
 
-Result usage(const ScriptLine& line, const std::string& form) { return "usage: " + form; }
+Result usage(const ScriptLine& line, const std::string& form)
+{
+    return "usage: " + form;
+}
 
 bool parseInt(const std::string& text, long long& out)
 {
@@ -50,8 +51,9 @@ bool parseSeconds(const std::string& text, double& out)
 
 std::string secondsUsage(const char* command, const ScriptLine& line)
 {
-    return std::string("usage: ") + command + " SECONDS (a number from 0 to " + std::to_string(int(kMaxSeconds))
-        + ")" + (line.tokens.size() == 2 ? ", found " + line.tokens[1].text : std::string());
+    return std::string("usage: ") + command + " SECONDS (a number from 0 to "
+        + std::to_string(int(kMaxSeconds)) + ")"
+        + (line.tokens.size() == 2 ? ", found " + line.tokens[1].text : std::string());
 }
 
 // A value as scripts write it: 12, true, false or "text".
@@ -87,7 +89,8 @@ bool sameValue(const ParamValue& found, const ParamValue& expected)
         return false;
     auto left = nlohmann::json::parse(*a, nullptr, false);
     auto right = nlohmann::json::parse(*b, nullptr, false);
-    return !left.is_discarded() && !right.is_discarded() && (left.is_object() || left.is_array()) && left == right;
+    return !left.is_discarded() && !right.is_discarded() && (left.is_object() || left.is_array())
+        && left == right;
 }
 
 bool interactable(const SceneObject& object)
@@ -132,7 +135,8 @@ Result tapPointNow(ScriptRunner& runner, const std::string& path, Vec2& point, b
             return "expected a tap to reach " + object->path() + ", found its screen still fading in";
         }
         if (hit.stoppedBy)
-            return "expected a tap to reach " + object->path() + ", found it covered by " + hit.stoppedBy->path();
+            return "expected a tap to reach " + object->path() + ", found it covered by "
+                + hit.stoppedBy->path();
         return "expected a tap to reach " + object->path()
             + ", found no point of it on the screen (outside its list's window?)";
     }
@@ -298,11 +302,11 @@ Result expectText(ScriptRunner& runner, const ScriptLine& line)
             return "expected a text at " + match.object->path() + ", found an object without text";
         const std::string& found = text->text();
         bool holds = contains ? (found.find(expected) != std::string::npos
-                                    || text->plainText().find(expected) != std::string::npos)
+                         || text->plainText().find(expected) != std::string::npos)
                               : found == expected;
         if (!holds)
-            return "expected text " + std::string(contains ? "containing " : "") + ScriptRunner::quote(expected)
-                + ", found " + ScriptRunner::quote(found);
+            return "expected text " + std::string(contains ? "containing " : "")
+                + ScriptRunner::quote(expected) + ", found " + ScriptRunner::quote(found);
         return std::nullopt;
     });
 }
@@ -378,7 +382,8 @@ Result expectUrl(ScriptRunner& runner, const ScriptLine& line)
     return runner.poll([&]() -> Result {
         if (urls->lastUrl() != line.tokens[2].text)
             return "expected url " + ScriptRunner::quote(line.tokens[2].text) + ", found "
-                + (urls->lastUrl().empty() ? std::string("none opened") : ScriptRunner::quote(urls->lastUrl()));
+                + (urls->lastUrl().empty() ? std::string("none opened")
+                                           : ScriptRunner::quote(urls->lastUrl()));
         return std::nullopt;
     });
 }
@@ -501,7 +506,8 @@ void registerCoreCommands(ScriptRunner& runner)
     runner.addCommand("expect url", "expect url \"address\"", expectUrl);
     runner.addCommand("expect log", "expect log contains \"text\"", expectLog);
     for (const char* state : { "active", "inactive", "interactable", "not-interactable" })
-        runner.addCommand(std::string("expect ") + state, std::string("expect ") + state + " PATH", expectState);
+        runner.addCommand(
+            std::string("expect ") + state, std::string("expect ") + state + " PATH", expectState);
 }
 
 } // namespace tovrin

@@ -1,7 +1,6 @@
 #include "frontend/script/ScriptRunner.h"
 
 #include "frontend/script/ScriptLexer.h"
-
 #include "platform/scene/Text.h"
 
 #include <fstream>

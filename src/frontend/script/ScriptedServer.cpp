@@ -46,9 +46,11 @@ ScriptedServer::~ScriptedServer()
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-void ScriptedServer::run() { }
+void ScriptedServer::run()
+{ }
 
-void ScriptedServer::answer(int) { }
+void ScriptedServer::answer(int)
+{ }
 
 #else
 
@@ -166,7 +168,8 @@ void ScriptedServer::answer(int client)
     std::size_t pathEnd = requestLine.find(' ', pathStart + 1);
     std::string path = pathStart == std::string::npos
         ? std::string()
-        : requestLine.substr(pathStart + 1, pathEnd == std::string::npos ? std::string::npos : pathEnd - pathStart - 1);
+        : requestLine.substr(
+            pathStart + 1, pathEnd == std::string::npos ? std::string::npos : pathEnd - pathStart - 1);
     Reply r = respond(method, path, data.substr(headEnd + 4, length));
     std::string out = "HTTP/1.1 " + std::to_string(r.status) + (r.status == 200 ? " OK" : " Not Found")
         + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + std::to_string(r.body.size())

@@ -34,7 +34,8 @@ Vec2 CanvasTransform::toCanvas(float pixelX, float pixelY) const
         kCanvasHeight / 2 - (pixelY - m_offsetY) / m_scale };
 }
 
-PixelRect CanvasTransform::windowSize(double scale, int maxWidth, int maxHeight, int frameWidth, int frameHeight)
+PixelRect CanvasTransform::windowSize(
+    double scale, int maxWidth, int maxHeight, int frameWidth, int frameHeight)
 {
     double s = std::clamp(scale, 0.1, 4.0);
     if (maxWidth > 0)

@@ -1,9 +1,8 @@
 #include "frontend/sdl/MusicStream.h"
 
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <cmath>
+#include <vorbis/vorbisfile.h>
 
 namespace tovrin {
 
@@ -90,7 +89,10 @@ void MusicStream::read(float* out, std::size_t frames)
                 // Catmull-Rom: exact at the source frames, smooth between them.
                 float v = p1
                     + 0.5f * t
-                        * (p2 - p0 + t * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3 + t * (3.0f * (p1 - p2) + p3 - p0)));
+                        * (p2 - p0
+                            + t
+                                * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3
+                                    + t * (3.0f * (p1 - p2) + p3 - p0)));
                 out[done * static_cast<std::size_t>(m_channels) + static_cast<std::size_t>(c)] = v;
             }
             ++done;
@@ -104,7 +106,8 @@ void MusicStream::read(float* out, std::size_t frames)
         }
     }
     if (done < frames)
-        std::fill(out + done * static_cast<std::size_t>(m_channels), out + frames * static_cast<std::size_t>(m_channels), 0.0f);
+        std::fill(out + done * static_cast<std::size_t>(m_channels),
+            out + frames * static_cast<std::size_t>(m_channels), 0.0f);
 }
 
 } // namespace tovrin

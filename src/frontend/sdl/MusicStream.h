@@ -41,9 +41,9 @@ private:
 
     struct File;
     std::unique_ptr<File> m_file;
-    int m_channels = 2;       // of the output
+    int m_channels = 2; // of the output
     int m_sourceChannels = 1; // of the file
-    double m_step = 1;        // source frames per output frame
+    double m_step = 1; // source frames per output frame
     // Source frames not yet used up (interleaved), and the place of the next
     // output frame among them; one frame before the place is kept for the
     // interpolation.

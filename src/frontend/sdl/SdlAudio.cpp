@@ -146,7 +146,8 @@ void SdlAudio::playSound(const AudioClip& clip)
         }
         it = m_chunks.emplace(clip.name, chunk).first;
     }
-    Mix_VolumeChunk(it->second, static_cast<int>(std::lround(std::clamp(clip.gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
+    Mix_VolumeChunk(
+        it->second, static_cast<int>(std::lround(std::clamp(clip.gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
     // With every channel busy the sound is left out rather than cutting another.
     int channel = Mix_PlayChannel(-1, it->second, 0);
     if (channel >= 0)

@@ -11,7 +11,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -52,7 +51,7 @@ private:
     struct Voice {
         std::unique_ptr<MusicStream> stream;
         double position = 0; // 0 .. 1 along its fade
-        double step = 1;     // per frame; fades in when rising, out when falling
+        double step = 1; // per frame; fades in when rising, out when falling
         bool fadingOut = false;
     };
     static void mixMusic(void* self, Uint8* stream, int length);

@@ -224,7 +224,8 @@ void SdlRenderer::drawText(const DrawItem& item)
                         float left = item.rect.left() + from;
                         bool sameLine = &line == &layout.lines.back();
                         m_caret = Rect { left, item.rect.top() - line.top - line.height,
-                            sameLine ? std::max(caret.right() - left, caret.width) : caret.width, line.height };
+                            sameLine ? std::max(caret.right() - left, caret.width) : caret.width,
+                            line.height };
                     }
                 }
             }

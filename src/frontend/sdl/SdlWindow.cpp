@@ -1,8 +1,7 @@
 #include "frontend/sdl/SdlWindow.h"
 
-#include "frontend/sdl/SdlAudio.h"
-
 #include "frontend/sdl/FontLocator.h"
+#include "frontend/sdl/SdlAudio.h"
 #include "platform/Runtime.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/Button.h"
@@ -344,7 +343,8 @@ void SdlWindow::handle(const SDL_Event& event)
         else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
             m_renderer->invalidate();
         // No sound from a window the player cannot see.
-        else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN)
+        else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED
+            || event.window.event == SDL_WINDOWEVENT_HIDDEN)
             m_runtime.audio().setPaused(AudioService::PauseReason::WindowHidden, true);
         else if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN
             || event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
@@ -553,8 +553,8 @@ void SdlWindow::updateTextInput()
         int ww = 1, wh = 1, ow = 1, oh = 1;
         SDL_GetWindowSize(m_window, &ww, &wh);
         SDL_GetRendererOutputSize(m_sdl, &ow, &oh);
-        SDL_Rect r { p.x * ww / std::max(1, ow), p.y * wh / std::max(1, oh), std::max(1, p.w * ww / std::max(1, ow)),
-            std::max(1, p.h * wh / std::max(1, oh)) };
+        SDL_Rect r { p.x * ww / std::max(1, ow), p.y * wh / std::max(1, oh),
+            std::max(1, p.w * ww / std::max(1, ow)), std::max(1, p.h * wh / std::max(1, oh)) };
         SDL_SetTextInputRect(&r);
     }
 }

@@ -22,9 +22,9 @@
 #include "platform/scene/DisplayList.h"
 #include "platform/scene/TextInputTracker.h"
 
-#include <filesystem>
 #include <SDL.h>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>

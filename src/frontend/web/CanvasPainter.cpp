@@ -30,7 +30,8 @@ float CanvasPainter::advance(char32_t c, float size)
 
 Rect CanvasPainter::toSurface(const Rect& canvas)
 {
-    return { canvas.left() + kCanvasWidth / 2, kCanvasHeight / 2 - canvas.top(), canvas.width, canvas.height };
+    return { canvas.left() + kCanvasWidth / 2, kCanvasHeight / 2 - canvas.top(), canvas.width,
+        canvas.height };
 }
 
 void CanvasPainter::draw(const DisplayList& list)
@@ -70,13 +71,14 @@ void CanvasPainter::draw(const DisplayList& list)
 
 void CanvasPainter::drawText(const DrawItem& item)
 {
-    TextLayoutResult layout
-        = TextLayout::layout(item.runs, { item.rect.width, item.rect.height }, item.hAlign, item.vAlign, m_metrics);
+    TextLayoutResult layout = TextLayout::layout(
+        item.runs, { item.rect.width, item.rect.height }, item.hAlign, item.vAlign, m_metrics);
     Rect box = toSurface(item.rect);
     for (auto& line : layout.lines)
         for (auto& piece : line.pieces)
             if (!piece.text.empty() && piece.color.a > 0)
-                m_surface.fillText(piece.text, box.x + piece.x, box.y + piece.baseline, piece.size, piece.color);
+                m_surface.fillText(
+                    piece.text, box.x + piece.x, box.y + piece.baseline, piece.size, piece.color);
     if (!item.caret)
         return;
     // The part being composed is underlined; the caret stands after the text.
@@ -103,8 +105,9 @@ void CanvasPainter::drawText(const DrawItem& item)
                     x += m_metrics.advance(c, piece.size);
                 }
                 if (from >= 0)
-                    m_surface.fillRect({ box.x + from, box.y + line.top + line.height - std::max(2.0f, piece.size / 16),
-                                           x - from, std::max(2.0f, piece.size / 16) },
+                    m_surface.fillRect(
+                        { box.x + from, box.y + line.top + line.height - std::max(2.0f, piece.size / 16),
+                            x - from, std::max(2.0f, piece.size / 16) },
                         ink, 0);
             }
         }

@@ -11,7 +11,8 @@ HttpRequestHandle FetchHttpClient::start(HttpRequest request, Completion done, P
 {
     std::uint64_t id = m_delivery.add(std::move(done), std::move(progress));
     if (request.url.rfind("http://", 0) != 0 && request.url.rfind("https://", 0) != 0) {
-        m_delivery.finish(id, { HttpOutcome::NetworkFailure, 0, {}, "not an http or https address: " + request.url });
+        m_delivery.finish(
+            id, { HttpOutcome::NetworkFailure, 0, {}, "not an http or https address: " + request.url });
         return HttpRequestHandle(this, id);
     }
     std::uint64_t limit = request.maxBytes > 0 ? request.maxBytes : kDefaultLimit;

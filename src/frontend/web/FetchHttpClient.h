@@ -24,7 +24,8 @@ public:
 
     FetchHttpClient(Launch launch, Abort abort);
 
-    [[nodiscard]] HttpRequestHandle start(HttpRequest request, Completion done, Progress progress = {}) override;
+    [[nodiscard]] HttpRequestHandle start(
+        HttpRequest request, Completion done, Progress progress = {}) override;
     void dispatch() override { m_delivery.dispatch(); }
     std::size_t pending() const override { return m_delivery.pending(); }
     // A browser cannot block for an answer.

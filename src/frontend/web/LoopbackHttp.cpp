@@ -62,7 +62,10 @@ void LoopbackHttp::dispatch()
         m_inner->dispatch();
 }
 
-std::size_t LoopbackHttp::pending() const { return m_delivery.pending() + (m_inner ? m_inner->pending() : 0); }
+std::size_t LoopbackHttp::pending() const
+{
+    return m_delivery.pending() + (m_inner ? m_inner->pending() : 0);
+}
 
 bool LoopbackHttp::waitForResults(std::chrono::milliseconds timeout)
 {
@@ -71,6 +74,9 @@ bool LoopbackHttp::waitForResults(std::chrono::milliseconds timeout)
     return m_inner ? m_inner->waitForResults(timeout) : false;
 }
 
-void LoopbackHttp::cancel(std::uint64_t id) { m_delivery.remove(id); }
+void LoopbackHttp::cancel(std::uint64_t id)
+{
+    m_delivery.remove(id);
+}
 
 } // namespace tovrin

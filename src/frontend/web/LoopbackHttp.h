@@ -17,7 +17,8 @@ public:
         : m_inner(inner)
     { }
 
-    [[nodiscard]] HttpRequestHandle start(HttpRequest request, Completion done, Progress progress = {}) override;
+    [[nodiscard]] HttpRequestHandle start(
+        HttpRequest request, Completion done, Progress progress = {}) override;
     void dispatch() override;
     std::size_t pending() const override;
     bool waitForResults(std::chrono::milliseconds timeout) override;

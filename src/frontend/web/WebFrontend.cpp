@@ -15,7 +15,10 @@ WebFrontend::WebFrontend(Runtime& runtime, CanvasSurface& surface)
     , m_input(runtime)
 { }
 
-Scene& WebFrontend::scene() { return m_runtime.scene(); }
+Scene& WebFrontend::scene()
+{
+    return m_runtime.scene();
+}
 
 bool WebFrontend::tick(double dt)
 {

@@ -23,7 +23,10 @@ WebInput::WebInput(Runtime& runtime)
     : m_runtime(runtime)
 { }
 
-Scene& WebInput::scene() { return m_runtime.scene(); }
+Scene& WebInput::scene()
+{
+    return m_runtime.scene();
+}
 
 bool WebInput::takeInvalid()
 {
@@ -60,7 +63,8 @@ void WebInput::pointerMove(Vec2 point)
                 return;
             Rect r = hit.target->worldRect();
             float t = r.width > 0 ? std::clamp((point.x - r.left()) / r.width, 0.0f, 1.0f) : 0;
-            hit.slider->setValue(hit.slider->minValue() + t * (hit.slider->maxValue() - hit.slider->minValue()));
+            hit.slider->setValue(
+                hit.slider->minValue() + t * (hit.slider->maxValue() - hit.slider->minValue()));
         });
         return;
     }

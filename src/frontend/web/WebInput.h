@@ -5,9 +5,9 @@
 // press on a list that moves more than 24 units drags the list (no tap); a
 // press on a slider sets its value as it moves. Enter or Space taps the
 // running scenario, Control held down skips, Escape presses the screen's cancel
-// button (HitTest::cancelButton); how an edit ends is InputField's rule. Text comes from the page's hidden input element over the
-// field: its value and the input method's composition. Every action is
-// posted and hit-tested again when it runs at the start of the next frame.
+// button (HitTest::cancelButton); how an edit ends is InputField's rule. Text comes from the page's hidden
+// input element over the field: its value and the input method's composition. Every action is posted and
+// hit-tested again when it runs at the start of the next frame.
 //
 // Points are canvas units (origin at the centre, y up).
 

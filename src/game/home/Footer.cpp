@@ -2,8 +2,8 @@
 
 #include "game/home/Header.h"
 #include "game/home/TitleView.h"
-#include "game/story/Quiz.h"
 #include "game/story/PlayGame.h"
+#include "game/story/Quiz.h"
 #include "game/support/Support.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"

@@ -4,8 +4,8 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Slider.h"
 #include "platform/scene/Text.h"
-#include "platform/services/AssetFiles.h"
 #include "platform/services/AppControl.h"
+#include "platform/services/AssetFiles.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
@@ -157,7 +157,8 @@ Routine LoadWaitView::download()
         std::string problem;
         if (assets->commit(manifest, problem)) {
             if (services().log)
-                services().log->info("LoadWaitView: data version " + manifest.dataVersion + " downloaded; reading it");
+                services().log->info(
+                    "LoadWaitView: data version " + manifest.dataVersion + " downloaded; reading it");
             services().app->ReloadDataSet();
             co_return;
         }

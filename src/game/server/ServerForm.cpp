@@ -13,7 +13,8 @@ std::string ServerForm::address(const Services& services, std::string_view path)
     return base + std::string(path);
 }
 
-HttpRequestHandle ServerForm::post(const Services& services, FormPost map, std::string_view path, Answer answer)
+HttpRequestHandle ServerForm::post(
+    const Services& services, FormPost map, std::string_view path, Answer answer)
 {
     if (!services.http) {
         if (answer)

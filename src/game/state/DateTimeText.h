@@ -25,7 +25,8 @@ public:
     // hour when clocks go back) is the later of its two moments that is not
     // after `now` (the later one when `now` is not given), so a time written
     // in the second pass of that hour is read as written.
-    static std::optional<std::time_t> parse(std::string_view text, std::optional<std::time_t> now = std::nullopt);
+    static std::optional<std::time_t> parse(
+        std::string_view text, std::optional<std::time_t> now = std::nullopt);
 
     // The moment at hour:00:00 local time on the calendar day of `when`,
     // shifted by `dayOffset` days (the calendar, not 24-hour steps).

@@ -33,7 +33,8 @@ UnlockList RouteRules::readUnlockList(std::string_view text)
     return list;
 }
 
-RouteStep RouteRules::next(const ParamStore& params, std::int32_t route, std::int32_t story, std::int32_t chapter)
+RouteStep RouteRules::next(
+    const ParamStore& params, std::int32_t route, std::int32_t story, std::int32_t chapter)
 {
     RouteStep step;
     auto field = [&](std::int32_t s, std::string_view name) { return StoryKey::storyField(route, s, name); };
@@ -49,7 +50,8 @@ RouteStep RouteRules::next(const ParamStore& params, std::int32_t route, std::in
         step.kind = RouteStep::Kind::NextStory;
         step.story = story + 1;
         step.chapter = 1;
-        step.endingChoice = params.GetBool(field(story + 1, "lastStoryFlag")) && !params.GetBool(field(story, "lastStoryFlag"));
+        step.endingChoice = params.GetBool(field(story + 1, "lastStoryFlag"))
+            && !params.GetBool(field(story, "lastStoryFlag"));
         return step;
     }
     step.parts = readUnlockList(params.GetString(field(story, "kaihouHen")));

@@ -47,7 +47,8 @@ struct RouteStep {
 
 class RouteRules {
 public:
-    static RouteStep next(const ParamStore& params, std::int32_t route, std::int32_t story, std::int32_t chapter);
+    static RouteStep next(
+        const ParamStore& params, std::int32_t route, std::int32_t story, std::int32_t chapter);
     // "2,3" -> 2, 3. Spaces around a piece are ignored, empty pieces skipped.
     static UnlockList readUnlockList(std::string_view text);
 };

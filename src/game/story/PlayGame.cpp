@@ -155,8 +155,8 @@ Routine PlayGame::playStory()
         if (auto* log = services().log)
             for (const auto* list : { &step.parts, &step.gods })
                 for (const auto& piece : list->rejected)
-                    log->warning("PlayGame: the unlock list of story " + StoryKey::of(charaId, storyId) + " names \""
-                        + piece + "\", which is not a number; left out");
+                    log->warning("PlayGame: the unlock list of story " + StoryKey::of(charaId, storyId)
+                        + " names \"" + piece + "\", which is not a number; left out");
 
         // ReadyGo() now hands over to the route selection. A story that asks
         // for no choice ends its route: going round again would prepare the
@@ -206,14 +206,16 @@ Routine PlayGame::playStory()
             entry.setLocalScale({ 1, 1, 0 });
             entry.SetActive(true);
             TitleTexts.push_back(&entry);
-            ScreenParts::setText(entry.Find("Text"), params.GetString(StoryKey::storyField(charaId, i, "title")));
+            ScreenParts::setText(
+                entry.Find("Text"), params.GetString(StoryKey::storyField(charaId, i, "title")));
             if (auto* image = entry.component<Image>())
                 image->setColor(i == storyId ? currentStoryColor : otherStoryColor);
         }
     }
 
     const std::int32_t chapters = params.GetInt(StoryKey::storyField(charaId, storyId, "chapterCount"));
-    ScreenParts::setText(titleText, "第 " + std::to_string(chapter) + " 話(全" + std::to_string(chapters) + "話)");
+    ScreenParts::setText(
+        titleText, "第 " + std::to_string(chapter) + " 話(全" + std::to_string(chapters) + "話)");
 
     ScreenParts::setActive(title, true);
     ScreenParts::setActive(header, true);

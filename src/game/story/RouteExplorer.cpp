@@ -155,8 +155,8 @@ void RouteExplorer::walkFrom(int route, int story, std::set<int> values, std::se
         if (!visited.insert(state).second)
             return;
         values = playStory(route, story, values, report);
-        RouteStep step
-            = RouteRules::next(m_params, route, story, m_params.GetInt(StoryKey::storyField(route, story, "chapterCount")));
+        RouteStep step = RouteRules::next(
+            m_params, route, story, m_params.GetInt(StoryKey::storyField(route, story, "chapterCount")));
         if (step.kind == RouteStep::Kind::NextStory) {
             int next = step.story;
             if (step.endingChoice && storyExists(route, next)) {
@@ -193,10 +193,11 @@ void RouteExplorer::walkFrom(int route, int story, std::set<int> values, std::se
         }
         m_unlockedParts.insert(step.parts.ids.begin(), step.parts.ids.end());
         m_unlockedGods.insert(step.gods.ids.begin(), step.gods.ids.end());
-        for (auto [list, name] : { std::pair { &step.parts, "kaihouHen" }, std::pair { &step.gods, "kaihouChara" } })
+        for (auto [list, name] :
+            { std::pair { &step.parts, "kaihouHen" }, std::pair { &step.gods, "kaihouChara" } })
             for (const auto& piece : list->rejected)
-                report.problems.push_back(
-                    StoryKey::storyField(route, story, name) + " names \"" + piece + "\", which is not a number");
+                report.problems.push_back(StoryKey::storyField(route, story, name) + " names \"" + piece
+                    + "\", which is not a number");
         if (step.kind == RouteStep::Kind::PartChoice)
             partChoice(visited, report, depth + 1);
         else if (step.kind == RouteStep::Kind::GodChoice)

@@ -87,7 +87,8 @@ void StoryEnd::show()
 {
     auto& params = Engine().params();
     if (params.GetBool("storyEndFlag")) {
-        ScreenParts::setText(TitleText, charaName + "ルート\n" + storyTitle + "\n第" + std::to_string(chapter) + "話終了");
+        ScreenParts::setText(
+            TitleText, charaName + "ルート\n" + storyTitle + "\n第" + std::to_string(chapter) + "話終了");
         params.SetParam("storyEndFlag", false);
         ScreenParts::setActive(kekkaArea, true);
         const std::int32_t before = params.GetInt("last_love_guage");

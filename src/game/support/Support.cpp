@@ -1,5 +1,6 @@
 #include "game/support/Support.h"
 
+#include "base/PercentEncoding.h"
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -9,7 +10,6 @@
 #include "platform/scene/Text.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/Log.h"
-#include "base/PercentEncoding.h"
 #include "platform/services/Settings.h"
 #include "platform/services/TextResources.h"
 #include "platform/services/UrlOpener.h"

@@ -33,11 +33,13 @@ std::vector<std::string> AudioLint::problems(const AudioCatalogue& catalogue, co
         if (s.kind == ScenarioStatementKind::Music && !s.name.empty()) {
             usedMusic.insert(s.name);
             if (!catalogue.music(s.name))
-                out.push_back(script.location(s) + ": @bgm " + s.name + ": no music of that name in " + catalogueFile);
+                out.push_back(
+                    script.location(s) + ": @bgm " + s.name + ": no music of that name in " + catalogueFile);
         } else if (s.kind == ScenarioStatementKind::Sound) {
             usedSounds.insert(s.name);
             if (!catalogue.sound(s.name))
-                out.push_back(script.location(s) + ": @se " + s.name + ": no sound of that name in " + catalogueFile);
+                out.push_back(
+                    script.location(s) + ": @se " + s.name + ": no sound of that name in " + catalogueFile);
         }
     }
     for (auto& use : sceneMusic) {
@@ -45,8 +47,8 @@ std::vector<std::string> AudioLint::problems(const AudioCatalogue& catalogue, co
             continue;
         usedMusic.insert(use.music);
         if (!catalogue.music(use.music))
-            out.push_back(
-                "scene " + use.objectPath + ": ScreenMusic " + use.music + ": no music of that name in " + catalogueFile);
+            out.push_back("scene " + use.objectPath + ": ScreenMusic " + use.music
+                + ": no music of that name in " + catalogueFile);
     }
     for (auto& [event, sound] : catalogue.interfaceSounds())
         usedSounds.insert(sound);
@@ -58,7 +60,8 @@ std::vector<std::string> AudioLint::problems(const AudioCatalogue& catalogue, co
             named.insert(fs::path(clip.file).lexically_normal());
             std::error_code ec;
             if (!fs::is_regular_file(clip.path, ec))
-                out.push_back(catalogueFile + ": " + section + "." + name + ": the file " + clip.file + " is missing");
+                out.push_back(
+                    catalogueFile + ": " + section + "." + name + ": the file " + clip.file + " is missing");
             if (!used.count(name))
                 out.push_back(catalogueFile + ": " + section + "." + name
                     + " is used by no scenario, screen or interface event");
@@ -70,8 +73,8 @@ std::vector<std::string> AudioLint::problems(const AudioCatalogue& catalogue, co
     std::error_code ec;
     if (fs::is_directory(audioDir, ec)) {
         std::vector<fs::path> files;
-        for (auto it = fs::recursive_directory_iterator(audioDir, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec))
+        for (auto it = fs::recursive_directory_iterator(audioDir, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
             if (it->is_regular_file() && it->path().filename() != "audio.json")
                 files.push_back(it->path());
         std::sort(files.begin(), files.end());

@@ -25,11 +25,12 @@ struct SceneMusicUse {
 class AudioLint {
 public:
     // Reads the catalogue of `audioDir` and checks it against the scripts and the scene.
-    static std::vector<std::string> problems(const std::filesystem::path& audioDir, const ScenarioScript& script,
-        const std::vector<SceneMusicUse>& sceneMusic);
-    // The same with a catalogue already read (its load problems not included).
-    static std::vector<std::string> problems(const AudioCatalogue& catalogue, const std::filesystem::path& audioDir,
+    static std::vector<std::string> problems(const std::filesystem::path& audioDir,
         const ScenarioScript& script, const std::vector<SceneMusicUse>& sceneMusic);
+    // The same with a catalogue already read (its load problems not included).
+    static std::vector<std::string> problems(const AudioCatalogue& catalogue,
+        const std::filesystem::path& audioDir, const ScenarioScript& script,
+        const std::vector<SceneMusicUse>& sceneMusic);
 };
 
 } // namespace tovrin

@@ -1,15 +1,12 @@
 #include "platform/scenario/ParamStore.h"
 
-#include <cstdint>
-
-#include <limits>
-
-#include <algorithm>
-
 #include "platform/scenario/ParamDeclarations.h"
 #include "platform/scenario/SaveStore.h"
 #include "platform/services/Log.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace tovrin {
@@ -241,7 +238,8 @@ std::int32_t ParamStore::saturate(std::int64_t value)
 std::int32_t ParamStore::AddInt(std::string_view name, std::int64_t delta)
 {
     // Both within 64 bits: a 32-bit value plus a delta the callers keep small.
-    std::int64_t sum = std::int64_t(GetInt(name)) + std::clamp<std::int64_t>(delta, INT32_MIN * 2LL, INT32_MAX * 2LL);
+    std::int64_t sum
+        = std::int64_t(GetInt(name)) + std::clamp<std::int64_t>(delta, INT32_MIN * 2LL, INT32_MAX * 2LL);
     std::int32_t value = saturate(sum);
     SetParam(name, value);
     return value;

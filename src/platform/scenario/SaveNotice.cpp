@@ -48,7 +48,10 @@ std::string SaveNotice::cannotSaveText(SaveFault fault, bool atStart)
     return "保存できません（" + reason + "）。\n書き込めるようになりしだい、続きから保存します。";
 }
 
-void SaveNotice::cannotOpen(SaveFault fault) { m_queued = cannotSaveText(fault, true); }
+void SaveNotice::cannotOpen(SaveFault fault)
+{
+    m_queued = cannotSaveText(fault, true);
+}
 
 void SaveNotice::update(const SaveStore* save, SystemDialog* dialog)
 {

@@ -11,7 +11,10 @@ SaveReadPages::SaveReadPages(SaveStore& save)
         m_read.insert(id);
 }
 
-bool SaveReadPages::isRead(std::string_view pageId) const { return m_read.find(pageId) != m_read.end(); }
+bool SaveReadPages::isRead(std::string_view pageId) const
+{
+    return m_read.find(pageId) != m_read.end();
+}
 
 void SaveReadPages::markRead(std::string_view pageId)
 {

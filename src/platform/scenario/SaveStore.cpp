@@ -187,7 +187,8 @@ bool SaveStore::exec(const char* sql, std::string& problem)
 
 void SaveStore::closeHandles()
 {
-    for (auto** statement : { &m_begin, &m_commit, &m_rollback, &m_upsert, &m_getMeta, &m_setMeta, &m_insertPage }) {
+    for (auto** statement :
+        { &m_begin, &m_commit, &m_rollback, &m_upsert, &m_getMeta, &m_setMeta, &m_insertPage }) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -504,7 +505,8 @@ SaveStore::FileState SaveStore::openFile(bool& created, std::string& problem)
     }
     // Pages read in the scenario player came after the first saves; a save
     // without the table simply gets it.
-    if (!exec("CREATE TABLE IF NOT EXISTS read_pages (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID", problem)) {
+    if (!exec(
+            "CREATE TABLE IF NOT EXISTS read_pages (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID", problem)) {
         problem = "cannot create the save's tables: " + problem;
         return FileState::Unavailable;
     }
@@ -570,8 +572,9 @@ SaveOpenResult SaveStore::open(const std::filesystem::path& path, Durability dur
     std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     bool exists = std::filesystem::exists(path, ec);
     if ((exists && ::access(path.c_str(), W_OK) != 0) || ::access(folder.c_str(), W_OK) != 0) {
-        result.problem = exists && ::access(path.c_str(), W_OK) != 0 ? "the file may not be written (read-only)"
-                                                                      : "the folder may not be written (read-only)";
+        result.problem = exists && ::access(path.c_str(), W_OK) != 0
+            ? "the file may not be written (read-only)"
+            : "the folder may not be written (read-only)";
         result.fault = SaveFault::ReadOnly;
         m_log.error("Save: " + path.string() + ": " + result.problem + "; the game runs without saving");
         return result;
@@ -633,7 +636,8 @@ SaveFault SaveStore::faultOf(int code) const
         return SaveFault::NoSpace;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return SaveFault::InUse;
-    if (primary == SQLITE_READONLY || primary == SQLITE_PERM || error == EACCES || error == EROFS || error == EPERM)
+    if (primary == SQLITE_READONLY || primary == SQLITE_PERM || error == EACCES || error == EROFS
+        || error == EPERM)
         return SaveFault::ReadOnly;
     std::error_code ec;
     if (std::filesystem::exists(m_path, ec) && !std::filesystem::is_regular_file(m_path, ec))

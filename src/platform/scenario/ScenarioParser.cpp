@@ -419,7 +419,8 @@ private:
                 s.position = *where;
                 next++;
             } else if (token.words.size() == 3) {
-                error(token.line, "@show place must be left, center or right (found '" + token.words[next] + "')");
+                error(token.line,
+                    "@show place must be left, center or right (found '" + token.words[next] + "')");
                 return;
             }
         }
@@ -429,9 +430,8 @@ private:
                 error(token.line, "@show has two places ('" + token.words[1] + "' and '" + face + "')");
                 return;
             }
-            bool plain = std::all_of(face.begin(), face.end(), [](char c) {
-                return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-            });
+            bool plain = std::all_of(face.begin(), face.end(),
+                [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
             if (!plain) {
                 error(token.line,
                     "@show face must be a name of lower-case letters, digits and '_' (found '" + face + "')");

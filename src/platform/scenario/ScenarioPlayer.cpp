@@ -26,7 +26,6 @@ std::size_t slot(ScenarioPosition position)
     return static_cast<std::size_t>(position);
 }
 
-
 } // namespace
 
 ScenarioPlayer::ScenarioPlayer(

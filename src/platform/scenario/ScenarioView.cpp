@@ -225,8 +225,8 @@ void ScenarioView::fillBacklog()
         float textHeight = 0;
         if (textStyle) {
             auto runs = Text::parseMarkup(pages[i].text, textStyle->fontSize(), textStyle->color());
-            textHeight = TextLayout::layout(runs, { textWidth, 1e6f }, HorizontalAlign::Left, VerticalAlign::Top,
-                metrics)
+            textHeight = TextLayout::layout(
+                runs, { textWidth, 1e6f }, HorizontalAlign::Left, VerticalAlign::Top, metrics)
                              .height;
         }
         const float height = padding * 2 + (named ? nameHeight : 0) + textHeight;
@@ -311,7 +311,8 @@ void ScenarioView::refresh()
         const std::string& character = engine.character(places[i]);
         showPicture(m_chara[i], m_charaImage[i], character);
         const std::string& face = engine.face(places[i]);
-        showPicture(m_face[i], m_faceImage[i], character.empty() || face.empty() ? std::string() : character + "_" + face);
+        showPicture(m_face[i], m_faceImage[i],
+            character.empty() || face.empty() ? std::string() : character + "_" + face);
     }
 
     if (m_messageWindow && m_messageWindow->activeSelf() != engine.pageShown())
@@ -356,7 +357,8 @@ void ScenarioView::refresh()
         else if (m_choicesShownAt < 0 || options != m_choiceOptions)
             m_choicesShownAt = scene() ? scene()->time() : 0;
         m_choiceOptions = options;
-        const bool ready = shown && scene() && scene()->time() - m_choicesShownAt + 1e-9 >= choiceReadySeconds;
+        const bool ready
+            = shown && scene() && scene()->time() - m_choicesShownAt + 1e-9 >= choiceReadySeconds;
         for (std::size_t i = 0; i < m_choiceButtons.size(); i++) {
             SceneObject* button = m_choiceButtons[i];
             const bool used = i < options.size();

@@ -93,8 +93,7 @@ void Behaviour::resume(Routine::Handle handle)
             std::rethrow_exception(promise.error);
         } catch (const std::exception& e) {
             what = e.what();
-        } catch (...) {
-        }
+        } catch (...) { }
         if (services().log)
             services().log->error("routine of " + m_typeName + " failed: " + what);
         drop(handle);

@@ -18,14 +18,13 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/SceneObject.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -60,16 +59,13 @@ struct BehaviourTypeInfo {
 
 namespace detail {
 
-template <class P>
-struct IsVector : std::false_type { };
-template <class E>
-struct IsVector<std::vector<E>> : std::true_type {
+template <class P> struct IsVector : std::false_type { };
+template <class E> struct IsVector<std::vector<E>> : std::true_type {
     using Element = E;
 };
 
 // Resolves one path to the pointer type P (SceneObject* or a component type).
-template <class P>
-std::string resolveOne(P& out, const nlohmann::json& value, const PathResolver& resolve)
+template <class P> std::string resolveOne(P& out, const nlohmann::json& value, const PathResolver& resolve)
 {
     if (value.is_null()) {
         out = nullptr;
@@ -94,8 +90,7 @@ std::string resolveOne(P& out, const nlohmann::json& value, const PathResolver& 
 
 // Whether a JSON number can be held by V without loss of range: an integer
 // within V's limits, or a finite value within a floating type's range.
-template <class V>
-bool numberFits(const nlohmann::json& value)
+template <class V> bool numberFits(const nlohmann::json& value)
 {
     if constexpr (std::is_integral_v<V>) {
         if (value.is_number_unsigned())
@@ -104,7 +99,8 @@ bool numberFits(const nlohmann::json& value)
             return false;
         auto v = value.get<std::int64_t>();
         if constexpr (std::is_unsigned_v<V>)
-            return v >= 0 && static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(std::numeric_limits<V>::max());
+            return v >= 0
+                && static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(std::numeric_limits<V>::max());
         else
             return v >= static_cast<std::int64_t>(std::numeric_limits<V>::lowest())
                 && v <= static_cast<std::int64_t>(std::numeric_limits<V>::max());
@@ -116,8 +112,7 @@ bool numberFits(const nlohmann::json& value)
     }
 }
 
-template <class V>
-std::string readField(V& out, const nlohmann::json& value)
+template <class V> std::string readField(V& out, const nlohmann::json& value)
 {
     try {
         if constexpr (std::is_same_v<V, bool>) {
@@ -160,8 +155,7 @@ std::string readField(V& out, const nlohmann::json& value)
     return {};
 }
 
-template <class A>
-constexpr HandlerArgKind argKind()
+template <class A> constexpr HandlerArgKind argKind()
 {
     using D = std::decay_t<A>;
     if constexpr (std::is_same_v<D, bool>)
@@ -178,16 +172,13 @@ constexpr HandlerArgKind argKind()
 
 } // namespace detail
 
-template <class T>
-class BehaviourType {
+template <class T> class BehaviourType {
 public:
     explicit BehaviourType(BehaviourTypeInfo& info)
         : m_info(info)
-    {
-    }
+    { }
 
-    template <class M>
-    BehaviourType& ref(const std::string& name, M T::*member)
+    template <class M> BehaviourType& ref(const std::string& name, M T::*member)
     {
         m_info.refs[name] = [member](Behaviour& b, const nlohmann::json& value, const PathResolver& resolve) {
             auto& target = static_cast<T&>(b).*member;
@@ -210,8 +201,7 @@ public:
         return *this;
     }
 
-    template <class V>
-    BehaviourType& field(const std::string& name, V T::*member)
+    template <class V> BehaviourType& field(const std::string& name, V T::*member)
     {
         m_info.fields[name] = [member](Behaviour& b, const nlohmann::json& value) {
             return detail::readField(static_cast<T&>(b).*member, value);
@@ -226,8 +216,7 @@ public:
         return *this;
     }
 
-    template <class A>
-    BehaviourType& handler(const std::string& name, void (T::*method)(A))
+    template <class A> BehaviourType& handler(const std::string& name, void (T::*method)(A))
     {
         using D = std::decay_t<A>;
         m_info.handlers[name] = { detail::argKind<A>(), [method](Behaviour& b, const HandlerArg& arg) {
@@ -249,8 +238,7 @@ private:
 
 class BehaviourRegistry {
 public:
-    template <class T>
-    BehaviourType<T> define(const std::string& name)
+    template <class T> BehaviourType<T> define(const std::string& name)
     {
         static_assert(std::is_base_of_v<Behaviour, T>);
         auto& info = m_types[name];

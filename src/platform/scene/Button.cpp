@@ -15,7 +15,8 @@ void Button::setInteractable(bool on)
 
 bool Button::click()
 {
-    if (!m_interactable || !gameObject() || !gameObject()->activeInHierarchy() || gameObject()->pendingDestroy())
+    if (!m_interactable || !gameObject() || !gameObject()->activeInHierarchy()
+        || gameObject()->pendingDestroy())
         return false;
     // The hook first: a handler may destroy the scene the button lives in.
     if (auto* s = scene())

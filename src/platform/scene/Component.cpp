@@ -5,7 +5,10 @@
 
 namespace tovrin {
 
-Scene* Component::scene() const { return m_object ? m_object->scene() : nullptr; }
+Scene* Component::scene() const
+{
+    return m_object ? m_object->scene() : nullptr;
+}
 
 void Component::markChanged() const
 {

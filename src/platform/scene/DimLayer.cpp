@@ -21,7 +21,7 @@ void collectCutOuts(const SceneObject& object, std::vector<Rect>& out)
         collectCutOuts(*child, out);
     }
 }
-}
+} // namespace
 
 std::vector<Rect> DimLayer::cutOutRects() const
 {

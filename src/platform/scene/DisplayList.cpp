@@ -175,8 +175,7 @@ private:
             // bar along its bottom edge, leaving its centred label free.
             if (toggle->isOn()) {
                 float inset = rect.width * 0.15f;
-                fill(object, { rect.x + inset, rect.y + 8, rect.width - 2 * inset, 10 },
-                    kAccent, look, 5);
+                fill(object, { rect.x + inset, rect.y + 8, rect.width - 2 * inset, 10 }, kAccent, look, 5);
             }
         } else if (toggle) {
             // A check box at the left of the toggle, its label beside it.

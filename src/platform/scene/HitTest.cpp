@@ -160,7 +160,10 @@ HitResult HitTest::tap(Scene& scene, Vec2 point, std::uint64_t seenAtFrame)
     return hit;
 }
 
-void HitTest::postTap(Scene& scene, Vec2 point) { postTap(scene, point, scene.frameIndex()); }
+void HitTest::postTap(Scene& scene, Vec2 point)
+{
+    postTap(scene, point, scene.frameIndex());
+}
 
 void HitTest::postTap(Scene& scene, Vec2 point, std::uint64_t seenAtFrame)
 {
@@ -200,6 +203,9 @@ Button* HitTest::cancelButton(const Scene& scene)
     return nullptr;
 }
 
-InputField* HitTest::focusedField(const Scene& scene) { return scene.editingField(); }
+InputField* HitTest::focusedField(const Scene& scene)
+{
+    return scene.editingField();
+}
 
 } // namespace tovrin

@@ -71,7 +71,9 @@ public:
             }
         }
         size_t end = std::min(m_position, text.size());
-        int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+        int line = 1
+            + static_cast<int>(
+                std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
         std::string what = m_what;
         if (auto close = what.find("] "); what.starts_with("[json.exception.") && close != std::string::npos)
             what = what.substr(close + 2);

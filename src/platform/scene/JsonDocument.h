@@ -7,7 +7,6 @@
 // as its usual error with file and object path.
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 namespace tovrin {

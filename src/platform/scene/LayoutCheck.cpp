@@ -80,7 +80,8 @@ bool coversCanvas(const Rect& r)
 std::string describe(const Rect& r)
 {
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "(%.0f, %.0f)-(%.0f, %.0f)", r.left(), r.bottom(), r.right(), r.top());
+    std::snprintf(
+        buffer, sizeof buffer, "(%.0f, %.0f)-(%.0f, %.0f)", r.left(), r.bottom(), r.right(), r.top());
     return buffer;
 }
 

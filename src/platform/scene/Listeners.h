@@ -9,8 +9,7 @@
 
 namespace tovrin {
 
-template <class... Args>
-class Listeners {
+template <class... Args> class Listeners {
 public:
     using Callback = std::function<void(Args...)>;
 

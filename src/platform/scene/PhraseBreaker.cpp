@@ -3,7 +3,6 @@
 #include "platform/scene/TextLayout.h"
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 
 namespace tovrin {
@@ -11,8 +10,8 @@ namespace tovrin {
 extern const char* const kJapanesePhraseModel; // generated from phrases-ja.json
 
 namespace {
-constexpr const char* kFeatureNames[] = { "UW1", "UW2", "UW3", "UW4", "UW5", "UW6", "BW1", "BW2", "BW3", "TW1",
-    "TW2", "TW3", "TW4" };
+constexpr const char* kFeatureNames[]
+    = { "UW1", "UW2", "UW3", "UW4", "UW5", "UW6", "BW1", "BW2", "BW3", "TW1", "TW2", "TW3", "TW4" };
 
 std::u32string decodeAll(std::string_view text)
 {
@@ -45,7 +44,8 @@ PhraseBreaker::PhraseBreaker(std::string_view modelJson)
             throw std::runtime_error("phrase model: feature \"" + name + "\" is not a table");
         for (auto& [key, weight] : table.items()) {
             if (!weight.is_number_integer())
-                throw std::runtime_error("phrase model: weight of \"" + key + "\" in " + name + " is not an integer");
+                throw std::runtime_error(
+                    "phrase model: weight of \"" + key + "\" in " + name + " is not an integer");
             int w = weight.get<int>();
             m_weights[feature][decodeAll(key)] = w;
             total += w;

@@ -40,7 +40,10 @@ public:
         bool stopped = false;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object()
+        {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() { }
@@ -53,12 +56,10 @@ public:
     Routine() = default;
     explicit Routine(Handle handle)
         : m_handle(handle)
-    {
-    }
+    { }
     Routine(Routine&& other) noexcept
         : m_handle(std::exchange(other.m_handle, {}))
-    {
-    }
+    { }
     Routine& operator=(Routine&& other) noexcept
     {
         if (this != &other) {

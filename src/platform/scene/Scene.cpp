@@ -41,7 +41,7 @@ SceneObject* findActiveIn(const SceneObject& object, std::string_view name)
     }
     return nullptr;
 }
-}
+} // namespace
 
 SceneObject* Scene::FindActive(std::string_view name) const
 {
@@ -95,7 +95,7 @@ std::unique_ptr<SceneObject> copyTree(const SceneObject& original)
         copy->addChild(copyTree(*child));
     return copy;
 }
-}
+} // namespace
 
 SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject& parent)
 {
@@ -177,7 +177,7 @@ void collectBehaviours(SceneObject& object, std::vector<Behaviour*>& out)
     for (size_t i = 0; i < object.childCount(); ++i)
         collectBehaviours(*object.child(i), out);
 }
-}
+} // namespace
 
 void Scene::activeChanged(SceneObject& object)
 {
@@ -292,7 +292,10 @@ void Scene::forget(Behaviour& behaviour)
         std::erase(m_transitions, view);
 }
 
-void Scene::post(std::function<void()> event) { m_events.push_back(std::move(event)); }
+void Scene::post(std::function<void()> event)
+{
+    m_events.push_back(std::move(event));
+}
 
 void Scene::collectActiveBehaviours(SceneObject& object, std::vector<Behaviour*>& out) const
 {

@@ -68,8 +68,7 @@ public:
         : m_registry(registry)
         , m_scene(scene)
         , m_result(result)
-    {
-    }
+    { }
 
     void loadRoot(const std::string& text, const std::string& fileName, const std::filesystem::path& baseDir)
     {
@@ -153,7 +152,8 @@ private:
             json included;
             if (!parse(buffer.str(), includePath.string(), parentPath, included))
                 return nullptr;
-            return buildObject(included, includePath.string(), includePath.parent_path(), parentPath, depth + 1);
+            return buildObject(
+                included, includePath.string(), includePath.parent_path(), parentPath, depth + 1);
         }
         if (!node.contains("name") || !node["name"].is_string() || node["name"].get<std::string>().empty()) {
             error(file, parentPath, "an object needs a \"name\" (text)");
@@ -207,8 +207,8 @@ private:
         return object;
     }
 
-    std::optional<Vec3> readVec(const json& value, const std::string& file, const std::string& path,
-        const char* key)
+    std::optional<Vec3> readVec(
+        const json& value, const std::string& file, const std::string& path, const char* key)
     {
         if (!value.is_array() || value.size() < 2 || value.size() > 3) {
             error(file, path, std::string("\"") + key + "\" expects [x, y] or [x, y, z]");
@@ -216,7 +216,8 @@ private:
         }
         for (auto& v : value)
             if (!detail::numberFits<float>(v)) {
-                error(file, path, std::string("\"") + key + "\" expects numbers of usual size, found " + value.dump());
+                error(file, path,
+                    std::string("\"") + key + "\" expects numbers of usual size, found " + value.dump());
                 return std::nullopt;
             }
         auto number = [](const json& v) { return static_cast<float>(v.get<double>()); };
@@ -224,8 +225,8 @@ private:
         return out;
     }
 
-    std::optional<Color> readColor(const json& node, const char* key, const std::string& file,
-        const std::string& path)
+    std::optional<Color> readColor(
+        const json& node, const char* key, const std::string& file, const std::string& path)
     {
         if (!node.contains(key))
             return std::nullopt;
@@ -237,7 +238,8 @@ private:
     }
 
     template <class V>
-    bool readOptional(const json& node, const char* key, V& out, const std::string& file, const std::string& path)
+    bool readOptional(
+        const json& node, const char* key, V& out, const std::string& file, const std::string& path)
     {
         if (!node.contains(key))
             return false;
@@ -260,14 +262,16 @@ private:
         }
     }
 
-    void readComponents(SceneObject& object, const json& node, const std::string& file, const std::string& path)
+    void readComponents(
+        SceneObject& object, const json& node, const std::string& file, const std::string& path)
     {
         if (node.contains("image")) {
             auto& n = node["image"];
             if (!n.is_object()) {
                 error(file, path, "\"image\" expects an object");
             } else {
-                checkKeys(n, { "color", "picture", "blocksTaps", "preserveAspect", "radius" }, "image", file, path);
+                checkKeys(
+                    n, { "color", "picture", "blocksTaps", "preserveAspect", "radius" }, "image", file, path);
                 auto& image = object.addComponent<Image>();
                 if (auto c = readColor(n, "color", file, path))
                     image.setColor(*c);
@@ -362,8 +366,8 @@ private:
             if (!n.is_object()) {
                 error(file, path, "\"slider\" expects an object");
             } else {
-                checkKeys(n, { "value", "min", "max", "interactable", "fill", "track", "onValueChanged" }, "slider", file,
-                    path);
+                checkKeys(n, { "value", "min", "max", "interactable", "fill", "track", "onValueChanged" },
+                    "slider", file, path);
                 auto& slider = object.addComponent<Slider>();
                 float lo = 0, hi = 1, value = 0;
                 readOptional(n, "min", lo, file, path);
@@ -387,7 +391,8 @@ private:
             if (!n.is_object()) {
                 error(file, path, "\"inputField\" expects an object");
             } else {
-                checkKeys(n, { "text", "interactable", "placeholder", "textObject", "onEndEdit", "onValueChanged" },
+                checkKeys(n,
+                    { "text", "interactable", "placeholder", "textObject", "onEndEdit", "onValueChanged" },
                     "inputField", file, path);
                 auto& field = object.addComponent<InputField>();
                 std::string text;
@@ -470,7 +475,8 @@ private:
             object.addComponent<CutOut>();
     }
 
-    void readBehaviours(SceneObject& object, const json& list, const std::string& file, const std::string& path)
+    void readBehaviours(
+        SceneObject& object, const json& list, const std::string& file, const std::string& path)
     {
         if (!list.is_array()) {
             error(file, path, "\"behaviours\" expects a list");
@@ -584,12 +590,14 @@ private:
                 JsonProblem problem;
                 literal.emplace();
                 if (!JsonDocument::parse(argText, *literal, problem)) {
-                    error(pending.file, path, "binding \"" + text + "\": argument is not a number, true/false or a quoted text");
+                    error(pending.file, path,
+                        "binding \"" + text + "\": argument is not a number, true/false or a quoted text");
                     continue;
                 }
             }
             std::string resolveError;
-            SceneObject* target = targetPath.empty() ? pending.object : resolverFor(*pending.object)(targetPath, resolveError);
+            SceneObject* target = targetPath.empty() ? pending.object
+                                                     : resolverFor(*pending.object)(targetPath, resolveError);
             if (!target) {
                 error(pending.file, path, "binding \"" + text + "\": " + resolveError);
                 continue;
@@ -599,13 +607,15 @@ private:
                 if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->typeName() == typeName)
                     behaviour = b;
             if (!behaviour) {
-                error(pending.file, path, "binding \"" + text + "\": " + target->path() + " has no behaviour " + typeName);
+                error(pending.file, path,
+                    "binding \"" + text + "\": " + target->path() + " has no behaviour " + typeName);
                 continue;
             }
             auto* type = m_registry.find(typeName);
             auto handlerIt = type ? type->handlers.find(handlerName) : decltype(type->handlers.end()) {};
             if (!type || handlerIt == type->handlers.end()) {
-                error(pending.file, path, "binding \"" + text + "\": unknown handler " + typeName + "." + handlerName);
+                error(pending.file, path,
+                    "binding \"" + text + "\": unknown handler " + typeName + "." + handlerName);
                 continue;
             }
             auto handler = handlerIt->second;
@@ -617,7 +627,8 @@ private:
                     || (handler.arg == HandlerArgKind::Float && detail::numberFits<float>(l))
                     || (handler.arg == HandlerArgKind::String && l.is_string());
                 if (!fits) {
-                    error(pending.file, path, "binding \"" + text + "\": " + handlerName + " takes "
+                    error(pending.file, path,
+                        "binding \"" + text + "\": " + handlerName + " takes "
                             + std::string(handlerArgKindName(handler.arg)));
                     continue;
                 }
@@ -643,35 +654,39 @@ private:
         auto needs = [&](HandlerArgKind offered) {
             if (hasLiteral || handler.arg == HandlerArgKind::None || handler.arg == offered)
                 return true;
-            error(pending.file, path, "binding \"" + text + "\": handler takes "
-                    + std::string(handlerArgKindName(handler.arg)) + ", the event gives "
-                    + std::string(handlerArgKindName(offered)));
+            error(pending.file, path,
+                "binding \"" + text + "\": handler takes " + std::string(handlerArgKindName(handler.arg))
+                    + ", the event gives " + std::string(handlerArgKindName(offered)));
             return false;
         };
         switch (pending.target) {
         case BindingTarget::Button:
             if (!needs(HandlerArgKind::None))
                 return;
-            pending.object->component<Button>()->onClick.addPersistent([call, target, fixed] { call(*target, fixed); });
+            pending.object->component<Button>()->onClick.addPersistent(
+                [call, target, fixed] { call(*target, fixed); });
             break;
         case BindingTarget::Toggle:
             if (!needs(HandlerArgKind::Bool))
                 return;
             pending.object->component<Toggle>()->onValueChanged.addPersistent(
-                [call, target, fixed, hasLiteral](bool on) { call(*target, hasLiteral ? fixed : HandlerArg(on)); });
+                [call, target, fixed, hasLiteral](
+                    bool on) { call(*target, hasLiteral ? fixed : HandlerArg(on)); });
             break;
         case BindingTarget::Slider:
             if (!needs(HandlerArgKind::Float))
                 return;
             pending.object->component<Slider>()->onValueChanged.addPersistent(
-                [call, target, fixed, hasLiteral](float v) { call(*target, hasLiteral ? fixed : HandlerArg(v)); });
+                [call, target, fixed, hasLiteral](
+                    float v) { call(*target, hasLiteral ? fixed : HandlerArg(v)); });
             break;
         case BindingTarget::InputEndEdit:
         case BindingTarget::InputChanged: {
             if (!needs(HandlerArgKind::String))
                 return;
             auto* field = pending.object->component<InputField>();
-            auto& listeners = pending.target == BindingTarget::InputEndEdit ? field->onEndEdit : field->onValueChanged;
+            auto& listeners
+                = pending.target == BindingTarget::InputEndEdit ? field->onEndEdit : field->onValueChanged;
             listeners.addPersistent([call, target, fixed, hasLiteral](std::string v) {
                 call(*target, hasLiteral ? fixed : HandlerArg(std::move(v)));
             });
@@ -731,8 +746,8 @@ SceneLoadResult SceneLoader::loadFile(const std::filesystem::path& file, Scene& 
     return result;
 }
 
-SceneLoadResult SceneLoader::loadText(const std::string& text, const std::string& fileName, Scene& scene,
-    const std::filesystem::path& baseDir)
+SceneLoadResult SceneLoader::loadText(
+    const std::string& text, const std::string& fileName, Scene& scene, const std::filesystem::path& baseDir)
 {
     SceneLoadResult result;
     Loader loader(m_registry, scene, result);

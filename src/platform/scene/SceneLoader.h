@@ -33,8 +33,7 @@ class SceneLoader {
 public:
     explicit SceneLoader(const BehaviourRegistry& registry)
         : m_registry(registry)
-    {
-    }
+    { }
 
     // Adds the file's object tree under the scene's root. Includes are resolved
     // relative to the including file.

@@ -10,8 +10,7 @@ namespace tovrin {
 
 SceneObject::SceneObject(std::string name)
     : m_name(std::move(name))
-{
-}
+{ }
 
 SceneObject::~SceneObject() = default;
 
@@ -164,7 +163,7 @@ Vec2 canvasCentre(const SceneObject& object)
     }
     return centre;
 }
-}
+} // namespace
 
 Vec3 SceneObject::worldPosition() const
 {

@@ -51,7 +51,10 @@ public:
     std::unique_ptr<SceneObject> removeChild(SceneObject& child);
     const std::vector<std::unique_ptr<SceneObject>>& children() const { return m_children; }
     size_t childCount() const { return m_children.size(); }
-    SceneObject* child(size_t index) const { return index < m_children.size() ? m_children[index].get() : nullptr; }
+    SceneObject* child(size_t index) const
+    {
+        return index < m_children.size() ? m_children[index].get() : nullptr;
+    }
     size_t siblingIndex() const;
     // The first direct child with that name, active or not.
     SceneObject* Find(std::string_view name) const;
@@ -69,8 +72,7 @@ public:
     bool pendingDestroy() const { return m_pendingDestroy; }
 
     // ---- Components ---------------------------------------------------------
-    template <class T, class... Args>
-    T& addComponent(Args&&... args)
+    template <class T, class... Args> T& addComponent(Args&&... args)
     {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
@@ -78,8 +80,7 @@ public:
         return ref;
     }
     void attach(std::unique_ptr<Component> component);
-    template <class T>
-    T* component() const
+    template <class T> T* component() const
     {
         for (auto& c : m_components)
             if (auto* typed = dynamic_cast<T*>(c.get()))

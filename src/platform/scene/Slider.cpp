@@ -22,7 +22,10 @@ void Slider::setRange(float minValue, float maxValue)
     markChanged();
 }
 
-float Slider::normalizedValue() const { return m_max > m_min ? (m_value - m_min) / (m_max - m_min) : 0.0f; }
+float Slider::normalizedValue() const
+{
+    return m_max > m_min ? (m_value - m_min) / (m_max - m_min) : 0.0f;
+}
 
 void Slider::setFillColor(Color color)
 {

@@ -31,9 +31,15 @@ void Text::setAlign(HorizontalAlign h, VerticalAlign v)
     markChanged();
 }
 
-std::string Text::plainText() const { return stripMarkup(m_text); }
+std::string Text::plainText() const
+{
+    return stripMarkup(m_text);
+}
 
-std::vector<TextRun> Text::runs() const { return parseMarkup(m_text, m_fontSize, m_color); }
+std::vector<TextRun> Text::runs() const
+{
+    return parseMarkup(m_text, m_fontSize, m_color);
+}
 
 namespace {
 enum class TagKind { None, SizeOpen, SizeClose, ColorOpen, ColorClose };
@@ -75,7 +81,7 @@ Tag readTag(const std::string& text, size_t pos)
     }
     return tag;
 }
-}
+} // namespace
 
 std::vector<TextRun> Text::parseMarkup(const std::string& text, float baseSize, Color baseColor)
 {

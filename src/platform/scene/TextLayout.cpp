@@ -32,8 +32,9 @@ struct Span {
 
 // Marks that read as part of the character before them: they do not count
 // as a line's characters when a short last line is looked for.
-constexpr std::u32string_view kPunctuation = U"、。，．,.:;!?！？‼⁇⁈⁉)]}）］｝〕〉》」』】〙〗〟’”｠»・･…‥〜～"
-                                             U"([{（［｛〔〈《「『【〘〖〝‘“｟«";
+constexpr std::u32string_view kPunctuation
+    = U"、。，．,.:;!?！？‼⁇⁈⁉)]}）］｝〕〉》」』】〙〗〟’”｠»・･…‥〜～"
+      U"([{（［｛〔〈《「『【〘〖〝‘“｟«";
 
 // A break between phrases is taken instead of a later one inside a phrase
 // while the line keeps at least this share of the box.
@@ -46,7 +47,8 @@ bool isStranded(const std::vector<Glyph>& glyphs, Span span)
 {
     int characters = 0;
     for (size_t i = span.begin; i < span.end; ++i)
-        if (!isSpace(glyphs[i].codepoint) && kPunctuation.find(glyphs[i].codepoint) == std::u32string_view::npos)
+        if (!isSpace(glyphs[i].codepoint)
+            && kPunctuation.find(glyphs[i].codepoint) == std::u32string_view::npos)
             ++characters;
     return characters <= 2;
 }
@@ -63,7 +65,8 @@ std::vector<Span> wrapGreedy(const std::vector<Glyph>& glyphs, size_t from, size
     float lineWidth = 0;
     size_t lastBreak = 0; // a break is allowed before glyphs[lastBreak] (<= lineBegin: none on this line)
     size_t lastPhrase = 0; // the same, at the start of a phrase
-    auto allowed = [&](size_t k) { return TextLayout::mayBreakBetween(glyphs[k - 1].codepoint, glyphs[k].codepoint); };
+    auto allowed
+        = [&](size_t k) { return TextLayout::mayBreakBetween(glyphs[k - 1].codepoint, glyphs[k].codepoint); };
     auto note = [&](size_t k) {
         if (!allowed(k))
             return;
@@ -139,7 +142,8 @@ std::vector<Span> wrapParagraph(const std::vector<Glyph>& glyphs, size_t from, s
     // First choice: the latest start of a phrase in the line before from
     // which the rest still fits on the last line.
     for (size_t k = last.begin; k > tailBegin + 1; --k) {
-        if (!phrase[k - 1 - from] || !TextLayout::mayBreakBetween(glyphs[k - 2].codepoint, glyphs[k - 1].codepoint))
+        if (!phrase[k - 1 - from]
+            || !TextLayout::mayBreakBetween(glyphs[k - 2].codepoint, glyphs[k - 1].codepoint))
             continue;
         size_t at = k - 1;
         if (widthOf(tailBegin, at) < maxWidth * kNarrowestShare - 0.01f)

@@ -1,8 +1,8 @@
 #pragma once
 // The runtime's configuration screen: text speed, automatic page delay,
 // skipping unread pages or read ones only, the screen fade's length, the
-// window scale, the music and effects volumes and the mute switch. A change takes effect at once; the settings file is saved when
-// the screen closes. Opened by the title view's stock tap; its close button
+// window scale, the music and effects volumes and the mute switch. A change takes effect at once; the
+// settings file is saved when the screen closes. Opened by the title view's stock tap; its close button
 // returns there, and the footer's tabs close it.
 //
 // Each setting is a row object under the screen with a slider (or, for the

@@ -306,7 +306,8 @@ std::vector<AssetFile> AssetFiles::missing(const AssetManifest& manifest) const
     return out;
 }
 
-HttpRequestHandle AssetFiles::download(const AssetFile& file, DownloadDone done, HttpClient::Progress progress)
+HttpRequestHandle AssetFiles::download(
+    const AssetFile& file, DownloadDone done, HttpClient::Progress progress)
 {
     std::string problem;
     if (!SafePath::isSafe(file.path))
@@ -321,7 +322,8 @@ HttpRequestHandle AssetFiles::download(const AssetFile& file, DownloadDone done,
             done(false);
         return {};
     }
-    auto request = HttpRequest::get(std::string(kFilesPath) + encodePath(file.path), file.size + kDownloadMargin);
+    auto request
+        = HttpRequest::get(std::string(kFilesPath) + encodePath(file.path), file.size + kDownloadMargin);
     return m_http->start(
         std::move(request),
         [this, file, done = std::move(done)](HttpResult answer) {
@@ -460,8 +462,9 @@ bool AssetFiles::commit(const AssetManifest& manifest, std::string& problem)
     if (!ok)
         problem = "cannot create " + staging.string() + ": " + ec.message();
     // The base: every bundled file the manifest does not list.
-    for (auto it = fs::recursive_directory_iterator(m_bundled, fs::directory_options::follow_directory_symlink, ec); ok && !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it
+         = fs::recursive_directory_iterator(m_bundled, fs::directory_options::follow_directory_symlink, ec);
+         ok && !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         std::error_code fileError;
         if (!it->is_regular_file(fileError))
             continue;
@@ -492,7 +495,8 @@ bool AssetFiles::commit(const AssetManifest& manifest, std::string& problem)
     if (!ok) {
         fs::remove_all(staging, ec);
         if (m_log)
-            m_log->warning("assets: the data set " + manifest.dataVersion + " cannot be put together: " + problem);
+            m_log->warning(
+                "assets: the data set " + manifest.dataVersion + " cannot be put together: " + problem);
         return false;
     }
     auto previous = m_set.folder;
@@ -555,7 +559,8 @@ void AssetFiles::loadIndex()
         if (loaded.serial > 0 && fs::is_directory(m_cache / loaded.folder, ec))
             m_set = loaded;
         else if (m_log)
-            m_log->warning("assets: the data set " + loaded.version + " of the cache is missing; the bundled data is used");
+            m_log->warning("assets: the data set " + loaded.version
+                + " of the cache is missing; the bundled data is used");
     }
     if (auto refused = json.find("refused"); refused != json.end() && refused->is_array())
         for (const auto& version : *refused)

@@ -142,7 +142,10 @@ public:
     // Files the front-end loads from the server itself (the browser page's
     // pictures and music): counted as current, never downloaded here nor put
     // into a data set.
-    void setLoadedByFrontEnd(std::function<bool(const std::string& path)> rule) { m_frontEndFiles = std::move(rule); }
+    void setLoadedByFrontEnd(std::function<bool(const std::string& path)> rule)
+    {
+        m_frontEndFiles = std::move(rule);
+    }
     // Downloads and checks one file into the cache; `done(false)` (after a
     // load error) on failure. `done` comes in a later frame, or at once when
     // the download cannot start (no HTTP client, no cache, an unsafe path).

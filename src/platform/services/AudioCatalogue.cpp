@@ -1,9 +1,8 @@
 #include "platform/services/AudioCatalogue.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace tovrin {
@@ -37,7 +36,8 @@ void readClips(const Json& root, const char* section, const std::filesystem::pat
         for (auto& part : relative)
             outside = outside || part == "..";
         if (outside) {
-            problems.push_back(where + ": the file \"" + clip.file + "\" is not a name inside the audio folder");
+            problems.push_back(
+                where + ": the file \"" + clip.file + "\" is not a name inside the audio folder");
             continue;
         }
         clip.path = audioDir / relative;
@@ -48,7 +48,8 @@ void readClips(const Json& root, const char* section, const std::filesystem::pat
                 problems.push_back(where + ": \"title\" must be a text");
         }
         if (entry.contains("gain")) {
-            if (entry["gain"].is_number() && entry["gain"].get<double>() >= 0 && entry["gain"].get<double>() <= 1)
+            if (entry["gain"].is_number() && entry["gain"].get<double>() >= 0
+                && entry["gain"].get<double>() <= 1)
                 clip.gain = entry["gain"].get<double>();
             else
                 problems.push_back(where + ": \"gain\" must be a number from 0 to 1");

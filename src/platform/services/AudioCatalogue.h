@@ -16,10 +16,10 @@ namespace tovrin {
 // One piece of music or one sound.
 struct AudioClip {
     std::string name;
-    std::string file;           // relative to the audio folder (the web build fetches it so)
+    std::string file; // relative to the audio folder (the web build fetches it so)
     std::filesystem::path path; // the file on disk
-    std::string title;          // the caption; empty: none
-    double gain = 1.0;          // 0..1, applied on top of the volume settings
+    std::string title; // the caption; empty: none
+    double gain = 1.0; // 0..1, applied on top of the volume settings
 };
 
 class AudioCatalogue {

@@ -27,8 +27,7 @@ class ScriptedClock final : public Clock {
 public:
     explicit ScriptedClock(double epochSeconds = 1798095600.0) // 2026-12-24 05:00 UTC
         : m_now(epochSeconds)
-    {
-    }
+    { }
     double now() const override { return m_now; }
     void advance(double seconds) override { m_now += seconds; }
     void set(double epochSeconds) { m_now = epochSeconds; }

@@ -71,8 +71,8 @@ int reportProgress(void* target, curl_off_t total, curl_off_t received, curl_off
 
 } // namespace
 
-CurlHttpClient::CurlHttpClient(
-    std::chrono::milliseconds connectTimeout, std::chrono::milliseconds totalTimeout, std::uint64_t maxAnswerBytes)
+CurlHttpClient::CurlHttpClient(std::chrono::milliseconds connectTimeout,
+    std::chrono::milliseconds totalTimeout, std::uint64_t maxAnswerBytes)
     : m_connectTimeout(connectTimeout)
     , m_totalTimeout(totalTimeout)
     , m_maxAnswerBytes(maxAnswerBytes)
@@ -229,7 +229,8 @@ void CurlHttpClient::complete(Transfer& transfer, int status)
         result.outcome = HttpOutcome::TooLarge;
         result.error = "the answer is longer than " + std::to_string(transfer.limit) + " bytes";
     } else if (code != CURLE_OK) {
-        result.outcome = code == CURLE_OPERATION_TIMEDOUT ? HttpOutcome::TimedOut : HttpOutcome::NetworkFailure;
+        result.outcome
+            = code == CURLE_OPERATION_TIMEDOUT ? HttpOutcome::TimedOut : HttpOutcome::NetworkFailure;
         result.error = curl_easy_strerror(code);
         if (transfer.errorText[0] != '\0') {
             result.error += ": ";

@@ -35,7 +35,8 @@ public:
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
-    [[nodiscard]] HttpRequestHandle start(HttpRequest request, Completion done, Progress progress = {}) override;
+    [[nodiscard]] HttpRequestHandle start(
+        HttpRequest request, Completion done, Progress progress = {}) override;
     void dispatch() override;
     std::size_t pending() const override;
     bool waitForResults(std::chrono::milliseconds timeout) override;

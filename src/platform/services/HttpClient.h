@@ -84,7 +84,8 @@ public:
 
     // Starts the request. `done` gets its result from a later dispatch();
     // `progress`, when given, is called from dispatch() while the body arrives.
-    [[nodiscard]] virtual HttpRequestHandle start(HttpRequest request, Completion done, Progress progress = {})
+    [[nodiscard]] virtual HttpRequestHandle start(
+        HttpRequest request, Completion done, Progress progress = {})
         = 0;
     // Delivers the results and progress that have arrived; frame thread only.
     virtual void dispatch() = 0;

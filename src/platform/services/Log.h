@@ -31,8 +31,7 @@ public:
     LogHookHandle(Log* log, std::uint64_t id)
         : m_log(log)
         , m_id(id)
-    {
-    }
+    { }
     LogHookHandle(LogHookHandle&& other) noexcept;
     LogHookHandle& operator=(LogHookHandle&& other) noexcept;
     LogHookHandle(const LogHookHandle&) = delete;

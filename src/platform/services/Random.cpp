@@ -10,14 +10,16 @@ int draw(std::mt19937& engine, int minInclusive, int maxExclusive)
     std::uniform_int_distribution<int> dist(minInclusive, maxExclusive - 1);
     return dist(engine);
 }
-}
+} // namespace
 
 SystemRandom::SystemRandom()
     : m_engine(std::random_device {}())
-{
-}
+{ }
 
-int SystemRandom::range(int minInclusive, int maxExclusive) { return draw(m_engine, minInclusive, maxExclusive); }
+int SystemRandom::range(int minInclusive, int maxExclusive)
+{
+    return draw(m_engine, minInclusive, maxExclusive);
+}
 
 int ScriptedRandom::range(int minInclusive, int maxExclusive)
 {

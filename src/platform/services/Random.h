@@ -27,8 +27,7 @@ class ScriptedRandom final : public Random {
 public:
     explicit ScriptedRandom(unsigned seed = 1)
         : m_engine(seed)
-    {
-    }
+    { }
     // The next value drawn is `value`, whatever range is asked for.
     void queue(int value) { m_queued.push_back(value); }
     int range(int minInclusive, int maxExclusive) override;

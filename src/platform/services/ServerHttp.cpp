@@ -30,7 +30,8 @@ HttpRequestHandle ServerHttp::start(HttpRequest request, Completion done, Progre
         std::move(request),
         [log, method, shown, done = std::move(done)](HttpResult result) {
             if (!result.answered() && log)
-                log->warning(std::string("http: ") + method + " " + shown + " got no answer: " + result.error);
+                log->warning(
+                    std::string("http: ") + method + " " + shown + " got no answer: " + result.error);
             if (done)
                 done(std::move(result));
         },

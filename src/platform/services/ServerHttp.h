@@ -28,10 +28,14 @@ public:
     // The full address of a bare path; other addresses unchanged.
     std::string resolve(const std::string& address) const;
 
-    [[nodiscard]] HttpRequestHandle start(HttpRequest request, Completion done, Progress progress = {}) override;
+    [[nodiscard]] HttpRequestHandle start(
+        HttpRequest request, Completion done, Progress progress = {}) override;
     void dispatch() override { m_inner.dispatch(); }
     std::size_t pending() const override { return m_inner.pending(); }
-    bool waitForResults(std::chrono::milliseconds timeout) override { return m_inner.waitForResults(timeout); }
+    bool waitForResults(std::chrono::milliseconds timeout) override
+    {
+        return m_inner.waitForResults(timeout);
+    }
     // Handles of started requests belong to the inner client, which cancels them.
     void cancel(std::uint64_t id) override { m_inner.cancel(id); }
 

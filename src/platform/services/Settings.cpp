@@ -1,11 +1,10 @@
 #include "platform/services/Settings.h"
 
-#include <toml++/toml.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <toml++/toml.h>
 
 namespace tovrin {
 
@@ -34,8 +33,8 @@ void read(const toml::table& table, const char* section, const char* key, T& out
                 out = *v;
                 return;
             }
-            problems.push_back(file + ": " + section + "." + key
-                + " must be a number from 0 to 3600; the default is kept");
+            problems.push_back(
+                file + ": " + section + "." + key + " must be a number from 0 to 3600; the default is kept");
             return;
         }
     } else if constexpr (std::is_same_v<T, std::int64_t>) {
@@ -56,9 +55,10 @@ void read(const toml::table& table, const char* section, const char* key, T& out
     }
     problems.push_back(file + ": " + section + "." + key + " has the wrong type; the default is kept");
 }
-}
+} // namespace
 
-Settings Settings::parse(const std::string& text, const std::string& fileName, std::vector<std::string>& problems)
+Settings Settings::parse(
+    const std::string& text, const std::string& fileName, std::vector<std::string>& problems)
 {
     Settings s;
     toml::table table;
@@ -114,11 +114,12 @@ std::string Settings::toToml() const
             toml::table { { "text_speed", textSpeed }, { "auto_page_delay", autoPageDelay },
                 { "auto_page_per_char", autoPagePerChar }, { "skip_read_only", skipReadOnly },
                 { "transition_seconds", transitionSeconds } } },
-        { "window", toml::table { { "scale", windowScale }, { "fullscreen", fullscreen }, { "font", fontPath } } },
+        { "window",
+            toml::table { { "scale", windowScale }, { "fullscreen", fullscreen }, { "font", fontPath } } },
         { "server",
-            toml::table { { "address", serverAddress }, { "store_url", storeUrl }, { "support_mail", supportMail },
-                { "connect_timeout", connectTimeout }, { "request_timeout", requestTimeout },
-                { "max_answer_kib", maxAnswerKiB } } },
+            toml::table { { "address", serverAddress }, { "store_url", storeUrl },
+                { "support_mail", supportMail }, { "connect_timeout", connectTimeout },
+                { "request_timeout", requestTimeout }, { "max_answer_kib", maxAnswerKiB } } },
         { "sound",
             toml::table { { "music_volume", musicVolume }, { "effects_volume", soundVolume },
                 { "master_volume", masterVolume }, { "muted", muted } } },

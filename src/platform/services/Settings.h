@@ -15,23 +15,23 @@ namespace tovrin {
 
 struct Settings {
     // Reading.
-    double textSpeed = 40;        // characters per second; 0 shows pages at once
-    double autoPageDelay = 1.5;   // seconds before an automatic page turn
+    double textSpeed = 40; // characters per second; 0 shows pages at once
+    double autoPageDelay = 1.5; // seconds before an automatic page turn
     double autoPagePerChar = 0.05; // further seconds per character of the page
-    bool skipReadOnly = true;     // skip mode stops at pages not read before
+    bool skipReadOnly = true; // skip mode stops at pages not read before
     double transitionSeconds = 0.2; // screen fades
 
     // Window.
-    double windowScale = 0.45;    // window size as a share of the 1080 x 1920 canvas
+    double windowScale = 0.45; // window size as a share of the 1080 x 1920 canvas
     bool fullscreen = false;
-    std::string fontPath;         // empty: the IPA Gothic font of the system
+    std::string fontPath; // empty: the IPA Gothic font of the system
 
     // Server and addresses.
-    std::string serverAddress;    // empty: the embedded server on a loopback port
+    std::string serverAddress; // empty: the embedded server on a loopback port
     std::string storeUrl = "https://tovrin.example/store";
     std::string supportMail = "support@tovrin.example";
-    double connectTimeout = 5;    // seconds
-    double requestTimeout = 10;   // seconds
+    double connectTimeout = 5; // seconds
+    double requestTimeout = 10; // seconds
     // Answers from the server longer than this are cut off as failures (the
     // manifest, the version check); a data file may be as long as the manifest says.
     std::int64_t maxAnswerKiB = 1024;
@@ -44,14 +44,15 @@ struct Settings {
 
     // Adverts.
     bool advertsEnabled = true;
-    double advertSeconds = 5;     // length of the game's own advert clip
+    double advertSeconds = 5; // length of the game's own advert clip
 
     // The default location of the settings file.
     static std::optional<std::filesystem::path> defaultPath();
     // Reads a settings file; a missing file gives the defaults. Problems (bad
     // TOML, wrong types) are added to `problems` with the file name.
     static Settings load(const std::filesystem::path& file, std::vector<std::string>& problems);
-    static Settings parse(const std::string& text, const std::string& fileName, std::vector<std::string>& problems);
+    static Settings parse(
+        const std::string& text, const std::string& fileName, std::vector<std::string>& problems);
     // Writes the settings; returns false and an explanation when it cannot.
     bool save(const std::filesystem::path& file, std::string& problem) const;
     std::string toToml() const;

@@ -12,8 +12,7 @@ class TextResources {
 public:
     explicit TextResources(std::filesystem::path folder)
         : m_folder(std::move(folder))
-    {
-    }
+    { }
     // The text, or nothing when there is no such resource (or it cannot be read).
     std::optional<std::string> load(const std::string& name) const;
     const std::filesystem::path& folder() const { return m_folder; }

@@ -3,8 +3,8 @@
 #include "frontend/sdl/FontLocator.h"
 #include "frontend/sdl/OffscreenRenderer.h"
 #include "platform/scene/Image.h"
-#include "support/TempFolder.h"
 #include "support/FrontendFixture.h"
+#include "support/TempFolder.h"
 
 #include <SDL_image.h>
 #include <filesystem>

@@ -5,12 +5,11 @@
 
 #include "platform/services/AudioCatalogue.h"
 
-#include <vorbis/vorbisfile.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
+#include <vorbis/vorbisfile.h>
 
 namespace tovrin {
 namespace {
@@ -22,7 +21,8 @@ std::vector<float> readFrames(OggVorbis_File& file, long frames)
     while (static_cast<long>(out.size()) < frames) {
         float** planes = nullptr;
         int section = 0;
-        long got = ov_read_float(&file, &planes, static_cast<int>(frames - static_cast<long>(out.size())), &section);
+        long got = ov_read_float(
+            &file, &planes, static_cast<int>(frames - static_cast<long>(out.size())), &section);
         if (got <= 0)
             break;
         out.insert(out.end(), planes[0], planes[0] + got);
@@ -42,7 +42,8 @@ TEST(MusicLoopTest, EveryTrackLastsAMinuteAndLoopsWithoutAClick)
 {
     const char* data = std::getenv("TOVRIN_DATA_DIR");
     std::vector<std::string> problems;
-    auto catalogue = AudioCatalogue::load(std::filesystem::path(data ? data : TOVRIN_SOURCE_DIR "/data") / "audio", problems);
+    auto catalogue = AudioCatalogue::load(
+        std::filesystem::path(data ? data : TOVRIN_SOURCE_DIR "/data") / "audio", problems);
     ASSERT_TRUE(problems.empty()) << problems.front();
     ASSERT_FALSE(catalogue.allMusic().empty());
     for (auto& [name, clip] : catalogue.allMusic()) {
@@ -62,8 +63,8 @@ TEST(MusicLoopTest, EveryTrackLastsAMinuteAndLoopsWithoutAClick)
         double inside = std::max(largestStep(around), largestStep(start));
         double join = std::fabs(start.front() - around.back());
         // The join steps no further than the music does on either side of it.
-        EXPECT_LE(join, std::max(inside, 0.01)) << name << ": the loop point steps " << join
-                                                  << ", the music around it at most " << inside;
+        EXPECT_LE(join, std::max(inside, 0.01))
+            << name << ": the loop point steps " << join << ", the music around it at most " << inside;
     }
 }
 

@@ -46,10 +46,7 @@ Uint32 pixel(SDL_Surface* s, int x, int y)
 
 class Screenshots : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_work = m_folder.path();
-    }
+    void SetUp() override { m_work = m_folder.path(); }
     test::TempFolder m_folder;
     fs::path m_work;
 };

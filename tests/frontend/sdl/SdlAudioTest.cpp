@@ -11,7 +11,6 @@
 #include "platform/services/Settings.h"
 
 #include <SDL.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -121,7 +120,8 @@ protected:
         Output out;
         std::ifstream in(m_file, std::ios::binary);
         std::vector<std::int16_t> frame(SdlAudio::outputChannels);
-        while (in.read(reinterpret_cast<char*>(frame.data()), std::streamsize(frame.size() * sizeof(std::int16_t))))
+        while (in.read(
+            reinterpret_cast<char*>(frame.data()), std::streamsize(frame.size() * sizeof(std::int16_t))))
             out.samples.push_back(float(frame[0]) / 32768.0f);
         return out;
     }
@@ -225,7 +225,8 @@ TEST_F(SdlAudioTest, NothingPlaysWhileTheAdvertHasTheGamePaused)
     // Allow a buffer or two on each side of the pause (23 ms each).
     double from = start + pausedAt + 0.1;
     EXPECT_LT(out.rms(from, from + 0.4), 1e-4) << "sound came out during the advert";
-    EXPECT_GT(out.rms(out.seconds() - 0.2, out.seconds()), 0.01) << "the music did not come back after the advert";
+    EXPECT_GT(out.rms(out.seconds() - 0.2, out.seconds()), 0.01)
+        << "the music did not come back after the advert";
 }
 
 TEST_F(SdlAudioTest, AFileThatIsNotOggIsWarnedAndSilent)

@@ -219,7 +219,8 @@ TEST(CanvasTransformWindow, FitsTheUsableAreaKeepingTheCanvasShape)
         { "a scale out of range is clamped", 9.0, 0, 0, 0, 0, 4320, 7680 },
     };
     for (auto& c : cases) {
-        PixelRect r = CanvasTransform::windowSize(c.scale, c.maxWidth, c.maxHeight, c.frameWidth, c.frameHeight);
+        PixelRect r
+            = CanvasTransform::windowSize(c.scale, c.maxWidth, c.maxHeight, c.frameWidth, c.frameHeight);
         EXPECT_EQ(r.w, c.width) << c.what;
         EXPECT_EQ(r.h, c.height) << c.what;
         if (c.maxHeight > 0)

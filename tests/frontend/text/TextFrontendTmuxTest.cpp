@@ -235,7 +235,8 @@ TEST(TextFrontendInTmux, ReadsTheFirstChapterWithoutObjectNamesAndWithStableNumb
         all = all.substr(std::min(all.find("----------"), all.size()));
         std::smatch name;
         EXPECT_FALSE(std::regex_search(all, name, std::regex("[A-Z][a-z]+[A-Z][A-Za-z]*|Button|TapArea")))
-            << name.str() << " in\n" << all;
+            << name.str() << " in\n"
+            << all;
         tmux.keys("q");
     }
     std::error_code ec;

@@ -30,8 +30,7 @@ TEST(FetchHttpClientTest, ThePagesReportsBecomeResultsOnTheNextDispatch)
     const Case cases[] = {
         { 200, "ok", 0, HttpOutcome::Answered, 200 },
         { 404, "not found", 0, HttpOutcome::Answered, 404 }, // an error page is an answer
-        { 0, "", 0, HttpOutcome::NetworkFailure, 0 },
-        { -1, "", 0, HttpOutcome::TimedOut, 0 },
+        { 0, "", 0, HttpOutcome::NetworkFailure, 0 }, { -1, "", 0, HttpOutcome::TimedOut, 0 },
         { -2, "", 0, HttpOutcome::TooLarge, 0 },
         { 200, "twelve bytes", 4, HttpOutcome::TooLarge, 0 }, // a page that sent more than the limit
     };
@@ -59,7 +58,8 @@ TEST(FetchHttpClientTest, ACancelledRequestIsAbortedAndNeverDelivered)
     Page page;
     bool delivered = false;
     {
-        auto handle = page.client.start(HttpRequest::get("https://tovrin.example/x"), [&](HttpResult) { delivered = true; });
+        auto handle = page.client.start(
+            HttpRequest::get("https://tovrin.example/x"), [&](HttpResult) { delivered = true; });
     } // the handle goes: the request is cancelled
     ASSERT_EQ(page.launched.size(), 1u);
     EXPECT_EQ(page.aborted, std::vector<std::uint64_t> { page.launched[0].first });

@@ -1,5 +1,6 @@
-#include "frontend/script/ScriptedServer.h"
 #include "frontend/web/LoopbackHttp.h"
+
+#include "frontend/script/ScriptedServer.h"
 #include "platform/services/HttpDeliveryQueue.h"
 
 #include <gtest/gtest.h>
@@ -49,20 +50,23 @@ TEST(LoopbackHttpTest, TestServerIsAnsweredInProcessAndOtherLoopbackPortsAreRefu
     RecordingClient inner;
     LoopbackHttp http(&inner);
 
-    auto check = run(http, HttpRequest::post(FormPost().add("URL", server.baseUrl() + "/viverivu/verCheck.php")));
+    auto check
+        = run(http, HttpRequest::post(FormPost().add("URL", server.baseUrl() + "/viverivu/verCheck.php")));
     EXPECT_TRUE(check.answered());
     EXPECT_EQ(check.status, 200);
     EXPECT_EQ(check.body, "errorUtageAsset");
 
     auto log = run(http,
-        HttpRequest::post(FormPost().add("URL", server.baseUrl() + "/viverivu/outPutLog.php").add("log", "a b&c")));
+        HttpRequest::post(
+            FormPost().add("URL", server.baseUrl() + "/viverivu/outPutLog.php").add("log", "a b&c")));
     EXPECT_EQ(log.body, "ok");
     ASSERT_EQ(server.logs().size(), 1u);
     EXPECT_EQ(server.logs()[0], "a b&c");
 
     EXPECT_EQ(run(http, HttpRequest::get(server.baseUrl() + "/manifest.json")).status, 404);
     // An answer longer than the request's limit is refused.
-    EXPECT_EQ(run(http, HttpRequest::get(server.baseUrl() + "/manifest.json", 3)).outcome, HttpOutcome::TooLarge);
+    EXPECT_EQ(
+        run(http, HttpRequest::get(server.baseUrl() + "/manifest.json", 3)).outcome, HttpOutcome::TooLarge);
     // A port nothing answers on fails as a refused connection would.
     EXPECT_EQ(run(http, HttpRequest::get("http://127.0.0.1:9/viverivu/verCheck.php")).outcome,
         HttpOutcome::NetworkFailure);
@@ -78,7 +82,8 @@ TEST(LoopbackHttpTest, OtherAddressesGoToTheInnerClientOrFailWithoutOne)
     EXPECT_EQ(inner.urls, std::vector<std::string> { "https://example.org/data.json" });
 
     LoopbackHttp alone;
-    EXPECT_EQ(run(alone, HttpRequest::get("https://example.org/data.json")).outcome, HttpOutcome::NetworkFailure);
+    EXPECT_EQ(
+        run(alone, HttpRequest::get("https://example.org/data.json")).outcome, HttpOutcome::NetworkFailure);
 }
 
 TEST(LoopbackHttpTest, LoopbackAddresses)

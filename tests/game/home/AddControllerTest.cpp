@@ -137,7 +137,8 @@ TEST_F(AddControllerTest, TheRuntimesOwnAdvertPlaysWhenNoResultIsDecided)
             "wait 3.5\nexpect inactive AdvertView\nexpect active TitleView\n"
             "expect param love_guage = 1\nexpect param msg = \"愛情が１増えました！\"\n"
             // The next one is left early.
-            "tap TitleView/GetItem/CloseButton\nparam addFrag = true\nframes 1\ntap TitleView/AddButton\ntap ItemSelect/TicketButton\n"
+            "tap TitleView/GetItem/CloseButton\nparam addFrag = true\nframes 1\ntap TitleView/AddButton\ntap "
+            "ItemSelect/TicketButton\n"
             "tap AdvertView/CloseButton\nexpect active TitleView\n"
             "expect param msg = \"【エラー】広告は最後まで閲覧ください。\"\nexpect param story_stock = 0\n"),
         "");

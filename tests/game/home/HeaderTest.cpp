@@ -142,7 +142,8 @@ TEST_F(HeaderTest, AnAdvertInEitherPassOfTheRepeatedHourStartsItsCooldown)
         const char* text;
     } cases[] = {
         { "watched in the first 01:10, 5 min ago", firstPass, firstPass + 300, "あと24:59秒で広告閲覧可能" },
-        { "watched in the second 01:10, 5 min ago", secondPass, secondPass + 300, "あと24:59秒で広告閲覧可能" },
+        { "watched in the second 01:10, 5 min ago", secondPass, secondPass + 300,
+            "あと24:59秒で広告閲覧可能" },
         { "watched at the first 01:50, now the second 01:10", firstPass + 40 * 60, secondPass,
             "あと9:59秒で広告閲覧可能" },
     };

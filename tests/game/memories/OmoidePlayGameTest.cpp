@@ -51,9 +51,9 @@ protected:
         }
         return game.play(tab
             + "tap Content/omoide_Bunnton[0]\n"
-                         "tap StorySelectButtons/Button[0]\n"
-                         "expect scenario label \"1_0-1\"\n"
-                         "expect active /Canvas/OmoidePlayGame");
+              "tap StorySelectButtons/Button[0]\n"
+              "expect scenario label \"1_0-1\"\n"
+              "expect active /Canvas/OmoidePlayGame");
     }
     Toggle* toggle(const char* name)
     {

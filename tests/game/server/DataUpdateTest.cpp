@@ -39,10 +39,11 @@ const std::string kNewCredit = "協力者様紹介（第二版）";
 void publishVersion2(const fs::path& folder)
 {
     fs::copy(dataDir(), folder, fs::copy_options::recursive);
-    edit(folder / "params" / "params.tsv", "asset_utage_ver\tstring\t1\\.0\\.0", "asset_utage_ver\tstring\t2.0.0");
+    edit(folder / "params" / "params.tsv", "asset_utage_ver\tstring\t1\\.0\\.0",
+        "asset_utage_ver\tstring\t2.0.0");
     edit(folder / "params" / "StoryTitle.tsv", "\n00\t3\t", "\n00\t4\t");
-    std::ofstream(folder / "scenario" / "common.scenario", std::ios::app)
-        << "\n*0_0-4\n@bg bg_shrine\n" << kNewChapterLine << "\n@end\n";
+    std::ofstream(folder / "scenario" / "common.scenario", std::ios::app) << "\n*0_0-4\n@bg bg_shrine\n"
+                                                                          << kNewChapterLine << "\n@end\n";
     edit(folder / "texts" / "Credit.txt", "協力者様紹介", kNewCredit);
 }
 
@@ -92,7 +93,8 @@ TEST(DataUpdate, TheBootDownloadsTheNewVersionReadsItAndPlaysTheNewChapter)
     ASSERT_EQ(g.started, "");
     ASSERT_TRUE(g.game->loaded()) << g.game->loadErrors();
     EXPECT_EQ(g.game->params().GetString("asset_utage_ver"), "1.0.0");
-    ASSERT_TRUE(runUntil(*g.game, [&] { return g.atStart(); }, 20));
+    ASSERT_TRUE(runUntil(
+        *g.game, [&] { return g.atStart(); }, 20));
     EXPECT_EQ(g.client->dialog.shownCount(), 0u) << g.client->dialog.text();
     EXPECT_EQ(g.client->assets->setVersion(), "2.0.0");
     EXPECT_EQ(g.game->params().GetString("asset_utage_ver"), "2.0.0");
@@ -114,7 +116,8 @@ TEST(DataUpdate, AGameThatIsToldItsDataIsOutdatedDownloadsItAndPlaysIt)
     EXPECT_EQ(g.game->params().GetString("asset_utage_ver"), "1.0.0");
     g.client->http->setBaseAddress(g.server->baseUrl());
     ASSERT_EQ(g.game->play("dialog ok\nexpect dialog none"), "");
-    ASSERT_TRUE(runUntil(*g.game, [&] { return g.atStart(); }, 20));
+    ASSERT_TRUE(runUntil(
+        *g.game, [&] { return g.atStart(); }, 20));
     EXPECT_EQ(g.client->dialog.shownCount(), 1u) << g.client->dialog.text();
     EXPECT_EQ(g.game->params().GetString("asset_utage_ver"), "2.0.0");
     EXPECT_EQ(g.credit().rfind(kNewCredit, 0), 0u) << g.credit();
@@ -132,14 +135,16 @@ TEST(DataUpdate, ADownloadThatFailsItsHashIsNeverUsed)
     tampered[tampered.size() - 2] = tampered[tampered.size() - 2] == 'x' ? 'y' : 'x';
     std::ofstream(credit, std::ios::binary | std::ios::trunc) << tampered;
 
-    EXPECT_EQ(g.game->play("timeout 10\nexpect dialog \"インターネットに接続した状況でプレイしてください\""), "");
+    EXPECT_EQ(
+        g.game->play("timeout 10\nexpect dialog \"インターネットに接続した状況でプレイしてください\""), "");
     EXPECT_TRUE(g.game->log().recordedContains("its SHA-256 does not match the manifest"));
     EXPECT_EQ(g.client->assets->setVersion(), "");
     EXPECT_FALSE(fs::exists(g.client->cacheFolder() / "files" / "texts" / "Credit.txt"));
     EXPECT_EQ(g.game->params().GetString("asset_utage_ver"), "1.0.0");
     EXPECT_EQ(g.credit(), readFile(dataDir() / "texts" / "Credit.txt"));
     // Retried while the file is still bad: still never used.
-    EXPECT_EQ(g.game->play("dialog ok\nexpect dialog \"インターネットに接続した状況でプレイしてください\""), "");
+    EXPECT_EQ(
+        g.game->play("dialog ok\nexpect dialog \"インターネットに接続した状況でプレイしてください\""), "");
     EXPECT_EQ(g.client->assets->setVersion(), "");
 }
 
@@ -147,10 +152,12 @@ TEST(DataUpdate, ASetWhoseDataCannotBeLoadedGivesWayToTheBundledData)
 {
     UpdateGame g;
     ASSERT_EQ(g.started, "");
-    ASSERT_TRUE(runUntil(*g.game, [&] { return g.atStart(); }, 20));
+    ASSERT_TRUE(runUntil(
+        *g.game, [&] { return g.atStart(); }, 20));
     ASSERT_EQ(g.client->assets->setVersion(), "2.0.0");
     // The set in use breaks (a writer's mistake published as it was): the next start refuses it.
-    std::ofstream(g.client->assets->dataFolder() / "params" / "params.tsv", std::ios::app) << "broken\tnumber\t1\n";
+    std::ofstream(g.client->assets->dataFolder() / "params" / "params.tsv", std::ios::app)
+        << "broken\tnumber\t1\n";
     g.game.reset(); // the game ends; the next start reads the cache again
     TestGame again(dataDir(), "scene/game.json", g.client->prepare());
     ASSERT_TRUE(again.loaded()) << again.loadErrors();

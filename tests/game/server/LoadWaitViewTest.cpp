@@ -9,9 +9,8 @@
 #include "support/SocketServer.h"
 
 #include <algorithm>
-#include <set>
-
 #include <fstream>
+#include <set>
 
 namespace tovrin::test {
 namespace {

@@ -14,8 +14,7 @@ namespace {
 
 using game::LogWriter;
 
-template <class Server>
-std::vector<std::string> logBodies(Server& server)
+template <class Server> std::vector<std::string> logBodies(Server& server)
 {
     std::vector<std::string> out;
     for (auto& r : server.requests())
@@ -24,8 +23,7 @@ std::vector<std::string> logBodies(Server& server)
     return out;
 }
 
-template <class Server>
-bool uploaded(Server& server, const std::string& body)
+template <class Server> bool uploaded(Server& server, const std::string& body)
 {
     auto bodies = logBodies(server);
     return std::find(bodies.begin(), bodies.end(), body) != bodies.end();
@@ -79,7 +77,8 @@ TEST(LogWriter, WithoutAConnectionMessagesWaitInABoundedQueueAndNothingLoops)
     game.log().clearRecorded();
     for (int i = 0; i < 100; ++i)
         game.log().info("lost message " + std::to_string(i));
-    ASSERT_TRUE(runUntil(game, [&] { return writer->failedCount() >= 2; }, 10));
+    ASSERT_TRUE(runUntil(
+        game, [&] { return writer->failedCount() >= 2; }, 10));
     game.frames(60);
     EXPECT_EQ(writer->waitingCount(), LogWriter::kMaxWaiting);
     EXPECT_GE(writer->droppedCount(), 100 - LogWriter::kMaxWaiting);
@@ -100,7 +99,8 @@ TEST(LogWriter, MessagesThatCouldNotBeSentArePostedInOrderOnceTheServerAnswers)
     ASSERT_TRUE(runUntil(game, [&] { return writer->failedCount() >= 1; }));
     RecordingServer server(httpReply("200 OK", "ok"));
     client.http->setBaseAddress(server.url(""));
-    ASSERT_TRUE(runUntil(game, [&] { return uploaded(server, "log=second"); }, 10));
+    ASSERT_TRUE(runUntil(
+        game, [&] { return uploaded(server, "log=second"); }, 10));
     auto bodies = logBodies(server);
     auto first = std::find(bodies.begin(), bodies.end(), "log=first");
     auto second = std::find(bodies.begin(), bodies.end(), "log=second");
@@ -117,7 +117,8 @@ TEST(LogWriter, AnUploadThatHangsHoldsUpNeitherTheFramesNorTheVersionCheck)
     ASSERT_NE(writer, nullptr);
     game.log().info("an upload that never ends");
     auto* check = game.behaviour<game::UpdateCheck>("/Canvas/UpdateCheck");
-    ASSERT_TRUE(runUntil(game, [&] { return check->checked(); }, 10));
+    ASSERT_TRUE(runUntil(
+        game, [&] { return check->checked(); }, 10));
     EXPECT_EQ(client.dialog.text(), game::UpdateCheck::errorSystemText);
     EXPECT_GE(writer->waitingCount(), 1u) << "the upload was expected to be still out";
 }

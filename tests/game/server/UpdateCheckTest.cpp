@@ -14,8 +14,7 @@ namespace {
 
 using game::UpdateCheck;
 
-template <class Server>
-std::vector<RawRequest> versionChecks(Server& server)
+template <class Server> std::vector<RawRequest> versionChecks(Server& server)
 {
     std::vector<RawRequest> out;
     for (auto& r : server.requests())

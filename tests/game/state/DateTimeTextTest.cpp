@@ -25,9 +25,10 @@ TEST(DateTimeText, WritesOneFormToTheSecondAndReadsItBack)
 
 TEST(DateTimeText, TextsOfAnyOtherFormAreNotRead)
 {
-    for (const char* text : { "", "2026-12-24", "2026-12-24 05:00", "2026/12/24 05:00:00", "2026-12-24T05:00:00",
-             "2026-12-24 05:00:00 ", " 2026-12-24 05:00:00", "2026-02-31 05:00:00", "2026-13-01 05:00:00",
-             "2026-12-24 24:00:00", "2026-12-24 05:60:00", "昨日の朝", "2026-1a-24 05:00:00" })
+    for (const char* text :
+        { "", "2026-12-24", "2026-12-24 05:00", "2026/12/24 05:00:00", "2026-12-24T05:00:00",
+            "2026-12-24 05:00:00 ", " 2026-12-24 05:00:00", "2026-02-31 05:00:00", "2026-13-01 05:00:00",
+            "2026-12-24 24:00:00", "2026-12-24 05:60:00", "昨日の朝", "2026-1a-24 05:00:00" })
         EXPECT_FALSE(DateTimeText::parse(text)) << text;
 }
 
@@ -41,12 +42,15 @@ TEST(DateTimeText, DaysAreCountedOnTheLocalCalendar)
     } cases[] = {
         { "04:59 next day", localTime(2026, 6, 1, 5, 0, 0), localTime(2026, 6, 2, 4, 59, 59), 0 },
         { "05:00 next day", localTime(2026, 6, 1, 5, 0, 0), localTime(2026, 6, 2, 5, 0, 0), 1 },
-        { "a 23-hour day (clocks go forward)", localTime(2026, 3, 28, 5, 0, 0), localTime(2026, 3, 29, 5, 0, 0), 1 },
-        { "23.5 hours into it, before 05:00", localTime(2026, 3, 28, 5, 0, 0), localTime(2026, 3, 29, 4, 30, 0), 0 },
+        { "a 23-hour day (clocks go forward)", localTime(2026, 3, 28, 5, 0, 0),
+            localTime(2026, 3, 29, 5, 0, 0), 1 },
+        { "23.5 hours into it, before 05:00", localTime(2026, 3, 28, 5, 0, 0),
+            localTime(2026, 3, 29, 4, 30, 0), 0 },
         { "a 25-hour day (clocks go back), 24.5 hours", localTime(2026, 10, 24, 5, 0, 0),
             localTime(2026, 10, 25, 4, 30, 0), 0 },
         { "a 25-hour day, 05:00", localTime(2026, 10, 24, 5, 0, 0), localTime(2026, 10, 25, 5, 0, 0), 1 },
-        { "backwards, truncated toward zero", localTime(2026, 6, 3, 5, 0, 0), localTime(2026, 6, 1, 6, 0, 0), -1 },
+        { "backwards, truncated toward zero", localTime(2026, 6, 3, 5, 0, 0), localTime(2026, 6, 1, 6, 0, 0),
+            -1 },
     };
     for (auto& c : cases)
         EXPECT_EQ(DateTimeText::wholeLocalDays(c.from, c.to), c.days) << c.what;

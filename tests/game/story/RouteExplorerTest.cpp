@@ -11,7 +11,8 @@ namespace {
 
 // A data set with a one-chapter common route, a god whose first chapter's
 // choice gives `bestAnswer` affection, and that god's two endings.
-std::filesystem::path writeDataSet(const std::string& name, int bestAnswer, const std::string& godsUnlocked = "1")
+std::filesystem::path writeDataSet(
+    const std::string& name, int bestAnswer, const std::string& godsUnlocked = "1")
 {
     auto dir = std::filesystem::temp_directory_path()
         / ("tovrin-explore-" + name + "-" + std::to_string(getpid()));
@@ -93,7 +94,8 @@ TEST(RouteExplorer, TakesTheSameUnlockListsAsTheStoryPlayer)
         ASSERT_TRUE(explored.loaded()) << explored.loadErrors();
         auto report = game::RouteExplorer(explored.params(), explored.scenario(), explored.log()).explore();
         EXPECT_EQ(report.reachedStories.count("10"), c.opensGod1 ? 1u : 0u) << report.text();
-        EXPECT_EQ(report.text().find(c.rejected ? c.rejected : "\x01") != std::string::npos, c.rejected != nullptr)
+        EXPECT_EQ(
+            report.text().find(c.rejected ? c.rejected : "\x01") != std::string::npos, c.rejected != nullptr)
             << report.text();
         std::filesystem::remove_all(dir);
 

@@ -100,12 +100,15 @@ TEST(StoryLint, EveryPictureAScriptNamesIsThere)
     EXPECT_EQ(found.find("pictures.scenario:2:"), std::string::npos) << found;
     EXPECT_EQ(found.find("pictures.scenario:3:"), std::string::npos) << found;
     EXPECT_EQ(found.find("pictures.scenario:4:"), std::string::npos) << found;
-    EXPECT_NE(found.find("pictures.scenario:6: @bg bg_nowhere: there is no picture bg_nowhere"), std::string::npos)
+    EXPECT_NE(
+        found.find("pictures.scenario:6: @bg bg_nowhere: there is no picture bg_nowhere"), std::string::npos)
         << found;
-    EXPECT_NE(found.find("pictures.scenario:7: @show god1 smle: god1 has no face smle (no picture god1_smle)"),
+    EXPECT_NE(
+        found.find("pictures.scenario:7: @show god1 smle: god1 has no face smle (no picture god1_smle)"),
         std::string::npos)
         << found;
-    EXPECT_NE(found.find("pictures.scenario:8: @show god7: there is no picture god7"), std::string::npos) << found;
+    EXPECT_NE(found.find("pictures.scenario:8: @show god7: there is no picture god7"), std::string::npos)
+        << found;
 }
 
 } // namespace

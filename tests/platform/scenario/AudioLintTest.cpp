@@ -3,8 +3,8 @@
 
 #include "platform/scenario/AudioLint.h"
 
-#include "support/TempFolder.h"
 #include "platform/scenario/ScenarioLibrary.h"
+#include "support/TempFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -25,9 +25,11 @@ TEST(AudioLint, ReportsNamesWithoutFilesAndFilesNothingUses)
     for (const char* file : { "shrine.ogg", "spare.ogg", "bell.ogg", "tap.ogg", "stray.ogg" })
         std::ofstream(audio / file) << "x";
     ScenarioLibrary library;
-    ASSERT_TRUE(library.addSource("s.scenario",
-                           "*0_0-1\n@bgm shrine\n@se bell\n@bgm none\n@bgm gone\n@bgm festival\n@se thunder\nおわり。\n")
-                    .empty());
+    ASSERT_TRUE(
+        library
+            .addSource("s.scenario",
+                "*0_0-1\n@bgm shrine\n@se bell\n@bgm none\n@bgm gone\n@bgm festival\n@se thunder\nおわり。\n")
+            .empty());
     auto problems = AudioLint::problems(audio, library.script(),
         { { "/Canvas/TitleView", "shrine" }, { "/Canvas/Omoide", "memories" }, { "/Canvas/Quiet", "" } });
     const std::string json = (audio / "audio.json").string();

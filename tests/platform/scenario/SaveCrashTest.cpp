@@ -6,15 +6,15 @@
 #include "platform/scenario/ParamDeclarations.h"
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/SaveStore.h"
-#include "support/TempFolder.h"
 #include "platform/services/Log.h"
+#include "support/TempFolder.h"
 
 #include <chrono>
 #include <csignal>
-#include <gtest/gtest.h>
-#include <poll.h>
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
+#include <poll.h>
 #include <random>
 #include <sys/wait.h>
 #include <thread>

@@ -6,8 +6,8 @@
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/SaveNotice.h"
 #include "platform/scenario/SaveStore.h"
-#include "support/TempFolder.h"
 #include "platform/services/Log.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -52,11 +52,12 @@ struct FullDisk {
         if (!baseMethods) {
             baseMethods = file->real->pMethods;
             methods = *baseMethods;
-            methods.iVersion = 1; // no shared-memory or mmap methods to forward: the save uses exclusive locking
-#define FORWARD(name, ...)                                                                                 \
-    methods.name = [](sqlite3_file* f, auto... args) {                                                    \
-        auto* real = reinterpret_cast<File*>(f)->real;                                                     \
-        return real->pMethods->name(real, args...);                                                        \
+            methods.iVersion
+                = 1; // no shared-memory or mmap methods to forward: the save uses exclusive locking
+#define FORWARD(name, ...)                                                                                   \
+    methods.name = [](sqlite3_file* f, auto... args) {                                                       \
+        auto* real = reinterpret_cast<File*>(f)->real;                                                       \
+        return real->pMethods->name(real, args...);                                                          \
     }
             FORWARD(xClose);
             FORWARD(xRead);
@@ -198,9 +199,14 @@ TEST(SaveCannotOpen, TheGameIsToldWhyInAPlayersWords)
         SaveFault fault;
         const char* text;
     } cases[] = {
-        { SaveFault::NotAFile, "保存できません（保存先にファイルではなくフォルダがあります）。\nこのまま遊べますが、進み具合は保存されません。" },
-        { SaveFault::InUse, "保存できません（ほかのゲームがセーブデータを使用中です）。\nこのまま遊べますが、進み具合は保存されません。" },
-        { SaveFault::ReadOnly, "保存できません（保存先が読み取り専用です）。\nこのまま遊べますが、進み具合は保存されません。" },
+        { SaveFault::NotAFile,
+            "保存できません（保存先にファイルではなくフォルダがあります）。\nこのまま遊べますが、進み具合は保"
+            "存されません。" },
+        { SaveFault::InUse,
+            "保存できません（ほかのゲームがセーブデータを使用中です）。\nこのまま遊べますが、進み具合は保存さ"
+            "れません。" },
+        { SaveFault::ReadOnly,
+            "保存できません（保存先が読み取り専用です）。\nこのまま遊べますが、進み具合は保存されません。" },
     };
     for (auto& c : cases)
         EXPECT_EQ(SaveNotice::cannotSaveText(c.fault, true), c.text);

@@ -1,10 +1,10 @@
 #include "platform/scenario/SaveReadPages.h"
+
 #include "platform/scenario/SaveStore.h"
 #include "platform/services/Log.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace tovrin {

@@ -2,8 +2,8 @@
 
 #include "platform/scenario/ParamDeclarations.h"
 #include "platform/scenario/ParamStore.h"
-#include "support/TempFolder.h"
 #include "platform/services/Log.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -3,8 +3,8 @@
 #include "platform/scenario/ParamDeclarations.h"
 #include "platform/scenario/ParamStore.h"
 #include "platform/scenario/SaveStore.h"
-#include "support/TempFolder.h"
 #include "platform/services/Log.h"
+#include "support/TempFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -128,8 +128,7 @@ TEST(ScenarioParser, ShowTakesAPlaceAndAFace)
         const char* face;
     };
     const Case cases[] = {
-        { "@show god1", ScenarioPosition::Center, "" },
-        { "@show god1 left", ScenarioPosition::Left, "" },
+        { "@show god1", ScenarioPosition::Center, "" }, { "@show god1 left", ScenarioPosition::Left, "" },
         { "@show god1 right smile", ScenarioPosition::Right, "smile" },
         { "@show god1 sad", ScenarioPosition::Center, "sad" }, // a face without a place: the centre
         { "@show god1 left normal", ScenarioPosition::Left, "" }, // "normal" is the picture itself

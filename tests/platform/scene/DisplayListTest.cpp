@@ -94,7 +94,8 @@ TEST(DisplayList, ASelectedTabIsDrawnSelectedNotGreyed)
     size_t count = 0;
     auto again = DisplayList::build(*scene);
     for (auto& item : again.items())
-        count += item.object && item.object->path() == "/Canvas/Home/LockedButton" && item.kind == DrawKind::Fill;
+        count += item.object && item.object->path() == "/Canvas/Home/LockedButton"
+            && item.kind == DrawKind::Fill;
     EXPECT_EQ(count, 1u);
 }
 

@@ -1,11 +1,11 @@
 #include "platform/scene/HitTest.h"
 
-#include "support/FrontendFixture.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/DimLayer.h"
 #include "platform/scene/InputField.h"
 #include "platform/scene/ScrollView.h"
 #include "platform/scene/View.h"
+#include "support/FrontendFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,9 @@ TEST(HitTest, AClosingViewTakesNoTapsAndShieldsNothing)
     auto* popUp = scene->findPath("/Canvas/PopUp");
     auto& view = popUp->addComponent<PlainView>();
     int clicks = 0;
-    scene->findPath("/Canvas/PopUp/Panel/CloseButton")->component<Button>()->onClick.AddListener([&] { ++clicks; });
+    scene->findPath("/Canvas/PopUp/Panel/CloseButton")->component<Button>()->onClick.AddListener([&] {
+        ++clicks;
+    });
     EXPECT_EQ(targetPath(HitTest::at(*scene, { 0, -150 })), "/Canvas/PopUp/Panel/CloseButton");
 
     view.Close();
@@ -78,7 +80,9 @@ TEST(HitTest, AControlIgnoresATapMadeBeforeItWasShown)
     auto* popUp = scene->findPath("/Canvas/PopUp");
     popUp->SetActive(false);
     int clicks = 0;
-    scene->findPath("/Canvas/PopUp/Panel/CloseButton")->component<Button>()->onClick.AddListener([&] { ++clicks; });
+    scene->findPath("/Canvas/PopUp/Panel/CloseButton")->component<Button>()->onClick.AddListener([&] {
+        ++clicks;
+    });
     scene->frame(1.0 / 60);
     HitTest::postTap(*scene, { 0, -150 }); // made now, on the frame without the pop-up
     scene->post([&] { popUp->SetActive(true); });

@@ -90,11 +90,21 @@ TEST(InputField, EveryEndOfAnEditEndsTextInputAndKeepsOrDropsTheComposition)
         EXPECT_EQ(entry.shown->text(), std::string("桜") + c.composing);
 
         switch (c.ending) {
-        case Ending::Enter: field.endEdit(EditEnd::Submit); break;
-        case Ending::Escape: field.endEdit(EditEnd::Cancel); break;
-        case Ending::TapOnOk: HitTest::tap(entry.scene, NameEntry::kOkAt); break;
-        case Ending::TapElsewhere: HitTest::tap(entry.scene, NameEntry::kElsewhereAt); break;
-        case Ending::ScreenClosing: entry.screen->SetActive(false); break;
+        case Ending::Enter:
+            field.endEdit(EditEnd::Submit);
+            break;
+        case Ending::Escape:
+            field.endEdit(EditEnd::Cancel);
+            break;
+        case Ending::TapOnOk:
+            HitTest::tap(entry.scene, NameEntry::kOkAt);
+            break;
+        case Ending::TapElsewhere:
+            HitTest::tap(entry.scene, NameEntry::kElsewhereAt);
+            break;
+        case Ending::ScreenClosing:
+            entry.screen->SetActive(false);
+            break;
         case Ending::ScreenDestroyed:
             entry.scene.Destroy(*entry.screen);
             entry.scene.flushDestroyed();

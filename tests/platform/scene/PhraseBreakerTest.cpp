@@ -3,7 +3,6 @@
 #include "platform/scene/TextLayout.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace tovrin {
@@ -34,7 +33,8 @@ TEST(PhraseBreaker, SplitsJapaneseAsTheModelsPackageDoes)
             "うぐいすの|声が、|駅前の|小さな|ロータリーに|響いていた。" },
         { "物語を進めるにはこの「昔話へ」ボタンをタップしてください。",
             "物語を|進めるには|この|「昔話へ」ボタンを|タップしてください。" },
-        { "毎日ログインしても５話しか見れないって事！？", "毎日|ログインしても|５話しか|見れないって|事！？" },
+        { "毎日ログインしても５話しか見れないって事！？",
+            "毎日|ログインしても|５話しか|見れないって|事！？" },
         { "", "" },
         { "あ", "あ" },
     };

@@ -99,7 +99,8 @@ TEST(SceneLoader, ReportsEveryProblemWithFileObjectPathAndWhatWasExpected)
         { R"js({"a": 1e400})js", "test.json: not valid JSON: line 1: the number 1e400 is too large" },
         { R"js({"name":"Canvas","children":[{"name":"Panel",
               "image":{"radius": 1e400}}]})js",
-            "test.json: /Canvas/Panel: not valid JSON: line 2: the number 1e400 is too large for any number the "
+            "test.json: /Canvas/Panel: not valid JSON: line 2: the number 1e400 is too large for any number "
+            "the "
             "scene reads (at \"image.radius\")" },
         { R"js({"name":"Canvas","children":[{"name":"P","image":{"radius":1e300}}]})js",
             "test.json: /Canvas/P: \"radius\": expected a number of usual size, found 1e+300" },
@@ -109,7 +110,8 @@ TEST(SceneLoader, ReportsEveryProblemWithFileObjectPathAndWhatWasExpected)
         { R"js({"name":"Canvas","behaviours":[{"type":"Panel"}],"button":{"onClick":["/Canvas#Panel.OnTapWith(99999999999)"]}})js",
             "OnTapWith takes" },
         { R"js({"name":"Canvas","children":[{"name":"List","children":[{"x":[1, 2, -1e999]}]}]})js",
-            "test.json: /Canvas/List: not valid JSON: line 1: the number -1e999 is too large for any number the "
+            "test.json: /Canvas/List: not valid JSON: line 1: the number -1e999 is too large for any number "
+            "the "
             "scene reads (at \"children[0].x[2]\")" },
     };
     auto registry = makeRegistry();

@@ -68,18 +68,22 @@ TEST(TextLayout, WrapsJapaneseWithTheLineBreakingRules)
 TEST(TextLayout, BreaksBetweenPhrasesAndLeavesNoSyllableAlone)
 {
     const WrapCase cases[] = {
-        { "「す。」 alone: the phrase moves down", "ありがとうございます。", 10, { "ありがとう", "ございます。" } },
+        { "「す。」 alone: the phrase moves down", "ありがとうございます。", 10,
+            { "ありがとう", "ございます。" } },
         { "「い」 before a closing mark", "「昔のお祭りの屋台のこと、聞かせてください」", 21,
             { "「昔のお祭りの屋台のこと、", "聞かせてください」" } },
         { "「な。」 alone", "ひなた神社……。あそこのお祭り、好きだったな。", 21,
             { "ひなた神社……。あそこのお祭り、", "好きだったな。" } },
         { "「す……」 alone", "きょうは晴れたんです……", 9, { "きょうは晴れた", "んです……" } },
-        { "only the last line of a paragraph is looked at", "してくださ\nい。はい", 5, { "してくださ", "い。はい" } },
+        { "only the last line of a paragraph is looked at", "してくださ\nい。はい", 5,
+            { "してくださ", "い。はい" } },
         { "each paragraph on its own", "ありがとうございます。\nありがとうございます。", 10,
             { "ありがとう", "ございます。", "ありがとう", "ございます。" } },
-        { "a break inside a word moves back to the phrase", "うぐいすの声が、駅前の小さなロータリーに響いていた。", 21,
+        { "a break inside a word moves back to the phrase",
+            "うぐいすの声が、駅前の小さなロータリーに響いていた。", 21,
             { "うぐいすの声が、駅前の小さなロータリーに", "響いていた。" } },
-        { "a phrase that would cost a line is not followed", "あいうえおかきくけこ", 5, { "あいうえお", "かきくけこ" } },
+        { "a phrase that would cost a line is not followed", "あいうえおかきくけこ", 5,
+            { "あいうえお", "かきくけこ" } },
         { "too narrow to mend: left as it is", "あいうー", 3, { "あい", "うー" } },
         { "a one-line text is never short", "はい。", 10, { "はい。" } },
     };

@@ -3,7 +3,6 @@
 
 #include "platform/screens/Config.h"
 
-#include "support/TempFolder.h"
 #include "platform/Runtime.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/Button.h"
@@ -11,6 +10,7 @@
 #include "platform/scene/Toggle.h"
 #include "platform/services/AudioService.h"
 #include "platform/services/Settings.h"
+#include "support/TempFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

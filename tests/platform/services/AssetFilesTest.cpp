@@ -4,9 +4,9 @@
 #include "platform/services/AssetFiles.h"
 
 #include "platform/services/CurlHttpClient.h"
-#include "support/TempFolder.h"
 #include "platform/services/ServerHttp.h"
 #include "support/RawHttp.h"
+#include "support/TempFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -141,9 +141,8 @@ TEST(AssetFiles, DownloadsWhatNeitherTheCacheNorTheBundledDataHoldsAndUsesItOnce
     EXPECT_EQ(assets.setVersion(), "2");
     EXPECT_TRUE(assets.inUse(manifest));
     EXPECT_EQ(assets.locate("changed.txt")->parent_path(), assets.dataFolder());
-    const std::pair<const char*, const char*> inUse[] = {
-        { "changed.txt", "new text" }, { "fresh.txt", "new text" }, { "same.txt", "same" },
-        { "texts/only-bundled.txt", "kept" } };
+    const std::pair<const char*, const char*> inUse[] = { { "changed.txt", "new text" },
+        { "fresh.txt", "new text" }, { "same.txt", "same" }, { "texts/only-bundled.txt", "kept" } };
     for (auto [path, text] : inUse)
         EXPECT_EQ(assets.read(path).value_or("(none)"), text) << path;
     EXPECT_EQ(readFile(bundled.path() / "changed.txt"), "old text") << "the bundled data was changed";

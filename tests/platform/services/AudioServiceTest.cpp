@@ -16,10 +16,16 @@ namespace {
 // Writes down every call as a line.
 class RecordingBackend final : public AudioBackend {
 public:
-    void playMusic(const AudioClip& clip, double fade) override { calls.push_back("music " + clip.name + " " + str(fade)); }
+    void playMusic(const AudioClip& clip, double fade) override
+    {
+        calls.push_back("music " + clip.name + " " + str(fade));
+    }
     void stopMusic(double fade) override { calls.push_back("stop " + str(fade)); }
     void playSound(const AudioClip& clip) override { calls.push_back("sound " + clip.name); }
-    void setVolumes(double music, double sounds) override { calls.push_back("volumes " + str(music) + " " + str(sounds)); }
+    void setVolumes(double music, double sounds) override
+    {
+        calls.push_back("volumes " + str(music) + " " + str(sounds));
+    }
     void setPaused(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
     std::vector<std::string> take() { return std::exchange(calls, {}); }
     std::vector<std::string> calls;
@@ -69,7 +75,7 @@ TEST_F(AudioServiceTest, ScenarioMusicRulesWhileItRunsAndHandsBackToTheScreens)
     audio.setScenarioMusic(std::string()); // a chapter starts, no @bgm yet
     audio.setScenarioMusic(std::string("shrine"));
     audio.setScenarioMusic(std::string("shrine")); // the same again changes nothing
-    audio.setScenarioMusic(std::nullopt);           // the chapter cut short
+    audio.setScenarioMusic(std::nullopt); // the chapter cut short
     EXPECT_EQ(backend.take(),
         (std::vector<std::string> { "music home 2", "stop 1", "music shrine 2", "music home 2" }));
     EXPECT_EQ(captions, (std::vector<std::string> { "♪ 縁側", "♪ 神社の朝", "♪ 縁側" }));
@@ -84,7 +90,8 @@ TEST_F(AudioServiceTest, TheScreenSetLastWinsUntilItGoes)
     audio.clearScreenMusic(&memories);
     audio.clearScreenMusic(&memories); // twice: nothing more
     EXPECT_EQ(backend.take(),
-        (std::vector<std::string> { "music home 2", "music memories 2", "music home 2", "music memories 2", "stop 1" }));
+        (std::vector<std::string> {
+            "music home 2", "music memories 2", "music home 2", "music memories 2", "stop 1" }));
     EXPECT_EQ(audio.music(), "");
 }
 
@@ -94,7 +101,8 @@ TEST_F(AudioServiceTest, UnknownMusicIsSilenceAndWarnedOnce)
     audio.setScenarioMusic(std::string("nowhere"));
     audio.setScenarioMusic(std::nullopt);
     audio.setScenarioMusic(std::string("nowhere"));
-    EXPECT_EQ(backend.take(), (std::vector<std::string> { "music home 2", "stop 1", "music home 2", "stop 1" }));
+    EXPECT_EQ(
+        backend.take(), (std::vector<std::string> { "music home 2", "stop 1", "music home 2", "stop 1" }));
     int warnings = 0;
     for (auto& entry : log.recorded())
         warnings += entry.text.find("\"nowhere\"") != std::string::npos;
@@ -109,8 +117,7 @@ TEST_F(AudioServiceTest, VolumesComeFromTheSettings)
         const char* told;
     };
     const Case cases[] = {
-        { 70, 80, 100, false, "volumes 0.7 0.8" },
-        { 50, 100, 50, false, "volumes 0.25 0.5" },
+        { 70, 80, 100, false, "volumes 0.7 0.8" }, { 50, 100, 50, false, "volumes 0.25 0.5" },
         { 70, 80, 100, true, "volumes 0 0" },
         { 150, -20, 100, false, "volumes 1 0" }, // a hand-edited file out of range
     };
@@ -183,8 +190,10 @@ TEST(AudioCatalogueTest, BadEntriesAreReportedAndTheRestKept)
         { R"({ "music": { "a": { "title": "x" } } })", "music.a needs a \"file\"" },
         { R"({ "music": { "a": { "file": "../../etc/passwd" } } })", "not a name inside the audio folder" },
         { R"({ "music": { "a": { "file": "/tmp/a.ogg" } } })", "not a name inside the audio folder" },
-        { R"({ "sounds": { "a": { "file": "a.ogg", "gain": 3 } } })", "\"gain\" must be a number from 0 to 1" },
-        { R"({ "sounds": { "a": { "file": "a.ogg" } }, "interface": { "tap": "a" } })", "not an interface event" },
+        { R"({ "sounds": { "a": { "file": "a.ogg", "gain": 3 } } })",
+            "\"gain\" must be a number from 0 to 1" },
+        { R"({ "sounds": { "a": { "file": "a.ogg" } }, "interface": { "tap": "a" } })",
+            "not an interface event" },
         { R"({ "interface": { "button": "missing" } })", "which is not in \"sounds\"" },
         { R"({ "crossfadeSeconds": "long" })", "crossfadeSeconds" },
     };
@@ -197,7 +206,8 @@ TEST(AudioCatalogueTest, BadEntriesAreReportedAndTheRestKept)
     }
     std::vector<std::string> problems;
     auto kept = AudioCatalogue::parse(
-        R"({ "music": { "bad": { "file": "../x.ogg" }, "good": { "file": "good.ogg" } } })", "audio", "audio.json", problems);
+        R"({ "music": { "bad": { "file": "../x.ogg" }, "good": { "file": "good.ogg" } } })", "audio",
+        "audio.json", problems);
     EXPECT_EQ(kept.music("bad"), nullptr);
     ASSERT_NE(kept.music("good"), nullptr);
     EXPECT_EQ(kept.music("good")->path, std::filesystem::path("audio/good.ogg"));

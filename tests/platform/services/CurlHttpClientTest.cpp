@@ -22,7 +22,8 @@ namespace misbehaving = tovrin::test::misbehaving;
 namespace {
 
 // Dispatches as a frame loop would until `done` holds; false after `limit` of real time.
-bool dispatchUntil(CurlHttpClient& http, const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms)
+bool dispatchUntil(
+    CurlHttpClient& http, const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms)
 {
     auto until = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -130,7 +131,8 @@ TEST(CurlHttpClientTest, ACancelledRequestIsNeverDeliveredAndItsTransferEnds)
         ASSERT_TRUE(dispatchUntil(http, [&] { return http.running() == 1; }));
     } // the handle goes: the request is cancelled
     EXPECT_EQ(http.pending(), 0u);
-    ASSERT_TRUE(dispatchUntil(http, [&] { return http.running() == 0; }, 2000ms));
+    ASSERT_TRUE(dispatchUntil(
+        http, [&] { return http.running() == 0; }, 2000ms));
     EXPECT_FALSE(called);
 }
 
@@ -166,8 +168,8 @@ TEST(CurlHttpClientTest, BadAddressesFailWithoutBeingCalledBackInsideStart)
 {
     CurlHttpClient http(1000ms, 3000ms);
     std::string closed = "http://127.0.0.1:" + std::to_string(tovrin::test::unusedLoopbackPort()) + "/x";
-    for (std::string url : { std::string("file:///etc/passwd"), std::string("ftp://127.0.0.1/"), std::string(),
-             std::string("not a url"), closed }) {
+    for (std::string url : { std::string("file:///etc/passwd"), std::string("ftp://127.0.0.1/"),
+             std::string(), std::string("not a url"), closed }) {
         SCOPED_TRACE(url);
         bool done = false;
         HttpResult got;
@@ -207,7 +209,8 @@ TEST(CurlHttpClientTest, AnErrorStatusIsAnAnswerWithItsBody)
 {
     RecordingServer server(httpReply("500 Internal Server Error", "<html>broken</html>"));
     CurlHttpClient http(1000ms, 3000ms);
-    auto result = http.fetch(HttpRequest::post(FormPost().add("URL", server.url("/viverivu/outPutLog.php")).add("log", "x")));
+    auto result = http.fetch(
+        HttpRequest::post(FormPost().add("URL", server.url("/viverivu/outPutLog.php")).add("log", "x")));
     ASSERT_EQ(result.outcome, HttpOutcome::Answered) << result.error;
     EXPECT_EQ(result.status, 500);
     EXPECT_EQ(result.body, "<html>broken</html>");

@@ -42,7 +42,8 @@ TEST(HttpDeliveryQueueTest, ACompletionThatCancelsAWaitingResultStopsItsDelivery
     std::uint64_t second = 0;
     int secondCalls = 0, progressCalls = 0;
     auto first = queue.add([&](HttpResult) { queue.remove(second); }, {});
-    second = queue.add([&](HttpResult) { ++secondCalls; }, [&](std::uint64_t, std::uint64_t) { ++progressCalls; });
+    second = queue.add(
+        [&](HttpResult) { ++secondCalls; }, [&](std::uint64_t, std::uint64_t) { ++progressCalls; });
     queue.finish(first, answered("1"));
     queue.finish(second, answered("2"));
     queue.dispatch();
@@ -59,8 +60,7 @@ TEST(HttpDeliveryQueueTest, ACompletionMayStartTheNextRequest)
     HttpDeliveryQueue queue;
     std::uint64_t next = 0;
     int nextCalls = 0;
-    auto first = queue.add(
-        [&](HttpResult) { next = queue.add([&](HttpResult) { ++nextCalls; }, {}); }, {});
+    auto first = queue.add([&](HttpResult) { next = queue.add([&](HttpResult) { ++nextCalls; }, {}); }, {});
     queue.finish(first, answered("1"));
     queue.dispatch();
     ASSERT_NE(next, 0u);

@@ -3,7 +3,6 @@
 
 #include "platform/services/OwnAdService.h"
 
-#include "support/TempFolder.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Scene.h"
@@ -11,6 +10,7 @@
 #include "platform/services/AdvertView.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
+#include "support/TempFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The one-button system dialog with its screen in a scene.
 
-#include "platform/services/AppControl.h"
 #include "platform/services/SystemDialog.h"
 
 #include "platform/Runtime.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/PathQuery.h"
 #include "platform/scene/Text.h"
+#include "platform/services/AppControl.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
