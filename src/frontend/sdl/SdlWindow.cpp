@@ -25,8 +25,6 @@ namespace tovrin {
 
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60;
-// How far the pointer moves before a press becomes a drag, in layout units.
-constexpr float kDragThreshold = 24;
 constexpr float kWheelStep = 120;
 
 using SteadyClock = std::chrono::steady_clock;
@@ -256,7 +254,7 @@ void SdlWindow::loop(const std::function<bool()>& done)
                 StartTrace::mark("first frame");
             last = now;
             busy = &scene() != before || scene().visualVersion() != version || scene().transitionsRunning()
-                || scene().hasPendingInput() || m_down;
+                || scene().hasPendingInput() || m_gesture.held();
         }
         if (m_runtime.quitRequested())
             break;
@@ -356,11 +354,11 @@ void SdlWindow::handle(const SDL_Event& event)
         break;
     case SDL_MOUSEMOTION:
         m_mouse = canvasPoint(event.motion.x, event.motion.y);
-        if (m_down)
+        if (m_gesture.held())
             pointerMove(m_mouse);
         break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT && m_down)
+        if (event.button.button == SDL_BUTTON_LEFT && m_gesture.held())
             pointerUp(canvasPoint(event.button.x, event.button.y), event.button.timestamp);
         break;
     case SDL_MOUSEWHEEL:
@@ -393,59 +391,22 @@ void SdlWindow::handle(const SDL_Event& event)
 
 void SdlWindow::pointerDown(Vec2 point)
 {
-    HitResult hit = HitTest::at(scene(), point);
-    m_down = true;
-    m_dragging = false;
-    m_downPoint = m_lastPoint = point;
-    m_downTarget = hit.target ? hit.target->path() : std::string();
-    m_downOnScroll = hit.scroll != nullptr;
-    m_downOnSlider = hit.slider != nullptr;
-    m_display.pressedPath = (hit.button || hit.toggle) ? m_downTarget : std::string();
-    m_renderer->invalidate();
-    if (m_downOnSlider)
-        pointerMove(point);
+    m_gesture.down(scene(), point);
+    takePressedLook();
 }
 
 void SdlWindow::pointerMove(Vec2 point)
 {
-    float dx = point.x - m_downPoint.x, dy = point.y - m_downPoint.y;
-    if (m_downOnSlider) {
-        Vec2 at = m_downPoint;
-        scene().post([this, at, point] {
-            HitResult hit = HitTest::at(scene(), at);
-            if (!hit.slider)
-                return;
-            Rect r = hit.target->worldRect();
-            float t = r.width > 0 ? std::clamp((point.x - r.left()) / r.width, 0.0f, 1.0f) : 0;
-            hit.slider->setValue(
-                hit.slider->minValue() + t * (hit.slider->maxValue() - hit.slider->minValue()));
-        });
-        return;
-    }
-    if (!m_dragging && m_downOnScroll && std::hypot(dx, dy) > kDragThreshold) {
-        // The press becomes a drag of the list: no tap when it ends.
-        m_dragging = true;
-        m_display.pressedPath.clear();
+    m_gesture.move(scene(), point);
+    takePressedLook();
+}
+
+void SdlWindow::takePressedLook()
+{
+    if (m_gesture.takeChanged()) {
+        m_display.pressedPath = m_gesture.pressedPath();
         m_renderer->invalidate();
     }
-    if (m_dragging) {
-        float move = point.y - m_lastPoint.y;
-        Vec2 at = m_downPoint;
-        scene().post([this, at, move] {
-            if (auto* scroll = HitTest::at(scene(), at).scroll)
-                scroll->scrollBy(move);
-        });
-    } else if (!m_display.pressedPath.empty() || !m_downTarget.empty()) {
-        // Drawn pressed only while the pointer stays on what it pressed.
-        HitResult hit = HitTest::at(scene(), point);
-        bool over = hit.target && hit.target->path() == m_downTarget;
-        std::string pressed = over && (hit.button || hit.toggle) ? m_downTarget : std::string();
-        if (pressed != m_display.pressedPath) {
-            m_display.pressedPath = pressed;
-            m_renderer->invalidate();
-        }
-    }
-    m_lastPoint = point;
 }
 
 void SdlWindow::presented()
@@ -456,16 +417,9 @@ void SdlWindow::presented()
 
 void SdlWindow::pointerUp(Vec2 point, std::uint32_t timestamp)
 {
-    m_down = false;
-    if (!m_display.pressedPath.empty()) {
-        m_display.pressedPath.clear();
-        m_renderer->invalidate();
-    }
-    if (m_dragging || m_downOnSlider)
-        return;
-    HitResult hit = HitTest::at(scene(), point);
-    std::string target = hit.target ? hit.target->path() : std::string();
-    if (target != m_downTarget)
+    bool tap = m_gesture.up(scene(), point);
+    takePressedLook();
+    if (!tap)
         return;
     // A tap queued while a frame ran was made on what was shown before it.
     bool beforeLastPresent = static_cast<std::int32_t>(timestamp - m_shown.ticks) < 0;

@@ -20,6 +20,7 @@
 #include "frontend/sdl/SdlFrontend.h"
 #include "frontend/sdl/SdlRenderer.h"
 #include "platform/scene/DisplayList.h"
+#include "platform/scene/PointerGesture.h"
 #include "platform/scene/TextInputTracker.h"
 
 #include <SDL.h>
@@ -67,6 +68,8 @@ private:
     void handle(const SDL_Event& event);
     void pointerDown(Vec2 point);
     void pointerMove(Vec2 point);
+    // Copies the gesture's pressed look into what is drawn.
+    void takePressedLook();
     // `timestamp` is the event's time (SDL ticks): a tap made before the last
     // frame was presented was made on the frame shown before it.
     void pointerUp(Vec2 point, std::uint32_t timestamp);
@@ -94,14 +97,8 @@ private:
     bool m_quit = false;
 
     // The pointer.
-    bool m_down = false;
-    bool m_dragging = false;
-    Vec2 m_downPoint;
-    Vec2 m_lastPoint;
     Vec2 m_mouse;
-    std::string m_downTarget;
-    bool m_downOnScroll = false;
-    bool m_downOnSlider = false;
+    PointerGesture m_gesture;
     DisplayOptions m_display;
 
     // Keys and text input.

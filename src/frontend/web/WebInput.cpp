@@ -14,11 +14,6 @@
 
 namespace tovrin {
 
-namespace {
-// How far the pointer moves before a press becomes a drag, in layout units.
-constexpr float kDragThreshold = 24;
-} // namespace
-
 WebInput::WebInput(Runtime& runtime)
     : m_runtime(runtime)
 { }
@@ -37,89 +32,37 @@ bool WebInput::takeInvalid()
 
 void WebInput::pointerDown(Vec2 point)
 {
-    HitResult hit = HitTest::at(scene(), point);
-    m_down = true;
-    m_dragging = false;
-    m_downPoint = m_lastPoint = point;
-    m_downTarget = hit.target ? hit.target->path() : std::string();
-    m_downOnScroll = hit.scroll != nullptr;
-    m_downOnSlider = hit.slider != nullptr;
-    m_display.pressedPath = (hit.button || hit.toggle) ? m_downTarget : std::string();
-    m_invalid = true;
-    if (m_downOnSlider)
-        pointerMove(point);
+    m_gesture.down(scene(), point);
+    takePressedLook();
 }
 
 void WebInput::pointerMove(Vec2 point)
 {
-    if (!m_down)
-        return;
-    float dx = point.x - m_downPoint.x, dy = point.y - m_downPoint.y;
-    if (m_downOnSlider) {
-        Vec2 at = m_downPoint;
-        scene().post([this, at, point] {
-            HitResult hit = HitTest::at(scene(), at);
-            if (!hit.slider)
-                return;
-            Rect r = hit.target->worldRect();
-            float t = r.width > 0 ? std::clamp((point.x - r.left()) / r.width, 0.0f, 1.0f) : 0;
-            hit.slider->setValue(
-                hit.slider->minValue() + t * (hit.slider->maxValue() - hit.slider->minValue()));
-        });
-        return;
-    }
-    if (!m_dragging && m_downOnScroll && std::hypot(dx, dy) > kDragThreshold) {
-        // The press becomes a drag of the list: no tap when it ends.
-        m_dragging = true;
-        m_display.pressedPath.clear();
+    m_gesture.move(scene(), point);
+    takePressedLook();
+}
+
+void WebInput::takePressedLook()
+{
+    if (m_gesture.takeChanged()) {
+        m_display.pressedPath = m_gesture.pressedPath();
         m_invalid = true;
     }
-    if (m_dragging) {
-        float move = point.y - m_lastPoint.y;
-        Vec2 at = m_downPoint;
-        scene().post([this, at, move] {
-            if (auto* scroll = HitTest::at(scene(), at).scroll)
-                scroll->scrollBy(move);
-        });
-    } else if (!m_downTarget.empty()) {
-        // Drawn pressed only while the pointer stays on what it pressed.
-        HitResult hit = HitTest::at(scene(), point);
-        bool over = hit.target && hit.target->path() == m_downTarget;
-        std::string pressed = over && (hit.button || hit.toggle) ? m_downTarget : std::string();
-        if (pressed != m_display.pressedPath) {
-            m_display.pressedPath = pressed;
-            m_invalid = true;
-        }
-    }
-    m_lastPoint = point;
 }
 
 void WebInput::pointerUp(Vec2 point)
 {
-    if (!m_down)
-        return;
-    m_down = false;
-    if (!m_display.pressedPath.empty()) {
-        m_display.pressedPath.clear();
-        m_invalid = true;
-    }
-    if (m_dragging || m_downOnSlider)
-        return;
-    HitResult hit = HitTest::at(scene(), point);
-    std::string target = hit.target ? hit.target->path() : std::string();
-    if (target != m_downTarget)
-        return;
-    scene().post([this, point] { HitTest::tap(scene(), point); });
+    bool tap = m_gesture.up(scene(), point);
+    takePressedLook();
+    // The page draws each frame as it runs, so the player saw the current one.
+    if (tap)
+        HitTest::postTap(scene(), point);
 }
 
 void WebInput::pointerCancel()
 {
-    m_down = false;
-    m_dragging = false;
-    if (!m_display.pressedPath.empty()) {
-        m_display.pressedPath.clear();
-        m_invalid = true;
-    }
+    m_gesture.cancel();
+    takePressedLook();
 }
 
 void WebInput::wheel(Vec2 point, float delta)

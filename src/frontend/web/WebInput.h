@@ -13,6 +13,7 @@
 
 #include "platform/scene/DisplayList.h"
 #include "platform/scene/Geometry.h"
+#include "platform/scene/PointerGesture.h"
 
 #include <string>
 #include <string_view>
@@ -41,26 +42,21 @@ public:
     void endEdit();
 
     const DisplayOptions& display() const { return m_display; }
-    bool pointerHeld() const { return m_down; }
+    bool pointerHeld() const { return m_gesture.held(); }
     // Something changed that only the front-end draws (the pressed look);
     // cleared by takeInvalid().
     bool takeInvalid();
 
 private:
     Scene& scene();
+    void takePressedLook();
 
     Runtime& m_runtime;
+    PointerGesture m_gesture;
     DisplayOptions m_display;
-    bool m_down = false;
-    bool m_dragging = false;
-    bool m_downOnScroll = false;
-    bool m_downOnSlider = false;
     bool m_invalid = false;
     bool m_ctrlSkipping = false;
     bool m_skipBefore = false;
-    Vec2 m_downPoint;
-    Vec2 m_lastPoint;
-    std::string m_downTarget;
 };
 
 } // namespace tovrin
