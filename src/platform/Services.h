@@ -21,6 +21,7 @@ class DeviceInfo;
 class TextResources;
 class AppControl;
 class AudioService;
+class SaveTransfer;
 
 struct Services {
     Log* log = nullptr;
@@ -38,6 +39,7 @@ struct Services {
     TextResources* texts = nullptr;
     AppControl* app = nullptr; // quit, scene reload
     AudioService* audio = nullptr;
+    SaveTransfer* saveTransfer = nullptr; // the save's export and import
 };
 
 } // namespace tovrin

@@ -10,6 +10,7 @@
 #include "game/GameBehaviours.h"
 #include "platform/Runtime.h"
 #include "platform/services/AssetFiles.h"
+#include "platform/services/FolderSaveTransfer.h"
 #include "platform/services/Log.h"
 #include "platform/services/ServerHttp.h"
 #include "platform/services/SystemDialog.h"
@@ -55,6 +56,8 @@ int runOne(const fs::path& data, const fs::path& script, const fs::path& scratch
     runtime.setService(static_cast<HttpClient*>(&http));
     runtime.setService(&dialog);
     runtime.setService(&assets);
+    FolderSaveTransfer transfer(scratch / "transfer");
+    runtime.setService(&transfer);
     std::vector<std::string> errors;
     if (!runtime.load(errors)) {
         std::cout << script.string() << ": the game cannot start:\n";

@@ -6,6 +6,7 @@
 #include "platform/scene/Toggle.h"
 #include "platform/services/AppControl.h"
 #include "platform/services/Log.h"
+#include "platform/services/SaveTransfer.h"
 #include "platform/services/Settings.h"
 
 #include <algorithm>
@@ -21,7 +22,9 @@ void Config::registerType(BehaviourRegistry& registry)
         .handler("OnSkipReadOnly", &Config::OnSkipReadOnly)
         .handler("OnMute", &Config::OnMute)
         .handler("OnStepDown", &Config::OnStepDown)
-        .handler("OnStepUp", &Config::OnStepUp);
+        .handler("OnStepUp", &Config::OnStepUp)
+        .handler("OnExportSave", &Config::OnExportSave)
+        .handler("OnImportSave", &Config::OnImportSave);
 }
 
 void Config::bind()
@@ -152,6 +155,18 @@ void Config::OnMute(bool on)
     m_changed = true;
     if (services().app)
         services().app->ApplySettings();
+}
+
+void Config::OnExportSave()
+{
+    if (services().saveTransfer)
+        services().saveTransfer->exportSave();
+}
+
+void Config::OnImportSave()
+{
+    if (services().saveTransfer)
+        services().saveTransfer->importSave();
 }
 
 void Config::OpenFrom(View* from)
