@@ -16,12 +16,13 @@ class ScreenMusic : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    // A music name of the audio catalogue; empty: silence on this screen.
-    std::string music;
-
 protected:
     void onActivate() override;
     void onDeactivate() override;
+
+private:
+    // A music name of the audio catalogue; empty: silence on this screen.
+    std::string m_music;
 };
 
 } // namespace tovrin

@@ -57,7 +57,7 @@ TEST(SelectChara, ArrowsHideAtTheEnds)
         auto& screen = open(game);
         for (int i = 0; i < c.index; ++i)
             ASSERT_EQ(game.play("tap SelectChara/RightCharaButton"), "");
-        EXPECT_EQ(screen.selectChara, c.index);
+        EXPECT_EQ(screen.m_selectChara, c.index);
         EXPECT_TRUE(game.active("/Canvas/SelectChara/Chara" + std::to_string(c.index + 1)));
         EXPECT_EQ(
             game.play("expect count SelectChara/Chara1 = " + std::string(c.index == 0 ? "1" : "0")), "");
@@ -106,7 +106,7 @@ TEST(SelectChara, EveryOpeningStartsAtTheFirstGod)
                         "/Canvas/TitleView"),
         "");
     screen.Open();
-    EXPECT_EQ(screen.selectChara, 0);
+    EXPECT_EQ(screen.m_selectChara, 0);
     EXPECT_TRUE(game.active("/Canvas/SelectChara/Chara1"));
     EXPECT_FALSE(game.active("/Canvas/SelectChara/Chara3"));
 }
@@ -186,11 +186,11 @@ TEST(SelectChara, GodObjectsShowTheDataSetsGods)
     TestGame game(test::dataDir(), fixtureScene("game-screens.json"));
     ASSERT_TRUE(game.loaded()) << game.loadErrors();
     auto* screen = game.behaviour<SelectChara>("/Canvas/SelectChara");
-    ASSERT_EQ(static_cast<int>(screen->charaObject.size()), game.params().GetInt("CharaCount"));
-    for (size_t i = 0; i < screen->charaObject.size(); ++i) {
+    ASSERT_EQ(static_cast<int>(screen->m_charaObject.size()), game.params().GetInt("CharaCount"));
+    for (size_t i = 0; i < screen->m_charaObject.size(); ++i) {
         const auto id = std::to_string(i + 1);
         SCOPED_TRACE("god " + id);
-        auto* god = screen->charaObject[i];
+        auto* god = screen->m_charaObject[i];
         EXPECT_EQ(god->name(), "Chara" + id);
         EXPECT_EQ(god->Find("Name")->component<Text>()->text(),
             game.params().GetString("CharaSentaku[" + id + "].CharaName"));

@@ -83,7 +83,7 @@ TEST(Selections, PagingArrowsShowOnlyWhereAPageLies)
         auto& screen = open(game);
         for (int i = 0; i < c.page; ++i)
             ASSERT_EQ(game.play("tap Selections/HenSelections/RightButton"), "");
-        EXPECT_EQ(screen.selectedNum, c.page);
+        EXPECT_EQ(screen.m_selectedNum, c.page);
         EXPECT_EQ(shownPage(game), c.page);
         EXPECT_EQ(game.active("/Canvas/Selections/HenSelections/LeftButton"), c.left);
         EXPECT_EQ(game.active("/Canvas/Selections/HenSelections/RightButton"), c.right);
@@ -115,7 +115,7 @@ TEST(Selections, ModesFollowTheRouteFlags)
         game.params().SetParam("selectCharaFlag", c.charaFlag);
         game.params().SetParam("selectHen", 2);
         auto& screen = open(game);
-        EXPECT_EQ(screen.fromFooter, !c.henFlag && !c.charaFlag);
+        EXPECT_EQ(screen.m_fromFooter, !c.henFlag && !c.charaFlag);
         EXPECT_EQ(game.text("/Canvas/Selections/HenSelections/SetumeiText"), c.explanation);
         EXPECT_EQ(shownPage(game), c.page);
         EXPECT_EQ(game.active("/Canvas/Selections/HenSelections/SelectButton"), c.selectButton);
@@ -265,7 +265,7 @@ TEST(Selections, BothFlagsSetReturnsToTheGodChoiceOfTheNewPart)
     game.params().SetParam("selectCharaFlag", true);
     game.params().SetParam("selectHen", 1);
     auto& screen = open(game);
-    EXPECT_EQ(screen.selectedNum, 1);
+    EXPECT_EQ(screen.m_selectedNum, 1);
     ASSERT_EQ(game.play("tap Selections/HenSelections/SelectButton"), "");
     game.find("/Canvas/Selections/PopUp/OkButton")->component<Button>()->click();
     screen.Open(); // as the story player does when a route flag is still set
@@ -330,7 +330,7 @@ TEST(Selections, PageOutsideTheListsIsLoggedAndTheNearestShown)
         game.params().SetParam("selectCharaFlag", true);
         game.params().SetParam("selectHen", c.selectHen);
         auto& screen = open(game);
-        EXPECT_EQ(screen.selectedNum, c.page);
+        EXPECT_EQ(screen.m_selectedNum, c.page);
         EXPECT_EQ(shownPage(game), c.page);
         EXPECT_TRUE(game.log().recordedContains(c.logged));
     }
@@ -342,7 +342,7 @@ TEST(Selections, ShortListEndsThePagingAtTheLastFullPage)
     ASSERT_TRUE(game.loaded()) << game.loadErrors();
     game.params().SetParam("selectHenFlag", true);
     auto& screen = open(game);
-    EXPECT_EQ(screen.selectLength, 1);
+    EXPECT_EQ(screen.m_selectLength, 1);
     ASSERT_EQ(game.play("tap Selections/HenSelections/RightButton\n"
                         "expect inactive Selections/HenSelections/RightButton\n"
                         "expect active Selections/HenSelections/LeftChara/CharaImg/Img1"),

@@ -65,9 +65,9 @@ TEST(BootView, OpensTheStartScreenOrHandsOverToTheDownloadWait)
         auto* boot = game.behaviour<BootView>("/Canvas/BootView");
         auto* startScreen = game.behaviour<Config>("/Canvas/Config");
         auto* loadWait = game.behaviour<View>("/Canvas/AdvertView");
-        boot->startTitle = startScreen;
-        boot->loadWait = loadWait;
-        boot->useLoadWait = handOver;
+        boot->m_startTitle = startScreen;
+        boot->m_loadWait = loadWait;
+        boot->m_useLoadWait = handOver;
         game.frames(120);
         EXPECT_EQ(startScreen->object().activeSelf(), !handOver) << "hand-over " << handOver;
         EXPECT_EQ(loadWait->object().activeSelf(), handOver) << "hand-over " << handOver;
@@ -80,8 +80,8 @@ TEST(BootView, IntroPicturesPlayInTurnAndATapMovesOn)
     TestGame game;
     ASSERT_TRUE(game.loaded()) << game.loadErrors();
     auto* boot = game.behaviour<BootView>("/Canvas/BootView");
-    boot->introPictures = { "bg_shrine", "bg_night" };
-    boot->introSeconds = 2;
+    boot->m_introPictures = { "bg_shrine", "bg_night" };
+    boot->m_introSeconds = 2;
     auto* intro = game.find("/Canvas/BootView/Intro");
     EXPECT_LT(secondsUntil(game, [&] { return intro->activeSelf(); }), 1.1);
     EXPECT_EQ(intro->component<Image>()->picture(), "bg_shrine");

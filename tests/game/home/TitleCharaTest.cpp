@@ -122,7 +122,7 @@ TEST_F(TitleCharaTest, TheBundledDataHasAPictureAndLinesForEveryRoute)
 {
     EXPECT_EQ(HomeSceneCheck::problems(game.scene(), game.params()), std::vector<std::string> {});
     auto* controller = game.behaviour<TitleCharaController>("/Canvas/TitleView/TitleChara");
-    controller->charaObject.resize(3);
+    controller->m_charaObject.resize(3);
     auto problems = HomeSceneCheck::problems(game.scene(), game.params());
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_NE(problems[0].find("no picture entry 3 for route 4"), std::string::npos) << problems[0];
