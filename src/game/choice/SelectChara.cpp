@@ -154,7 +154,8 @@ void SelectChara::PushRight()
 
 void SelectChara::showAboutChara()
 {
-    ScreenParts::setText(setumeiText, Engine().params().GetString(charaField(m_selectChara + 1, "AboutChara")));
+    ScreenParts::setText(
+        setumeiText, Engine().params().GetString(charaField(m_selectChara + 1, "AboutChara")));
     ScreenParts::setActive(setumei, true);
     ScreenParts::setActive(setumeiTojiruButton, true);
     ScreenParts::setActive(selectYesButton, false);

@@ -44,6 +44,9 @@ public:
     // Click handler of the back button: closes this screen and opens `home`.
     void OnTapBack();
 
+    // The god objects set in the scene, one per selectable god (for the scene check).
+    const std::vector<SceneObject*>& charaObject() const { return m_charaObject; }
+
 protected:
     void onActivate() override;
 

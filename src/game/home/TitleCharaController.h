@@ -19,6 +19,9 @@ class TitleCharaController : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
+    // One picture object per route id: entry i - 1 shows god i (for the scene check).
+    const std::vector<SceneObject*>& charaObject() const { return m_charaObject; }
+
 protected:
     void onActivate() override;
 

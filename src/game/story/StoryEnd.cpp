@@ -87,8 +87,8 @@ void StoryEnd::show()
 {
     auto& params = Engine().params();
     if (params.GetBool("storyEndFlag")) {
-        ScreenParts::setText(
-            m_TitleText, m_charaName + "ルート\n" + m_storyTitle + "\n第" + std::to_string(m_chapter) + "話終了");
+        ScreenParts::setText(m_TitleText,
+            m_charaName + "ルート\n" + m_storyTitle + "\n第" + std::to_string(m_chapter) + "話終了");
         params.SetParam("storyEndFlag", false);
         ScreenParts::setActive(m_kekkaArea, true);
         const std::int32_t before = params.GetInt("last_love_guage");

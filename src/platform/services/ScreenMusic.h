@@ -16,6 +16,9 @@ class ScreenMusic : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
+    // The music this screen asks for (for `tovrin lint`).
+    const std::string& music() const { return m_music; }
+
 protected:
     void onActivate() override;
     void onDeactivate() override;
