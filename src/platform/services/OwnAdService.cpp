@@ -1,6 +1,6 @@
 #include "platform/services/OwnAdService.h"
 
-#include "platform/services/AdvertView.h"
+#include "platform/screens/AdvertView.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 

@@ -1,6 +1,6 @@
 #include "platform/services/SystemDialog.h"
 
-#include "platform/services/SystemDialogView.h"
+#include "platform/screens/SystemDialogView.h"
 
 #include <cstdlib>
 #include <string_view>
