@@ -1,14 +1,15 @@
 #include "platform/Runtime.h"
 
-#include "platform/scenario/ParamDeclarations.h"
-#include "platform/scenario/ParamStore.h"
-#include "platform/scenario/SaveNotice.h"
+#include "platform/params/ParamDeclarations.h"
+#include "platform/params/ParamStore.h"
+#include "platform/params/SaveNotice.h"
+#include "platform/params/SaveStore.h"
+#include "platform/params/SaveTransfer.h"
 #include "platform/scenario/SaveReadPages.h"
-#include "platform/scenario/SaveStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scenario/ScenarioLibrary.h"
 #include "platform/scene/SceneLoader.h"
-#include "platform/services/AdvertView.h"
+#include "platform/screens/AdvertView.h"
 #include "platform/services/AppControl.h"
 #include "platform/services/AssetFiles.h"
 #include "platform/services/AudioService.h"
@@ -18,7 +19,6 @@
 #include "platform/services/Log.h"
 #include "platform/services/OwnAdService.h"
 #include "platform/services/Random.h"
-#include "platform/services/SaveTransfer.h"
 #include "platform/services/ScriptedAdService.h"
 #include "platform/services/StartTrace.h"
 #include "platform/services/TextResources.h"
@@ -289,6 +289,7 @@ bool Runtime::loadDataSet(std::vector<std::string>& errors)
     m_audio->load(folder / "audio");
     m_texts->setFolder(folder / "texts");
     m_ownAds->setImagesDir(folder / "images");
+    m_ownAds->setAssets(m_services.assets);
     return true;
 }
 

@@ -6,7 +6,7 @@
 // reached through the two functions given at construction (web_main.cpp binds
 // them to web/tovrin-page.js).
 
-#include "platform/services/SaveTransferPlatform.h"
+#include "platform/params/SaveTransferPlatform.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,12 +1,12 @@
 #include "platform/screens/Config.h"
 
+#include "platform/params/SaveTransfer.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Slider.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
 #include "platform/services/AppControl.h"
 #include "platform/services/Log.h"
-#include "platform/services/SaveTransfer.h"
 #include "platform/services/Settings.h"
 
 #include <algorithm>

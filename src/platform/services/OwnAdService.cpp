@@ -1,6 +1,7 @@
 #include "platform/services/OwnAdService.h"
 
-#include "platform/services/AdvertView.h"
+#include "platform/services/AdvertScreen.h"
+#include "platform/services/AssetFiles.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 
@@ -33,7 +34,7 @@ const std::vector<std::string>& OwnAdService::clipPictures()
     return pictures;
 }
 
-void OwnAdService::setView(AdvertView* view)
+void OwnAdService::setView(AdvertScreen* view)
 {
     if (m_view == view)
         return;
@@ -51,6 +52,8 @@ std::string OwnAdService::unreadablePicture() const
 {
     static const char signature[] = { '\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n' };
     for (auto& name : clipPictures()) {
+        if (m_assets && m_assets->loadedByFrontEnd("images/" + name + ".png"))
+            continue;
         std::ifstream file(m_imagesDir / (name + ".png"), std::ios::binary);
         char head[8] {};
         if (!file.read(head, sizeof head) || !std::equal(head, head + 8, signature))

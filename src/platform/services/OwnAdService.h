@@ -3,7 +3,8 @@
 // pictures (images/advert_1..3 of the data set) with a countdown and a close
 // button, played by the AdvertView screen of the scene. Closing early is
 // Skipped, watching to the end is Finished, a clip whose pictures cannot be
-// read is Failed. Not ready while adverts are turned off in the settings, no
+// read is Failed (a front-end that loads the pictures itself, the browser's
+// page, checks them there and draws a missing one as its colour). Not ready while adverts are turned off in the settings, no
 // advert screen is in the scene, or an advert is already playing. The
 // Runtime creates it and attaches the scene's AdvertView after each load.
 
@@ -17,7 +18,8 @@
 
 namespace tovrin {
 
-class AdvertView;
+class AdvertScreen;
+class AssetFiles;
 class Log;
 struct Settings;
 
@@ -33,9 +35,11 @@ public:
     // Whether the clip is being shown now (the game's sound pauses meanwhile).
     bool playing() const { return m_playing; }
     // The scene's advert screen (null before a scene is loaded or while it is replaced).
-    void setView(AdvertView* view);
+    void setView(AdvertScreen* view);
     // The data set's picture folder (another one after a data update).
     void setImagesDir(std::filesystem::path imagesDir) { m_imagesDir = std::move(imagesDir); }
+    // The data set's files (may be null), which say which pictures the front-end loads itself.
+    void setAssets(const AssetFiles* assets) { m_assets = assets; }
     // The clip's pictures, by picture name.
     static const std::vector<std::string>& clipPictures();
 
@@ -46,7 +50,8 @@ private:
     const Settings& m_settings;
     Log& m_log;
     std::filesystem::path m_imagesDir;
-    AdvertView* m_view = nullptr;
+    const AssetFiles* m_assets = nullptr;
+    AdvertScreen* m_view = nullptr;
     bool m_playing = false;
     std::deque<std::pair<Callback, AdResult>> m_due;
 };

@@ -1,6 +1,6 @@
 #include "platform/services/SystemDialog.h"
 
-#include "platform/services/SystemDialogView.h"
+#include "platform/services/DialogScreen.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -103,12 +103,12 @@ void SystemDialog::present()
         m_view->showDialog(m_queue.front().text, m_queue.front().buttonText, m_queue.front().cancelText);
 }
 
-void SystemDialog::attach(SystemDialogView* view)
+void SystemDialog::attach(DialogScreen* view)
 {
     m_view = view;
 }
 
-void SystemDialog::detach(SystemDialogView* view)
+void SystemDialog::detach(DialogScreen* view)
 {
     if (m_view != view)
         return;

@@ -22,7 +22,7 @@
 
 namespace tovrin {
 
-class SystemDialogView;
+class DialogScreen;
 
 enum class SystemTextKey { Ok, Retry, Cancel };
 enum class SystemLanguage { Japanese, English };
@@ -63,9 +63,9 @@ public:
     // one-button dialog otherwise).
     void pressCancel();
 
-    // Called by SystemDialogView.
-    void attach(SystemDialogView* view);
-    void detach(SystemDialogView* view);
+    // Called by the dialog's screen (SystemDialogView).
+    void attach(DialogScreen* view);
+    void detach(DialogScreen* view);
 
 private:
     struct Entry {
@@ -79,7 +79,7 @@ private:
     void finish(bool confirmed);
 
     SystemLanguage m_language;
-    SystemDialogView* m_view = nullptr;
+    DialogScreen* m_view = nullptr;
     std::deque<Entry> m_queue; // the front is on screen
     std::size_t m_shown = 0;
 };
