@@ -22,7 +22,9 @@
 
   // Figures the tests and benchmarks read; the start's steps are also
   // performance marks ("tovrin:STEP", from the navigation's start).
-  const stats = window.tovrinStats = { ticks: 0, animationFrames: 0, firstFrameAt: 0, draws: 0, ready: false };
+  const stats = window.tovrinStats = {
+    ticks: 0, animationFrames: 0, firstFrameAt: 0, draws: 0, ready: false, failedPictures: [],
+  };
   function mark(step) {
     if (performance.mark) performance.mark('tovrin:' + step);
   }
@@ -68,6 +70,7 @@
     p.image.onload = () => { p.state = 'ready'; if (api) { api.invalidate(); wake(); } };
     p.image.onerror = () => {
       p.state = 'failed';
+      stats.failedPictures.push(name);
       console.warn('web: picture "' + name + '": cannot be loaded; drawn as its colour');
       if (api) { api.invalidate(); wake(); }
     };
@@ -207,6 +210,7 @@
 
   // ---- The save in the browser's storage (IndexedDB under /save) --------------
   let saveSig = '', syncing = false, syncAgain = false;
+  let syncWaiters = []; // called when the files written so far are in the storage
   function saveSignature() {
     let s = '';
     for (const name of M.FS.readdir('/save')) {
@@ -220,14 +224,20 @@
   }
   // Every frame's commit reaches the browser's storage: after a frame that
   // changed the save, the files are written out (one after the other).
+  // A caller waiting for a sync that is under way waits for the next one,
+  // which writes what changed meanwhile.
   function syncSave(done) {
     if (!M) return;
+    if (typeof done === 'function') syncWaiters.push(done);
     if (syncing) { syncAgain = true; return; }
     syncing = true;
+    const waiting = syncWaiters;
+    syncWaiters = [];
     M.FS.syncfs(false, (err) => {
       syncing = false;
       if (err) console.error('web: the save cannot be written to the browser storage', err);
-      if (syncAgain) { syncAgain = false; syncSave(done); } else if (typeof done === 'function') done(err);
+      for (const w of waiting) w(err);
+      if (syncAgain) { syncAgain = false; syncSave(); }
     });
   }
   window.tovrinSyncSave = () => new Promise((resolve) => syncSave(resolve));

@@ -13,6 +13,7 @@ const path = require('path');
 const { launch, phonePage } = require('./browser');
 const { startServer } = require('./server');
 const { Game, sleep } = require('./game');
+const { newPlayer } = require('./player');
 
 const root = path.resolve(__dirname, '..', '..');
 const tovrin = process.env.TOVRIN_BIN || path.join(root, 'build', 'tovrin');
@@ -43,30 +44,16 @@ function desktop(name, lines, save, folder) {
 const toConfig = ['expect active /Canvas/StartTitle', 'tap StartTitle/StartButton', 'expect active /Canvas/TitleView',
   'tap TitleView/ConfigButton', 'expect active /Canvas/Config'];
 
-// A new player in the browser: the name, then the tutorial tapped through.
-async function newPlayer(game, name) {
-  await game.active('/Canvas/StartTitle');
-  await game.tap('StartTitle/StartButton');
-  await game.tap('InputNameArea/NameInputField');
-  await game.page.waitForFunction(() => document.activeElement && document.activeElement.id === 'field');
-  const cdp = await game.page.createCDPSession();
-  await cdp.send('Input.insertText', { text: name });
-  await sleep(100);
-  await game.tap('InputNameArea/OkButton');
-  await game.tap('CheckDialogBox/KetteiButton');
-  await game.active('/Canvas/Tutorial');
-  await game.tapUntil('Tutorial/GameButton', '/Canvas/TitleView/StartGame', 80);
-  await game.inactive('/Canvas/Tutorial');
-}
 async function dialogText(game, holds) {
   const p = await game.waitFor('SystemDialog/Text', (q) => q.found && q.active && q.text.includes(holds),
     'to hold ' + JSON.stringify(holds), 10000);
   return p.text;
 }
+// The name the header greets the player with.
 async function playerName(game) {
   const p = await game.waitFor('Header/UserName/UserNameText', (q) => q.found && q.active && q.text !== '',
     'to name the player');
-  return p.text;
+  return p.text.replace(/^ようこそ\n/, '');
 }
 
 test('a save goes from the desktop to a browser and back, and a file that is not a save is refused', async () => {
