@@ -33,6 +33,8 @@ void addClick(SceneObject* object, std::function<void()> listener)
 void SelectChara::registerType(BehaviourRegistry& registry)
 {
     registry.define<SelectChara>("SelectChara")
+        .needs(&SelectChara::m_engine)
+        .canUse(&SelectChara::m_log)
         .ref("charaObject", &SelectChara::charaObject)
         .ref("playGame", &SelectChara::playGame)
         .ref("home", &SelectChara::home)
@@ -41,16 +43,9 @@ void SelectChara::registerType(BehaviourRegistry& registry)
         .handler("OnTapBack", &SelectChara::OnTapBack);
 }
 
-ScenarioEngine& SelectChara::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
-}
-
 void SelectChara::onActivate()
 {
-    Log* log = services().log;
+    Log* log = m_log;
     leftButton = ScreenParts::child(&object(), "LeftCharaButton", log, kScreen);
     rightButton = ScreenParts::child(&object(), "RightCharaButton", log, kScreen);
     selectChara = 0;
@@ -83,7 +78,7 @@ void SelectChara::wire(SceneObject& god)
 void SelectChara::show(std::int32_t i)
 {
     if (charaObject.empty()) {
-        if (auto* log = services().log)
+        if (auto* log = m_log)
             log->error(std::string(kScreen) + ": no god objects (reference charaObject)");
         return;
     }
@@ -95,7 +90,7 @@ void SelectChara::show(std::int32_t i)
     ScreenParts::setActive(god, true);
 
     // Missing children are logged the first time the god is shown.
-    Log* log = m_wired.count(god) ? nullptr : services().log;
+    Log* log = m_wired.count(god) ? nullptr : m_log;
     charaSelectButton = ScreenParts::child(god, "StartButton", log, kScreen);
     charaSetumeiButton = ScreenParts::child(god, "SetumeiButton", log, kScreen);
     setumei = ScreenParts::child(god, "Setumei", log, kScreen);
@@ -105,7 +100,7 @@ void SelectChara::show(std::int32_t i)
     setumeiText = ScreenParts::child(setumei, "Text", log, kScreen);
     wire(*god);
 
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     const std::int32_t id = i + 1;
     const bool unlocked = params.GetBool(charaField(id, "Kaihou"));
     const bool chosen = params.GetBool(charaField(id, "SentakuSumi"));
@@ -154,7 +149,8 @@ void SelectChara::PushRight()
 
 void SelectChara::showAboutChara()
 {
-    ScreenParts::setText(setumeiText, Engine().params().GetString(charaField(selectChara + 1, "AboutChara")));
+    ScreenParts::setText(
+        setumeiText, m_engine->params().GetString(charaField(selectChara + 1, "AboutChara")));
     ScreenParts::setActive(setumei, true);
     ScreenParts::setActive(setumeiTojiruButton, true);
     ScreenParts::setActive(selectYesButton, false);
@@ -185,13 +181,13 @@ void SelectChara::OnTapBack()
 
 void SelectChara::startGame()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     params.SetParam("chara_id", selectChara + 1);
     params.SetParam("last_story_ld", 1);
     params.SetParam("chapter_id", 0);
     params.SetParam("selectFlag", false);
-    if (!playGame && services().log)
-        services().log->error(std::string(kScreen) + ": no story player object (reference playGame)");
+    if (!playGame && m_log)
+        m_log->error(std::string(kScreen) + ": no story player object (reference playGame)");
     ScreenParts::setActive(playGame, true);
     ScreenParts::setActive(&object(), false);
 }

@@ -16,6 +16,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 } // namespace tovrin
@@ -25,8 +26,6 @@ namespace tovrin::game {
 class SelectChara : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine& Engine();
 
     // ---- Set up in the scene ----------------------------------------------
     std::vector<SceneObject*> charaObject;
@@ -60,7 +59,6 @@ private:
     // Adds the handlers of god object `god`'s buttons, once per object.
     void wire(SceneObject& god);
 
-    ScenarioEngine* engine = nullptr;
     SceneObject* charaSelectButton = nullptr;
     SceneObject* charaSetumeiButton = nullptr;
     SceneObject* leftButton = nullptr;
@@ -74,6 +72,10 @@ private:
     // God objects whose buttons have their handlers: each is wired once, so
     // paging back and forth does not pile up listeners.
     std::set<const SceneObject*> m_wired;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -33,21 +33,16 @@ std::string charaField(std::int32_t id, const char* field)
 void Selections::registerType(BehaviourRegistry& registry)
 {
     registry.define<Selections>("Selections")
+        .needs(&Selections::m_engine)
+        .canUse(&Selections::m_log)
         .ref("playGame", &Selections::playGame)
         .handler("pushSelsctButton", &Selections::pushSelsctButton)
         .handler("closePopUp", &Selections::closePopUp);
 }
 
-ScenarioEngine& Selections::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
-}
-
 void Selections::onFirstStart()
 {
-    Log* log = services().log;
+    Log* log = m_log;
     auto find = [&](SceneObject* parent, const char* name) {
         return ScreenParts::child(parent, name, log, kScreen);
     };
@@ -147,7 +142,7 @@ void Selections::onOpen()
 
 void Selections::prepareDisplay()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     fromFooter = false;
     selectLength = m_pageCount - 1;
     AllActiveFalse();
@@ -166,7 +161,7 @@ std::int32_t Selections::nearestPage(std::int32_t page, const char* what)
     if (m_pageCount == 0 || (page >= 0 && page <= selectLength))
         return page;
     std::int32_t nearest = std::clamp(page, 0, selectLength);
-    if (auto* log = services().log)
+    if (auto* log = m_log)
         log->error(std::string(kScreen) + ": " + what + " " + std::to_string(page) + " is not a page (0 to "
             + std::to_string(selectLength) + "); page " + std::to_string(nearest) + " is shown");
     return nearest;
@@ -243,7 +238,7 @@ void Selections::show(std::int32_t selected)
 
 void Selections::showSelsctButton()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     const std::int32_t n = selectedNum;
     if (selectHenFlag || fromFooter) {
         const bool unlocked = params.GetBool(partField(n, "Kaihou"));
@@ -265,8 +260,9 @@ void Selections::showSelsctButton()
             ScreenParts::setActive(button, true);
             ScreenParts::setInteractable(button, true);
             const std::int32_t id = params.GetInt(partField(n, idField));
-            ScreenParts::rewire(button,
-                [this, id] { ShowPopUpForAbout(Engine().params().GetString(charaField(id, "AboutChara"))); });
+            ScreenParts::rewire(button, [this, id] {
+                ShowPopUpForAbout(m_engine->params().GetString(charaField(id, "AboutChara")));
+            });
             ScreenParts::setText(label, "この神について");
         }
         return;
@@ -279,13 +275,13 @@ void Selections::showSelsctButton()
 
 void Selections::setUpGodButton(SceneObject* button, SceneObject* label, const char* idField)
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     ScreenParts::setActive(button, true);
     const std::int32_t id = params.GetInt(partField(selectedNum, idField));
     if (params.GetBool(charaField(id, "Kaihou"))) {
         ScreenParts::setInteractable(button, true);
         ScreenParts::rewire(button, [this, id] {
-            ShowPopUp(Engine().params().GetString(charaField(id, "AboutChara")),
+            ShowPopUp(m_engine->params().GetString(charaField(id, "AboutChara")),
                 [this, id] { PushCharaOKButton(id); });
         });
         ScreenParts::setText(label, "この神を選択");
@@ -348,12 +344,12 @@ void Selections::pushSelsctButton()
 {
     // The part is fixed when the pop-up opens: OK chooses the part it names.
     const std::int32_t n = selectedNum;
-    ShowPopUp(Engine().params().GetString(partField(n, "AboutHen")), [this, n] { choosePart(n); });
+    ShowPopUp(m_engine->params().GetString(partField(n, "AboutHen")), [this, n] { choosePart(n); });
 }
 
 void Selections::choosePart(std::int32_t n)
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     params.SetParam("chara_id", 0);
     params.SetParam("last_story_ld", params.GetInt(partField(n, "StoryId")));
     params.SetParam("chapter_id", 0);
@@ -368,7 +364,7 @@ void Selections::choosePart(std::int32_t n)
 
 void Selections::HenSelectOff()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     const std::int32_t count = params.GetInt("HenCount");
     for (std::int32_t i = 0; i < count; ++i)
         params.SetParam(partField(i, "SentakuSumi"), false);
@@ -376,7 +372,7 @@ void Selections::HenSelectOff()
 
 void Selections::PushCharaOKButton(std::int32_t chara_id)
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     params.SetParam("chara_id", chara_id);
     params.SetParam("last_story_ld", 0);
     params.SetParam("chapter_id", 0);
@@ -388,7 +384,7 @@ void Selections::PushCharaOKButton(std::int32_t chara_id)
 
 void Selections::CharaSelectOff()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     const std::int32_t count = params.GetInt("CharaCount");
     for (std::int32_t i = 1; i <= count; ++i)
         params.SetParam(charaField(i, "SentakuSumi"), false);
@@ -402,8 +398,8 @@ Routine Selections::StartStory()
     // part choice that leaves "selectCharaFlag" set): its Open() then cancels
     // the close instead of being undone by it.
     Close();
-    if (!playGame && services().log)
-        services().log->error(std::string(kScreen) + ": no story player object (reference playGame)");
+    if (!playGame && m_log)
+        m_log->error(std::string(kScreen) + ": no story player object (reference playGame)");
     ScreenParts::setActive(playGame, true);
 }
 

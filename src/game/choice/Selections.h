@@ -25,6 +25,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 } // namespace tovrin
@@ -34,9 +35,6 @@ namespace tovrin::game {
 class Selections : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    // The scene's scenario engine, found on first use and kept.
-    ScenarioEngine& Engine();
 
     // ---- Set up in the scene ----------------------------------------------
     // The story player's object, switched on to go on with the story.
@@ -92,7 +90,6 @@ private:
     std::int32_t nearestPage(std::int32_t page, const char* what);
     void setUpGodButton(SceneObject* button, SceneObject* label, const char* idField);
 
-    ScenarioEngine* engine = nullptr;
     SceneObject* SetumeiText = nullptr;
     SceneObject* HenSelections = nullptr;
     SceneObject* TitleTexts = nullptr;
@@ -127,6 +124,10 @@ private:
     // The activation hook ran since the last Open(): Open() on a screen that
     // is still active (its close fading out) must prepare the display itself.
     bool m_activatedSinceOpen = false;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -10,6 +10,9 @@
 #include <cstdint>
 
 namespace tovrin {
+class Clock;
+class Log;
+class RewardedAdService;
 class ScenarioEngine;
 class SceneObject;
 class BehaviourRegistry;
@@ -26,7 +29,6 @@ class AddController : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine* engine = nullptr;
     TitleView* title = nullptr;
     Header* header = nullptr;
     Footer* footer = nullptr;
@@ -35,8 +37,6 @@ public:
     std::int32_t value = 0;
 
     static constexpr const char* placement = "rewardedVideo";
-
-    ScenarioEngine& Engine();
 
     void openItemSelect();
     void closeItemSelect();
@@ -47,6 +47,12 @@ public:
 private:
     void HandleShowResult(AdResult result);
     void kekkaHuyo();
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    Clock* m_clock = nullptr;
+    ScenarioEngine* m_engine = nullptr;
+    RewardedAdService* m_ads = nullptr;
 };
 
 } // namespace tovrin::game

@@ -16,6 +16,8 @@ namespace tovrin::game {
 void BootView::registerType(BehaviourRegistry& registry)
 {
     registry.define<BootView>("BootView")
+        .needs(&BootView::m_engine)
+        .canUse(&BootView::m_log)
         .ref("startTitle", &BootView::startTitle)
         .field("waitSplash", &BootView::waitSplash)
         .ref("splash", &BootView::splash)
@@ -29,13 +31,6 @@ void BootView::registerType(BehaviourRegistry& registry)
         .ref("title", &BootView::title)
         .ref("loadWait", &BootView::loadWait)
         .handler("OnTapIntro", &BootView::OnTapIntro);
-}
-
-ScenarioEngine& BootView::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
 }
 
 void BootView::onFirstStart()
@@ -98,8 +93,8 @@ Routine BootView::boot()
         startTitle->Open();
     } else if (title) {
         // Without a start screen in the scene the home screen stands in.
-        if (services().log)
-            services().log->warning("BootView: no start screen is set; the home screen opens instead");
+        if (m_log)
+            m_log->warning("BootView: no start screen is set; the home screen opens instead");
         title->Open();
     }
 }

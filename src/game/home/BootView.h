@@ -10,11 +10,12 @@
 #include <vector>
 
 namespace tovrin {
+class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 class Slider;
 class Splash;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -42,9 +43,6 @@ public:
     View* title = nullptr;
     View* loadWait = nullptr;
 
-    ScenarioEngine* engine = nullptr;
-    ScenarioEngine& Engine();
-
     // A tap on the intro: shows the next picture.
     void OnTapIntro();
 
@@ -55,6 +53,10 @@ private:
     Routine boot();
 
     bool m_introNext = false;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

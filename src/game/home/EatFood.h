@@ -10,9 +10,10 @@
 #include <string>
 
 namespace tovrin {
+class BehaviourRegistry;
+class Random;
 class ScenarioEngine;
 class SceneObject;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -23,7 +24,6 @@ class EatFood : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine* engine = nullptr;
     TitleView* title = nullptr;
     SceneObject* kamidowoAgeru = nullptr;
     SceneObject* kekkaTitleText = nullptr;
@@ -36,8 +36,6 @@ public:
     // with joy at a meal.
     SceneObject* foodLeftText = nullptr;
     SceneObject* god = nullptr;
-
-    ScenarioEngine& Engine();
 
     void showKamido();
     void showNoFood();
@@ -52,6 +50,10 @@ private:
     Routine hop();
     Vec2 m_godRest {};
     bool m_godRestKnown = false;
+
+    // Services, handed over at creation (see registerType).
+    Random* m_random = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

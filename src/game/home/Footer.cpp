@@ -29,6 +29,8 @@ bool objectActive(const SceneObject* object)
 void Footer::registerType(BehaviourRegistry& registry)
 {
     registry.define<Footer>("Footer")
+        .needs(&Footer::m_engine)
+        .canUse(&Footer::m_log)
         .ref("title", &Footer::title)
         .ref("omoide", &Footer::omoide)
         .ref("omoidePlayGame", &Footer::omoidePlayGame)
@@ -47,13 +49,6 @@ void Footer::registerType(BehaviourRegistry& registry)
         .handler("tapSupportButton", &Footer::tapSupportButton);
 }
 
-ScenarioEngine& Footer::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
-}
-
 void Footer::onFirstStart()
 {
     buttonArea = object().scene()->FindActive("BottunArea");
@@ -66,10 +61,9 @@ void Footer::onFirstStart()
     selectCharaButton = tab("SelectChara");
     supportButton = tab("Support");
     if (!titleButton || !omoideButton || !selectCharaButton || !supportButton) {
-        if (services().log)
-            services().log->error(
-                "Footer: the tab bar BottunArea with TitleButton, OmoideButton, SelectChara and "
-                "Support buttons was not found among the active objects");
+        if (m_log)
+            m_log->error("Footer: the tab bar BottunArea with TitleButton, OmoideButton, SelectChara and "
+                         "Support buttons was not found among the active objects");
     }
     fromGamenCheck();
 }
@@ -100,8 +94,8 @@ void Footer::closes()
     if (objectActive(omoide))
         omoide->Close();
     if (objectActive(omoidePlayGame)) {
-        if (!Engine().IsScenarioEnded())
-            Engine().EndScenario();
+        if (!m_engine->IsScenarioEnded())
+            m_engine->EndScenario();
         omoidePlayGame->SetActive(false);
     }
     if (objectActive(support)) {

@@ -7,10 +7,11 @@
 #include "platform/scene/View.h"
 
 namespace tovrin {
+class BehaviourRegistry;
+class Button;
+class Log;
 class ScenarioEngine;
 class SceneObject;
-class Button;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -25,7 +26,6 @@ class Footer : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine* engine = nullptr;
     TitleView* title = nullptr;
     View* omoide = nullptr;
     SceneObject* omoidePlayGame = nullptr;
@@ -48,8 +48,6 @@ public:
     Button* selectCharaButton = nullptr;
     Button* supportButton = nullptr;
 
-    ScenarioEngine& Engine();
-
     void fromGamenCheck();
     void closes();
     void tapTitleButton();
@@ -60,6 +58,11 @@ public:
 protected:
     void onFirstStart() override;
     void onFrame() override;
+
+private:
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -11,12 +11,14 @@
 #include <optional>
 
 namespace tovrin {
+class BehaviourRegistry;
+class Clock;
+class Image;
+class Log;
 class ScenarioEngine;
 class SceneObject;
-class Text;
-class Image;
 class Slider;
-class BehaviourRegistry;
+class Text;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -25,7 +27,6 @@ class Header : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine* engine = nullptr;
     Text* tiketNumText = nullptr;
     Text* tamagusiNumText = nullptr;
     Text* tairyokuNumText = nullptr;
@@ -36,8 +37,6 @@ public:
     Image* userNameMagatama = nullptr;
     Text* userNameText = nullptr;
     bool ready = false;
-
-    ScenarioEngine& Engine();
 
     // The advert cooldown in minutes; the gauge and countdown assume 30.
     static constexpr int cooldownMinutes = 30;
@@ -63,6 +62,11 @@ private:
     // The activation hook refreshed in this frame; an Open() that only
     // cancelled a closing fade did not activate, so it refreshes itself.
     bool m_refreshedThisFrame = false;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    Clock* m_clock = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

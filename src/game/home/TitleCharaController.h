@@ -8,9 +8,10 @@
 #include <vector>
 
 namespace tovrin {
+class BehaviourRegistry;
+class Log;
 class SceneObject;
 class Text;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -25,6 +26,10 @@ public:
 
 protected:
     void onActivate() override;
+
+private:
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
 };
 
 } // namespace tovrin::game

@@ -10,10 +10,12 @@
 #include "platform/screens/StockTitleView.h"
 
 namespace tovrin {
+class AudioService;
+class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 class Text;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -26,7 +28,6 @@ class TitleView : public StockTitleView {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine* engine = nullptr;
     Header* header = nullptr;
     Footer* footer = nullptr;
     SceneObject* IsNewButton = nullptr;
@@ -40,8 +41,6 @@ public:
     // The character selection screen, opened by the character button.
     View* selectChara = nullptr;
 
-    ScenarioEngine& Engine();
-
     void closePopUp();
     void OnTapStartStory();
     void OnTapUpKamido();
@@ -54,6 +53,11 @@ protected:
 
 private:
     void CloseTitle();
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
+    AudioService* m_audio = nullptr;
 };
 
 } // namespace tovrin::game

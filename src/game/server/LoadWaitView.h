@@ -33,7 +33,10 @@
 #include <string_view>
 
 namespace tovrin {
+class AppControl;
+class AssetFiles;
 class BehaviourRegistry;
+class Log;
 class Slider;
 class Text;
 } // namespace tovrin
@@ -92,6 +95,11 @@ private:
     std::uint64_t m_bytesTotal = 0;
     Slider* m_progress = nullptr;
     Text* m_progressText = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    AssetFiles* m_assets = nullptr;
+    AppControl* m_app = nullptr;
 };
 
 } // namespace tovrin::game

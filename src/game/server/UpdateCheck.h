@@ -24,9 +24,15 @@
 #include <vector>
 
 namespace tovrin {
+class AppControl;
+class AssetFiles;
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
+struct Settings;
+class SystemDialog;
+class UrlOpener;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -45,8 +51,6 @@ public:
 
     // The store page, from the settings when the object is created.
     std::string googlePlayUrl;
-    ScenarioEngine* engine = nullptr;
-    ScenarioEngine& Engine();
     // The check waits while any of these objects is active.
     std::vector<SceneObject*> waitWhileActive;
 
@@ -79,6 +83,16 @@ private:
     std::optional<std::optional<std::string>> m_answer; // outer: the answer has come
     // Dialog actions hold a weak copy: a dialog outliving this behaviour does nothing.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    HttpClient* m_http = nullptr;
+    ScenarioEngine* m_engine = nullptr;
+    Settings* m_settings = nullptr;
+    SystemDialog* m_dialog = nullptr;
+    AssetFiles* m_assets = nullptr;
+    UrlOpener* m_urlOpener = nullptr;
+    AppControl* m_app = nullptr;
 };
 
 } // namespace tovrin::game

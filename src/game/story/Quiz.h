@@ -15,6 +15,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 } // namespace tovrin
 
@@ -23,8 +24,6 @@ namespace tovrin::game {
 class Quiz : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine& Engine();
 
     void onActivate() override;
     void onOpen() override;
@@ -52,9 +51,12 @@ private:
     // Hides the way back and plays the quiz (or says where to find it).
     void start();
 
-    ScenarioEngine* m_engine = nullptr;
     bool m_started = false;
     std::uint64_t m_startFrame = 0;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -15,6 +15,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class Text;
 } // namespace tovrin
@@ -26,8 +27,6 @@ class PlayGame;
 class StoryEnd : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine& Engine();
 
     void onActivate() override;
     void onFirstStart() override;
@@ -85,9 +84,12 @@ private:
     void readChapter();
     void showRouteFinished();
 
-    ScenarioEngine* m_engine = nullptr;
     bool m_activatedByOpen = false;
     bool m_routeFinished = false;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

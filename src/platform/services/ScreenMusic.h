@@ -10,6 +10,7 @@
 
 namespace tovrin {
 
+class AudioService;
 class BehaviourRegistry;
 
 class ScreenMusic : public Behaviour {
@@ -22,6 +23,10 @@ public:
 protected:
     void onActivate() override;
     void onDeactivate() override;
+
+private:
+    // Services, handed over at creation (see registerType).
+    AudioService* m_audio = nullptr;
 };
 
 } // namespace tovrin
