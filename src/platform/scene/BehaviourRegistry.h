@@ -13,7 +13,7 @@
 //         .field("delay", &StoryEnd::delay)        // int, bool, float, string or lists of them
 //         .handler("OnTapNext", &StoryEnd::OnTapNext);
 //
-// A service member is a pointer to one of the types of platform/Services.h;
+// A service member is a pointer to one of the types of platform/services/Services.h;
 // the loader sets it when it creates the behaviour, before any reference,
 // field or hook. A behaviour has no other way to reach a service.
 //
@@ -21,9 +21,9 @@
 // behaviour type, or a std::vector of either (a JSON array of paths).
 // Handlers take nothing, a bool, an int, a float or a string.
 
-#include "platform/Services.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/services/Services.h"
 
 #include <cmath>
 #include <cstdint>

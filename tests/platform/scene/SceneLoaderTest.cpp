@@ -1,6 +1,6 @@
 #include "platform/scene/SceneLoader.h"
 
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
