@@ -30,14 +30,14 @@ void StorySiren::registerType(BehaviourRegistry& registry)
     registry.define<StorySiren>("StorySiren")
         .needs(&StorySiren::m_engine)
         .canUse(&StorySiren::m_log)
-        .ref("playGame", &StorySiren::playGame)
+        .ref("playGame", &StorySiren::m_playGame)
         .handler("OpenPopUpForEnd", &StorySiren::OpenPopUpForEnd)
         .handler("ClosePopUp", &StorySiren::ClosePopUp);
 }
 
 void StorySiren::onActivate()
 {
-    if (!isReady) {
+    if (!m_isReady) {
         setUp();
         return;
     }
@@ -50,7 +50,7 @@ void StorySiren::onFirstStart()
     // The first activation has set the screen up already. Setting it up once
     // more here would close a pop-up the player opened in the frame between
     // (taps are handled before first starts), and would show nothing new.
-    if (!isReady)
+    if (!m_isReady)
         setUp();
 }
 
@@ -78,7 +78,7 @@ void StorySiren::setUp()
     yesButton = find(popUp, "YesButton");
     noButton = find(popUp, "NoButton");
     ClosePopUp();
-    isReady = true;
+    m_isReady = true;
     Onset();
 }
 
@@ -90,7 +90,7 @@ void StorySiren::ActiveTrue(SceneObject* obj)
 void StorySiren::Onset()
 {
     auto& params = m_engine->params();
-    charaId = params.GetInt("chara_id");
+    m_charaId = params.GetInt("chara_id");
     std::string title;
     std::string message;
     if (params.GetInt("last_story_ld") == kGateStory) {
@@ -102,9 +102,9 @@ void StorySiren::Onset()
         ActiveTrue(NomalButton);
         ActiveTrue(HappyButton);
         ScreenParts::rewire(NomalButton, [this] { OpenPopUpForEnd(kNormalEnding); });
-        ScreenParts::setText(NomalButtonText, params.GetString(titleName(charaId, kNormalEnding)));
+        ScreenParts::setText(NomalButtonText, params.GetString(titleName(m_charaId, kNormalEnding)));
         ScreenParts::setInteractable(HappyButton, false);
-        ScreenParts::setText(HappyButtonText, params.GetString(titleName(charaId, kHappyEnding)));
+        ScreenParts::setText(HappyButtonText, params.GetString(titleName(m_charaId, kHappyEnding)));
         title = "物語を選択してください";
         const std::int32_t a = params.GetInt("love_guage");
         message = "現在のあなたの愛情度は<size=45><color=#40e0d0>" + std::to_string(a)
@@ -130,11 +130,11 @@ void StorySiren::OpenPopUpForEnd(std::int32_t storyId)
     std::string title;
     std::string message;
     if (storyId == kNormalEnding) {
-        title = "ノーマル" + params.GetString(titleName(charaId, kNormalEnding));
+        title = "ノーマル" + params.GetString(titleName(m_charaId, kNormalEnding));
         message = "通常のエンディングです。\nさて今後ヒロインはどうなるのでしょうか？";
         ScreenParts::rewire(yesButton, [this] { StartStory(kNormalEnding); });
     } else if (storyId == kHappyEnding) {
-        title = "ハッピー" + params.GetString(titleName(charaId, kHappyEnding));
+        title = "ハッピー" + params.GetString(titleName(m_charaId, kHappyEnding));
         message = "ヒロインに幸せが訪れるエンディングです。";
         ScreenParts::rewire(yesButton, [this] { StartStory(kHappyEnding); });
     } else if (auto* yes = ScreenParts::button(yesButton)) {
@@ -154,9 +154,9 @@ void StorySiren::StartStory(std::int32_t storyId)
     params.SetParam("selectedEndingFlag", true);
     params.SetParam("last_story_ld", storyId);
     params.SetParam("chapter_id", 0);
-    if (!playGame && m_log)
+    if (!m_playGame && m_log)
         m_log->error(std::string(kScreen) + ": no story player object (reference playGame)");
-    ScreenParts::setActive(playGame, true);
+    ScreenParts::setActive(m_playGame, true);
     ScreenParts::setActive(&object(), false);
 }
 

@@ -29,9 +29,6 @@ public:
     static constexpr std::int32_t kHappyEnding = 10;
     static constexpr std::int32_t kHappyThreshold = 24;
 
-    // ---- Set up in the scene ----------------------------------------------
-    SceneObject* playGame = nullptr;
-
     // ---- Operations ---------------------------------------------------------
     // Reads the parameters and sets up the title, the message and the buttons.
     void Onset();
@@ -41,9 +38,6 @@ public:
     // Chooses ending story `storyId` and hands over to the story player.
     void StartStory(std::int32_t storyId);
     void ClosePopUp();
-
-    std::int32_t charaId = 0;
-    bool isReady = false;
 
 protected:
     void onActivate() override;
@@ -67,6 +61,12 @@ private:
     SceneObject* SetumeiTextPopUp = nullptr;
     SceneObject* yesButton = nullptr;
     SceneObject* noButton = nullptr;
+
+    // ---- Set up in the scene ----------------------------------------------
+    SceneObject* m_playGame = nullptr;
+
+    std::int32_t m_charaId = 0;
+    bool m_isReady = false;
 
     // Services, handed over at creation (see registerType).
     Log* m_log = nullptr;

@@ -13,8 +13,8 @@ void TitleCharaController::registerType(BehaviourRegistry& registry)
 {
     registry.define<TitleCharaController>("TitleCharaController")
         .canUse(&TitleCharaController::m_log)
-        .ref("charaObject", &TitleCharaController::charaObject)
-        .ref("talk", &TitleCharaController::talk);
+        .ref("charaObject", &TitleCharaController::m_charaObject)
+        .ref("talk", &TitleCharaController::m_talk);
 }
 
 void TitleCharaController::onActivate()
@@ -27,8 +27,8 @@ void TitleCharaController::onActivate()
                 + " needs TitleChara and TitleCharaTalk on the same object");
         return;
     }
-    picture->CharaImage(charaObject);
-    lines->CharaTalks(talk);
+    picture->CharaImage(m_charaObject);
+    lines->CharaTalks(m_talk);
 }
 
 } // namespace tovrin::game

@@ -15,12 +15,12 @@ class TitleStoryCount : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    Text* storyOn = nullptr;
-
 protected:
     void onActivate() override;
 
 private:
+    Text* m_storyOn = nullptr;
+
     // Services, handed over at creation (see registerType).
     ScenarioEngine* m_engine = nullptr;
 };

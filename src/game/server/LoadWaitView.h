@@ -49,9 +49,6 @@ public:
 
     enum class Mode { Boot, FromHome };
 
-    // The start screen (StartTitle), opened at the end in boot mode and by the skip button.
-    View* startTitle = nullptr;
-
     void OpenFromHome();
     void OnTapSkip();
 
@@ -95,6 +92,9 @@ private:
     std::uint64_t m_bytesTotal = 0;
     Slider* m_progress = nullptr;
     Text* m_progressText = nullptr;
+
+    // The start screen (StartTitle), opened at the end in boot mode and by the skip button.
+    View* m_startTitle = nullptr;
 
     // Services, handed over at creation (see registerType).
     Log* m_log = nullptr;

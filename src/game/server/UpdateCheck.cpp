@@ -22,14 +22,14 @@ void UpdateCheck::registerType(BehaviourRegistry& registry)
         .needs(&UpdateCheck::m_engine)
         .canUse(&UpdateCheck::m_log, &UpdateCheck::m_http, &UpdateCheck::m_settings, &UpdateCheck::m_dialog,
             &UpdateCheck::m_assets, &UpdateCheck::m_urlOpener, &UpdateCheck::m_app)
-        .field("googlePlayUrl", &UpdateCheck::googlePlayUrl)
-        .ref("waitWhileActive", &UpdateCheck::waitWhileActive);
+        .field("googlePlayUrl", &UpdateCheck::m_googlePlayUrl)
+        .ref("waitWhileActive", &UpdateCheck::m_waitWhileActive);
 }
 
 void UpdateCheck::onCreate()
 {
-    if (googlePlayUrl.empty() && m_settings)
-        googlePlayUrl = m_settings->storeUrl;
+    if (m_googlePlayUrl.empty() && m_settings)
+        m_googlePlayUrl = m_settings->storeUrl;
 }
 
 void UpdateCheck::onFirstStart()
@@ -41,7 +41,7 @@ void UpdateCheck::onFirstStart()
 Routine UpdateCheck::checkWhenLoaded()
 {
     auto loading = [this] {
-        return std::any_of(waitWhileActive.begin(), waitWhileActive.end(),
+        return std::any_of(m_waitWhileActive.begin(), m_waitWhileActive.end(),
             [](SceneObject* o) { return o && o->activeSelf(); });
     };
     while (loading())
@@ -108,7 +108,7 @@ void UpdateCheck::ReDownload()
 void UpdateCheck::ExitGame()
 {
     if (m_urlOpener)
-        m_urlOpener->OpenURL(googlePlayUrl);
+        m_urlOpener->OpenURL(m_googlePlayUrl);
     if (m_app)
         m_app->Quit();
 }

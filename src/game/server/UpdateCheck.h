@@ -49,11 +49,6 @@ public:
     static constexpr std::string_view networkFailureText
         = "インターネットに接続できませんでした。\n接続状況の良いところで再開してください。";
 
-    // The store page, from the settings when the object is created.
-    std::string googlePlayUrl;
-    // The check waits while any of these objects is active.
-    std::vector<SceneObject*> waitWhileActive;
-
     // Posts the versions; the answer is kept until Answer() acts on it.
     void CheckVersion();
     // Posts the form; `answered` is called in a later frame with the body, or
@@ -83,6 +78,11 @@ private:
     std::optional<std::optional<std::string>> m_answer; // outer: the answer has come
     // Dialog actions hold a weak copy: a dialog outliving this behaviour does nothing.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
+    // The store page, from the settings when the object is created.
+    std::string m_googlePlayUrl;
+    // The check waits while any of these objects is active.
+    std::vector<SceneObject*> m_waitWhileActive;
 
     // Services, handed over at creation (see registerType).
     Log* m_log = nullptr;

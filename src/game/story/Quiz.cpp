@@ -14,7 +14,7 @@ void Quiz::registerType(BehaviourRegistry& registry)
     registry.define<Quiz>("Quiz")
         .needs(&Quiz::m_engine)
         .canUse(&Quiz::m_log)
-        .ref("title", &Quiz::title)
+        .ref("title", &Quiz::m_title)
         .handler("OnTapBack", &Quiz::OnTapBack);
 }
 
@@ -36,12 +36,12 @@ void Quiz::start()
     stop();
     m_started = true;
     m_startFrame = object().scene() ? object().scene()->frameIndex() : 0;
-    character = m_engine->params().GetInt("chara_id");
+    m_character = m_engine->params().GetInt("chara_id");
     if (auto* back = object().Find("BackButton"))
         back->SetActive(false);
     if (auto* message = object().Find("Message"))
         message->SetActive(false);
-    if (character == quizRoute)
+    if (m_character == quizRoute)
         StartRoutine(CoTalk(quizLabel));
     else
         showWayBack(noQuizText);
@@ -76,15 +76,15 @@ void Quiz::stop()
 void Quiz::OnTapBack()
 {
     Close();
-    if (!title) {
+    if (!m_title) {
         if (auto* log = m_log)
             log->error("Quiz: no home screen is set in the scene");
         return;
     }
-    if (auto* view = title->component<View>())
+    if (auto* view = m_title->component<View>())
         view->Open();
     else
-        title->SetActive(true);
+        m_title->SetActive(true);
 }
 
 } // namespace tovrin::game

@@ -40,11 +40,6 @@ public:
     static constexpr const char* noQuizText = "クイズは番外編\n「ふたりでひとつ」を\n読むと遊べるよ。";
     static constexpr const char* quizEndedText = "クイズおしまい！\nまた遊んでね。";
 
-    // ---- Set in the scene ---------------------------------------------------
-    SceneObject* title = nullptr; // the home screen (opened through its View)
-
-    std::int32_t character = 0; // the route read at the last activation
-
 private:
     // The back button and the message, shown when no quiz is playing.
     void showWayBack(const char* message);
@@ -53,6 +48,11 @@ private:
 
     bool m_started = false;
     std::uint64_t m_startFrame = 0;
+
+    // ---- Set in the scene ---------------------------------------------------
+    SceneObject* m_title = nullptr; // the home screen (opened through its View)
+
+    std::int32_t m_character = 0; // the route read at the last activation
 
     // Services, handed over at creation (see registerType).
     Log* m_log = nullptr;

@@ -5,17 +5,22 @@
 // every name and report what is unknown, of the wrong kind or missing.
 //
 //     registry.define<StoryEnd>("StoryEnd")
-//         .needs(&StoryEnd::m_engine)              // ScenarioEngine* : the load fails without one
-//         .canUse(&StoryEnd::m_log)                // Log* : null when the run has none
-//         .ref("title", &StoryEnd::title)          // TitleView* : a behaviour on another object
-//         .ref("playGame", &StoryEnd::playGame)    // PlayGame*
-//         .ref("kekkaArea", &StoryEnd::kekkaArea)  // SceneObject*
-//         .field("delay", &StoryEnd::delay)        // int, bool, float, string or lists of them
+//         .needs(&StoryEnd::m_engine)                // ScenarioEngine* : the load fails without one
+//         .canUse(&StoryEnd::m_log)                  // Log* : null when the run has none
+//         .ref("title", &StoryEnd::m_title)          // TitleView* : a behaviour on another object
+//         .ref("playGame", &StoryEnd::m_playGame)    // PlayGame*
+//         .ref("kekkaArea", &StoryEnd::m_kekkaArea)  // SceneObject*
+//         .field("delay", &StoryEnd::m_delay)        // int, bool, float, string or lists of them
 //         .handler("OnTapNext", &StoryEnd::OnTapNext);
 //
-// A service member is a pointer to one of the types of platform/services/Services.h;
-// the loader sets it when it creates the behaviour, before any reference,
-// field or hook. A behaviour has no other way to reach a service.
+// The members are the screen's private m_ members: registerType is the
+// screen's own static member, so it may take their addresses, and nothing
+// outside the screen reads or writes its bindings.
+//
+// A service member is a pointer to one of the types of
+// platform/services/Services.h; the loader sets it when it creates the
+// behaviour, before any reference, field or hook. A behaviour has no other
+// way to reach a service.
 //
 // A reference member may be a SceneObject*, a pointer to any component or
 // behaviour type, or a std::vector of either (a JSON array of paths).

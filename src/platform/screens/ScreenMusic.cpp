@@ -9,13 +9,13 @@ void ScreenMusic::registerType(BehaviourRegistry& registry)
 {
     registry.define<ScreenMusic>("ScreenMusic")
         .canUse(&ScreenMusic::m_audio)
-        .field("music", &ScreenMusic::music);
+        .field("music", &ScreenMusic::m_music);
 }
 
 void ScreenMusic::onActivate()
 {
     if (auto* audio = m_audio)
-        audio->setScreenMusic(this, music);
+        audio->setScreenMusic(this, m_music);
 }
 
 void ScreenMusic::onDeactivate()

@@ -17,14 +17,17 @@ class ScreenMusic : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    // A music name of the audio catalogue; empty: silence on this screen.
-    std::string music;
+    // The music this screen asks for (for `tovrin lint`).
+    const std::string& music() const { return m_music; }
 
 protected:
     void onActivate() override;
     void onDeactivate() override;
 
 private:
+    // A music name of the audio catalogue; empty: silence on this screen.
+    std::string m_music;
+
     // Services, handed over at creation (see registerType).
     AudioService* m_audio = nullptr;
 };
