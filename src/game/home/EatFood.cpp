@@ -1,13 +1,12 @@
 #include "game/home/EatFood.h"
 
+#include "game/ScreenParts.h"
 #include "game/home/TitleView.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
-#include "platform/scene/Button.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scene/Text.h"
 #include "platform/services/Random.h"
 
 #include <algorithm>
@@ -17,12 +16,6 @@
 namespace tovrin::game {
 
 namespace {
-
-void setShown(SceneObject* object, bool shown)
-{
-    if (object && object->activeSelf() != shown)
-        object->SetActive(shown);
-}
 
 struct Taste {
     const char* phrase;
@@ -64,7 +57,7 @@ void EatFood::showKamido()
     // while that close still fades), showing only the panel would leave it
     // hidden under an inactive parent.
     Open();
-    setShown(kamidowoAgeru, true);
+    ScreenParts::setActive(kamidowoAgeru, true);
     if (Engine().params().GetInt("food") <= 0) {
         showNoFood();
         return;
@@ -109,21 +102,19 @@ void EatFood::OnTapTitle()
 
 void EatFood::show(Display display, const std::string& message)
 {
-    setShown(kekkaTitleText, display == Display::AfterEating);
-    setShown(noFoodTitleText, display == Display::NoFood);
-    setShown(titleText, display == Display::BeforeEating);
-    setShown(eatBottun, display != Display::NoFood);
-    setShown(kekkaArea, true);
+    ScreenParts::setActive(kekkaTitleText, display == Display::AfterEating);
+    ScreenParts::setActive(noFoodTitleText, display == Display::NoFood);
+    ScreenParts::setActive(titleText, display == Display::BeforeEating);
+    ScreenParts::setActive(eatBottun, display != Display::NoFood);
+    ScreenParts::setActive(kekkaArea, true);
     showFoodLeft();
-    if (auto* text = kekkaArea ? kekkaArea->Find("Text") : nullptr)
-        if (auto* t = text->component<Text>())
-            t->setText(message);
+    ScreenParts::setText(ScreenParts::child(kekkaArea, "Text", nullptr, "EatFood"), message);
 }
 
 void EatFood::showFoodLeft()
 {
-    if (auto* text = foodLeftText ? foodLeftText->component<Text>() : nullptr)
-        text->setText("のこりの桃 " + std::to_string(std::max(0, Engine().params().GetInt("food"))) + "個");
+    ScreenParts::setText(
+        foodLeftText, "のこりの桃 " + std::to_string(std::max(0, Engine().params().GetInt("food"))) + "個");
 }
 
 Routine EatFood::hop()
@@ -146,8 +137,7 @@ Routine EatFood::hop()
 
 void EatFood::setEatTappable(bool on)
 {
-    if (auto* button = eatBottun ? eatBottun->component<Button>() : nullptr)
-        button->setInteractable(on);
+    ScreenParts::setInteractable(eatBottun, on);
 }
 
 } // namespace tovrin::game
