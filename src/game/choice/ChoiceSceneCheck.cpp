@@ -113,9 +113,9 @@ void checkSelectChara(SceneObject& screen, Checker& check)
     auto* behaviour = screen.component<SelectChara>();
     if (!behaviour)
         return;
-    if (behaviour->charaObject.empty())
+    if (behaviour->charaObject().empty())
         check.report(screen, "no god objects (reference charaObject)");
-    for (auto* god : behaviour->charaObject) {
+    for (auto* god : behaviour->charaObject()) {
         if (!god)
             continue;
         check.require(god, { "StartButton", "Text" });

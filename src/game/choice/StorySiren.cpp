@@ -22,7 +22,7 @@ constexpr const char* kScreen = "StorySiren";
 void StorySiren::registerType(BehaviourRegistry& registry)
 {
     registry.define<StorySiren>("StorySiren")
-        .ref("playGame", &StorySiren::playGame)
+        .ref("playGame", &StorySiren::m_playGame)
         .handler("OpenPopUpForEnd", &StorySiren::OpenPopUpForEnd)
         .handler("ClosePopUp", &StorySiren::ClosePopUp);
 }
@@ -36,7 +36,7 @@ ScenarioEngine& StorySiren::Engine()
 
 void StorySiren::onActivate()
 {
-    if (!isReady) {
+    if (!m_isReady) {
         setUp();
         return;
     }
@@ -49,7 +49,7 @@ void StorySiren::onFirstStart()
     // The first activation has set the screen up already. Setting it up once
     // more here would close a pop-up the player opened in the frame between
     // (taps are handled before first starts), and would show nothing new.
-    if (!isReady)
+    if (!m_isReady)
         setUp();
 }
 
@@ -77,7 +77,7 @@ void StorySiren::setUp()
     yesButton = find(popUp, "YesButton");
     noButton = find(popUp, "NoButton");
     ClosePopUp();
-    isReady = true;
+    m_isReady = true;
     Onset();
 }
 
@@ -89,7 +89,7 @@ void StorySiren::ActiveTrue(SceneObject* obj)
 void StorySiren::Onset()
 {
     auto& params = Engine().params();
-    charaId = params.GetInt("chara_id");
+    m_charaId = params.GetInt("chara_id");
     std::string title;
     std::string message;
     if (params.GetInt("last_story_ld") == kGateStory) {
@@ -102,10 +102,10 @@ void StorySiren::Onset()
         ActiveTrue(HappyButton);
         ScreenParts::rewire(NomalButton, [this] { OpenPopUpForEnd(kNormalEnding); });
         ScreenParts::setText(
-            NomalButtonText, params.GetString(StoryKey::storyField(charaId, kNormalEnding, "title")));
+            NomalButtonText, params.GetString(StoryKey::storyField(m_charaId, kNormalEnding, "title")));
         ScreenParts::setInteractable(HappyButton, false);
         ScreenParts::setText(
-            HappyButtonText, params.GetString(StoryKey::storyField(charaId, kHappyEnding, "title")));
+            HappyButtonText, params.GetString(StoryKey::storyField(m_charaId, kHappyEnding, "title")));
         title = "物語を選択してください";
         const std::int32_t a = params.GetInt("love_guage");
         message = "現在のあなたの愛情度は<size=45><color=#40e0d0>" + std::to_string(a)
@@ -131,11 +131,11 @@ void StorySiren::OpenPopUpForEnd(std::int32_t storyId)
     std::string title;
     std::string message;
     if (storyId == kNormalEnding) {
-        title = "ノーマル" + params.GetString(StoryKey::storyField(charaId, kNormalEnding, "title"));
+        title = "ノーマル" + params.GetString(StoryKey::storyField(m_charaId, kNormalEnding, "title"));
         message = "通常のエンディングです。\nさて今後ヒロインはどうなるのでしょうか？";
         ScreenParts::rewire(yesButton, [this] { StartStory(kNormalEnding); });
     } else if (storyId == kHappyEnding) {
-        title = "ハッピー" + params.GetString(StoryKey::storyField(charaId, kHappyEnding, "title"));
+        title = "ハッピー" + params.GetString(StoryKey::storyField(m_charaId, kHappyEnding, "title"));
         message = "ヒロインに幸せが訪れるエンディングです。";
         ScreenParts::rewire(yesButton, [this] { StartStory(kHappyEnding); });
     } else if (auto* yes = ScreenParts::button(yesButton)) {
@@ -155,9 +155,9 @@ void StorySiren::StartStory(std::int32_t storyId)
     params.SetParam("selectedEndingFlag", true);
     params.SetParam("last_story_ld", storyId);
     params.SetParam("chapter_id", 0);
-    if (!playGame && services().log)
+    if (!m_playGame && services().log)
         services().log->error(std::string(kScreen) + ": no story player object (reference playGame)");
-    ScreenParts::setActive(playGame, true);
+    ScreenParts::setActive(m_playGame, true);
     ScreenParts::setActive(&object(), false);
 }
 

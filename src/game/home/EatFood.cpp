@@ -29,16 +29,16 @@ constexpr Taste tastes[]
 void EatFood::registerType(BehaviourRegistry& registry)
 {
     registry.define<EatFood>("EatFood")
-        .ref("title", &EatFood::title)
-        .ref("kamidowoAgeru", &EatFood::kamidowoAgeru)
-        .ref("kekkaTitleText", &EatFood::kekkaTitleText)
-        .ref("noFoodTitleText", &EatFood::noFoodTitleText)
-        .ref("titleText", &EatFood::titleText)
-        .ref("eatBottun", &EatFood::eatBottun)
-        .ref("kekkaArea", &EatFood::kekkaArea)
-        .ref("eatImage", &EatFood::eatImage)
-        .ref("foodLeftText", &EatFood::foodLeftText)
-        .ref("god", &EatFood::god)
+        .ref("title", &EatFood::m_title)
+        .ref("kamidowoAgeru", &EatFood::m_kamidowoAgeru)
+        .ref("kekkaTitleText", &EatFood::m_kekkaTitleText)
+        .ref("noFoodTitleText", &EatFood::m_noFoodTitleText)
+        .ref("titleText", &EatFood::m_titleText)
+        .ref("eatBottun", &EatFood::m_eatBottun)
+        .ref("kekkaArea", &EatFood::m_kekkaArea)
+        .ref("eatImage", &EatFood::m_eatImage)
+        .ref("foodLeftText", &EatFood::m_foodLeftText)
+        .ref("god", &EatFood::m_god)
         .handler("showKamido", &EatFood::showKamido)
         .handler("OnTapEat", &EatFood::OnTapEat)
         .handler("OnTapTitle", &EatFood::OnTapTitle);
@@ -46,9 +46,9 @@ void EatFood::registerType(BehaviourRegistry& registry)
 
 ScenarioEngine& EatFood::Engine()
 {
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
+    if (!m_engine)
+        m_engine = services().scenario;
+    return *m_engine;
 }
 
 void EatFood::showKamido()
@@ -57,7 +57,7 @@ void EatFood::showKamido()
     // while that close still fades), showing only the panel would leave it
     // hidden under an inactive parent.
     Open();
-    ScreenParts::setActive(kamidowoAgeru, true);
+    ScreenParts::setActive(m_kamidowoAgeru, true);
     if (Engine().params().GetInt("food") <= 0) {
         showNoFood();
         return;
@@ -87,7 +87,7 @@ void EatFood::OnTapEat()
         show(Display::AfterEating,
             std::string(taste.phrase) + "\n神度は" + std::to_string(taste.gain) + "上がったよ！\n合計神度は"
                 + std::to_string(kamido));
-        if (god)
+        if (m_god)
             StartRoutine(hop());
     }
     setEatTappable(true);
@@ -96,32 +96,32 @@ void EatFood::OnTapEat()
 void EatFood::OnTapTitle()
 {
     Close();
-    if (title)
-        title->Open();
+    if (m_title)
+        m_title->Open();
 }
 
 void EatFood::show(Display display, const std::string& message)
 {
-    ScreenParts::setActive(kekkaTitleText, display == Display::AfterEating);
-    ScreenParts::setActive(noFoodTitleText, display == Display::NoFood);
-    ScreenParts::setActive(titleText, display == Display::BeforeEating);
-    ScreenParts::setActive(eatBottun, display != Display::NoFood);
-    ScreenParts::setActive(kekkaArea, true);
+    ScreenParts::setActive(m_kekkaTitleText, display == Display::AfterEating);
+    ScreenParts::setActive(m_noFoodTitleText, display == Display::NoFood);
+    ScreenParts::setActive(m_titleText, display == Display::BeforeEating);
+    ScreenParts::setActive(m_eatBottun, display != Display::NoFood);
+    ScreenParts::setActive(m_kekkaArea, true);
     showFoodLeft();
-    ScreenParts::setText(ScreenParts::child(kekkaArea, "Text", nullptr, "EatFood"), message);
+    ScreenParts::setText(ScreenParts::child(m_kekkaArea, "Text", nullptr, "EatFood"), message);
 }
 
 void EatFood::showFoodLeft()
 {
     ScreenParts::setText(
-        foodLeftText, "のこりの桃 " + std::to_string(std::max(0, Engine().params().GetInt("food"))) + "個");
+        m_foodLeftText, "のこりの桃 " + std::to_string(std::max(0, Engine().params().GetInt("food"))) + "個");
 }
 
 Routine EatFood::hop()
 {
     // Two small hops, 0.5 s in all, back to where the god stands.
     if (!m_godRestKnown) {
-        m_godRest = god->localPosition();
+        m_godRest = m_god->localPosition();
         m_godRestKnown = true;
     }
     const double start = scene() ? scene()->time() : 0;
@@ -129,15 +129,15 @@ Routine EatFood::hop()
     while (scene() && scene()->time() - start < kSeconds) {
         double t = (scene()->time() - start) / kSeconds;
         float lift = static_cast<float>(std::abs(std::sin(t * 2 * 3.14159265358979)) * 36);
-        god->setLocalPosition({ m_godRest.x, m_godRest.y + lift });
+        m_god->setLocalPosition({ m_godRest.x, m_godRest.y + lift });
         co_await NextFrame {};
     }
-    god->setLocalPosition(m_godRest);
+    m_god->setLocalPosition(m_godRest);
 }
 
 void EatFood::setEatTappable(bool on)
 {
-    ScreenParts::setInteractable(eatBottun, on);
+    ScreenParts::setInteractable(m_eatBottun, on);
 }
 
 } // namespace tovrin::game

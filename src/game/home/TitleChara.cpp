@@ -18,9 +18,9 @@ void TitleChara::registerType(BehaviourRegistry& registry)
 
 ScenarioEngine& TitleChara::Engine()
 {
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
+    if (!m_engine)
+        m_engine = services().scenario;
+    return *m_engine;
 }
 
 void TitleChara::CharaImage(const std::vector<SceneObject*>& charaObject)

@@ -32,9 +32,9 @@ void TitleCharaTalk::registerType(BehaviourRegistry& registry)
 
 ScenarioEngine& TitleCharaTalk::Engine()
 {
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
+    if (!m_engine)
+        m_engine = services().scenario;
+    return *m_engine;
 }
 
 std::optional<std::vector<std::string>> TitleCharaTalk::lines(const std::string& json, std::string& problem)

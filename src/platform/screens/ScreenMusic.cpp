@@ -7,13 +7,13 @@ namespace tovrin {
 
 void ScreenMusic::registerType(BehaviourRegistry& registry)
 {
-    registry.define<ScreenMusic>("ScreenMusic").field("music", &ScreenMusic::music);
+    registry.define<ScreenMusic>("ScreenMusic").field("music", &ScreenMusic::m_music);
 }
 
 void ScreenMusic::onActivate()
 {
     if (auto* audio = services().audio)
-        audio->setScreenMusic(this, music);
+        audio->setScreenMusic(this, m_music);
 }
 
 void ScreenMusic::onDeactivate()

@@ -16,12 +16,16 @@ class ScreenMusic : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    // A music name of the audio catalogue; empty: silence on this screen.
-    std::string music;
+    // The music this screen asks for (for `tovrin lint`).
+    const std::string& music() const { return m_music; }
 
 protected:
     void onActivate() override;
     void onDeactivate() override;
+
+private:
+    // A music name of the audio catalogue; empty: silence on this screen.
+    std::string m_music;
 };
 
 } // namespace tovrin
