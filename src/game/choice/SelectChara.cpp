@@ -1,6 +1,7 @@
 #include "game/choice/SelectChara.h"
 
 #include "game/ScreenParts.h"
+#include "game/state/StoryKey.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -16,11 +17,6 @@ namespace tovrin::game {
 namespace {
 
 constexpr const char* kScreen = "SelectChara";
-
-std::string charaField(std::int32_t id, const char* field)
-{
-    return "CharaSentaku[" + std::to_string(id) + "]." + field;
-}
 
 void addClick(SceneObject* object, std::function<void()> listener)
 {
@@ -102,8 +98,8 @@ void SelectChara::show(std::int32_t i)
 
     auto& params = m_engine->params();
     const std::int32_t id = i + 1;
-    const bool unlocked = params.GetBool(charaField(id, "Kaihou"));
-    const bool chosen = params.GetBool(charaField(id, "SentakuSumi"));
+    const bool unlocked = params.GetBool(StoryKey::charaField(id, "Kaihou"));
+    const bool chosen = params.GetBool(StoryKey::charaField(id, "SentakuSumi"));
 
     ScreenParts::setActive(charaSelectButton, true);
     ScreenParts::setActive(charaSetumeiButton, true);
@@ -150,7 +146,7 @@ void SelectChara::PushRight()
 void SelectChara::showAboutChara()
 {
     ScreenParts::setText(
-        setumeiText, m_engine->params().GetString(charaField(m_selectChara + 1, "AboutChara")));
+        setumeiText, m_engine->params().GetString(StoryKey::charaField(m_selectChara + 1, "AboutChara")));
     ScreenParts::setActive(setumei, true);
     ScreenParts::setActive(setumeiTojiruButton, true);
     ScreenParts::setActive(selectYesButton, false);

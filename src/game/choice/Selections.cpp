@@ -1,6 +1,7 @@
 #include "game/choice/Selections.h"
 
 #include "game/ScreenParts.h"
+#include "game/state/StoryKey.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -17,16 +18,6 @@ namespace tovrin::game {
 namespace {
 
 constexpr const char* kScreen = "Selections";
-
-std::string partField(std::int32_t n, const char* field)
-{
-    return "PartSentaku[" + std::to_string(n) + "]." + field;
-}
-
-std::string charaField(std::int32_t id, const char* field)
-{
-    return "CharaSentaku[" + std::to_string(id) + "]." + field;
-}
 
 } // namespace
 
@@ -241,8 +232,8 @@ void Selections::showSelsctButton()
     auto& params = m_engine->params();
     const std::int32_t n = m_selectedNum;
     if (m_selectHenFlag || m_fromFooter) {
-        const bool unlocked = params.GetBool(partField(n, "Kaihou"));
-        const bool chosen = params.GetBool(partField(n, "SentakuSumi"));
+        const bool unlocked = params.GetBool(StoryKey::partField(n, "Kaihou"));
+        const bool chosen = params.GetBool(StoryKey::partField(n, "SentakuSumi"));
         ScreenParts::setActive(SelectButton, true);
         ScreenParts::rewire(SelectButton, [this] { pushSelsctButton(); });
         if (unlocked) {
@@ -259,9 +250,9 @@ void Selections::showSelsctButton()
                 std::tuple { RightSelectButton, RightSelectButtonText, "CharaIdRight" } }) {
             ScreenParts::setActive(button, true);
             ScreenParts::setInteractable(button, true);
-            const std::int32_t id = params.GetInt(partField(n, idField));
+            const std::int32_t id = params.GetInt(StoryKey::partField(n, idField));
             ScreenParts::rewire(button, [this, id] {
-                ShowPopUpForAbout(m_engine->params().GetString(charaField(id, "AboutChara")));
+                ShowPopUpForAbout(m_engine->params().GetString(StoryKey::charaField(id, "AboutChara")));
             });
             ScreenParts::setText(label, "この神について");
         }
@@ -277,11 +268,11 @@ void Selections::setUpGodButton(SceneObject* button, SceneObject* label, const c
 {
     auto& params = m_engine->params();
     ScreenParts::setActive(button, true);
-    const std::int32_t id = params.GetInt(partField(m_selectedNum, idField));
-    if (params.GetBool(charaField(id, "Kaihou"))) {
+    const std::int32_t id = params.GetInt(StoryKey::partField(m_selectedNum, idField));
+    if (params.GetBool(StoryKey::charaField(id, "Kaihou"))) {
         ScreenParts::setInteractable(button, true);
         ScreenParts::rewire(button, [this, id] {
-            ShowPopUp(m_engine->params().GetString(charaField(id, "AboutChara")),
+            ShowPopUp(m_engine->params().GetString(StoryKey::charaField(id, "AboutChara")),
                 [this, id] { PushCharaOKButton(id); });
         });
         ScreenParts::setText(label, "この神を選択");
@@ -344,18 +335,18 @@ void Selections::pushSelsctButton()
 {
     // The part is fixed when the pop-up opens: OK chooses the part it names.
     const std::int32_t n = m_selectedNum;
-    ShowPopUp(m_engine->params().GetString(partField(n, "AboutHen")), [this, n] { choosePart(n); });
+    ShowPopUp(m_engine->params().GetString(StoryKey::partField(n, "AboutHen")), [this, n] { choosePart(n); });
 }
 
 void Selections::choosePart(std::int32_t n)
 {
     auto& params = m_engine->params();
     params.SetParam("chara_id", 0);
-    params.SetParam("last_story_ld", params.GetInt(partField(n, "StoryId")));
+    params.SetParam("last_story_ld", params.GetInt(StoryKey::partField(n, "StoryId")));
     params.SetParam("chapter_id", 0);
     params.SetParam("selectHenFlag", false);
     HenSelectOff();
-    params.SetParam(partField(n, "SentakuSumi"), true);
+    params.SetParam(StoryKey::partField(n, "SentakuSumi"), true);
     params.SetParam("selectHen", n);
     params.SetParam("last_love_guage", 0);
     params.SetParam("love_guage", 0);
@@ -367,7 +358,7 @@ void Selections::HenSelectOff()
     auto& params = m_engine->params();
     const std::int32_t count = params.GetInt("HenCount");
     for (std::int32_t i = 0; i < count; ++i)
-        params.SetParam(partField(i, "SentakuSumi"), false);
+        params.SetParam(StoryKey::partField(i, "SentakuSumi"), false);
 }
 
 void Selections::PushCharaOKButton(std::int32_t chara_id)
@@ -378,7 +369,7 @@ void Selections::PushCharaOKButton(std::int32_t chara_id)
     params.SetParam("chapter_id", 0);
     params.SetParam("selectCharaFlag", false);
     CharaSelectOff();
-    params.SetParam(charaField(chara_id, "SentakuSumi"), true);
+    params.SetParam(StoryKey::charaField(chara_id, "SentakuSumi"), true);
     m_isStartStory = true;
 }
 
@@ -387,7 +378,7 @@ void Selections::CharaSelectOff()
     auto& params = m_engine->params();
     const std::int32_t count = params.GetInt("CharaCount");
     for (std::int32_t i = 1; i <= count; ++i)
-        params.SetParam(charaField(i, "SentakuSumi"), false);
+        params.SetParam(StoryKey::charaField(i, "SentakuSumi"), false);
 }
 
 Routine Selections::StartStory()

@@ -1,6 +1,7 @@
 #include "game/choice/StorySiren.h"
 
 #include "game/ScreenParts.h"
+#include "game/state/StoryKey.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -15,13 +16,6 @@ namespace tovrin::game {
 namespace {
 
 constexpr const char* kScreen = "StorySiren";
-
-// Title of story `story` of route `charaId`: the story key is the route id
-// followed directly by the story number.
-std::string titleName(std::int32_t charaId, std::int32_t story)
-{
-    return "StoryTitle[" + std::to_string(charaId) + std::to_string(story) + "].title";
-}
 
 } // namespace
 
@@ -102,9 +96,11 @@ void StorySiren::Onset()
         ActiveTrue(NomalButton);
         ActiveTrue(HappyButton);
         ScreenParts::rewire(NomalButton, [this] { OpenPopUpForEnd(kNormalEnding); });
-        ScreenParts::setText(NomalButtonText, params.GetString(titleName(m_charaId, kNormalEnding)));
+        ScreenParts::setText(
+            NomalButtonText, params.GetString(StoryKey::storyField(m_charaId, kNormalEnding, "title")));
         ScreenParts::setInteractable(HappyButton, false);
-        ScreenParts::setText(HappyButtonText, params.GetString(titleName(m_charaId, kHappyEnding)));
+        ScreenParts::setText(
+            HappyButtonText, params.GetString(StoryKey::storyField(m_charaId, kHappyEnding, "title")));
         title = "物語を選択してください";
         const std::int32_t a = params.GetInt("love_guage");
         message = "現在のあなたの愛情度は<size=45><color=#40e0d0>" + std::to_string(a)
@@ -130,11 +126,11 @@ void StorySiren::OpenPopUpForEnd(std::int32_t storyId)
     std::string title;
     std::string message;
     if (storyId == kNormalEnding) {
-        title = "ノーマル" + params.GetString(titleName(m_charaId, kNormalEnding));
+        title = "ノーマル" + params.GetString(StoryKey::storyField(m_charaId, kNormalEnding, "title"));
         message = "通常のエンディングです。\nさて今後ヒロインはどうなるのでしょうか？";
         ScreenParts::rewire(yesButton, [this] { StartStory(kNormalEnding); });
     } else if (storyId == kHappyEnding) {
-        title = "ハッピー" + params.GetString(titleName(m_charaId, kHappyEnding));
+        title = "ハッピー" + params.GetString(StoryKey::storyField(m_charaId, kHappyEnding, "title"));
         message = "ヒロインに幸せが訪れるエンディングです。";
         ScreenParts::rewire(yesButton, [this] { StartStory(kHappyEnding); });
     } else if (auto* yes = ScreenParts::button(yesButton)) {

@@ -1,5 +1,6 @@
 #include "game/home/TitleCharaTalk.h"
 
+#include "game/state/StoryKey.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -60,7 +61,7 @@ void TitleCharaTalk::CharaTalks(Text* talk)
     int c = params.GetInt("chara_id");
     if (c == 0)
         c = params.GetInt("chara_id_kyotuu");
-    std::string name = "CharaSentaku[" + std::to_string(c) + "].serif";
+    std::string name = StoryKey::charaField(c, "serif");
     std::string problem;
     std::optional<std::vector<std::string>> found;
     if (!params.has(name))

@@ -2,6 +2,7 @@
 
 #include "game/memories/OmoidePlayGame.h"
 #include "game/state/OmoideJson.h"
+#include "game/state/StoryKey.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -22,11 +23,6 @@ namespace {
 
 const Color kMessageColour { 236, 128, 210, 255 };
 const Color kNoTicketColour { 255, 0, 0, 255 };
-
-std::string storyKey(int charaId, const std::string& storyId)
-{
-    return "StoryTitle[" + std::to_string(charaId) + storyId + "]";
-}
 
 } // namespace
 
@@ -117,7 +113,7 @@ void Omoide::setButton(int charaId)
     auto& params = m_engine->params();
     if (m_OmoideListText)
         m_OmoideListText->setColor(kMessageColour);
-    setMessage(params.GetString("CharaSentaku[" + std::to_string(charaId) + "].CharaName")
+    setMessage(params.GetString(StoryKey::charaField(charaId, "CharaName"))
         + "との思い出だよ。\n章を選択すると物語一覧が表示されるよ。\n物語を読むにはチケットを１枚消費します"
           "。");
 
@@ -150,7 +146,8 @@ void Omoide::setButton(int charaId)
                 button->setInteractable(true);
             std::string story = storyPart(record.storyId);
             if (auto* caption = memory->Find("Text"); caption && caption->component<Text>())
-                caption->component<Text>()->setText(params.GetString(storyKey(charaId, story) + ".title"));
+                caption->component<Text>()->setText(params.GetString(
+                    StoryKey::tableField("StoryTitle", StoryKey::of(charaId, story), "title")));
             if (button) {
                 button->onClick.RemoveAllListeners();
                 button->onClick.AddListener([this, charaId, story] { SelectStory(charaId, story); });
@@ -202,11 +199,11 @@ void Omoide::SelectStory(int charaId, std::string storyId)
         m_storySelect->SetActive(true);
 
     auto& params = m_engine->params();
-    std::string key = storyKey(charaId, storyId);
+    std::string key = StoryKey::of(charaId, storyId);
     if (m_TitleText)
-        m_TitleText->setText(params.GetString("CharaSentaku[" + std::to_string(charaId) + "].CharaName")
-            + "ルート\n" + params.GetString(key + ".title"));
-    std::int32_t count = params.GetInt(key + ".chapterCount");
+        m_TitleText->setText(params.GetString(StoryKey::charaField(charaId, "CharaName")) + "ルート\n"
+            + params.GetString(StoryKey::tableField("StoryTitle", key, "title")));
+    std::int32_t count = params.GetInt(StoryKey::tableField("StoryTitle", key, "chapterCount"));
 
     auto wire = [](SceneObject* made, std::function<void()> handler, std::string caption) {
         if (auto* button = made->component<Button>()) {
@@ -239,7 +236,7 @@ void Omoide::SelectStory(int charaId, std::string storyId)
 
 void Omoide::readChapter(int charaId, std::string storyId, int chapter)
 {
-    std::string label = std::to_string(charaId) + "_" + storyId + "-" + std::to_string(chapter);
+    std::string label = StoryKey::chapterLabel(charaId, storyId, chapter);
     if (!m_omoidePlayGame) {
         m_log->error("Omoide: no memory replay set up in the scene; no ticket taken");
         return;
