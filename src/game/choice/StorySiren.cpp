@@ -22,16 +22,11 @@ constexpr const char* kScreen = "StorySiren";
 void StorySiren::registerType(BehaviourRegistry& registry)
 {
     registry.define<StorySiren>("StorySiren")
+        .needs(&StorySiren::m_engine)
+        .canUse(&StorySiren::m_log)
         .ref("playGame", &StorySiren::m_playGame)
         .handler("OpenPopUpForEnd", &StorySiren::OpenPopUpForEnd)
         .handler("ClosePopUp", &StorySiren::ClosePopUp);
-}
-
-ScenarioEngine& StorySiren::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
 }
 
 void StorySiren::onActivate()
@@ -55,7 +50,7 @@ void StorySiren::onFirstStart()
 
 void StorySiren::setUp()
 {
-    Log* log = services().log;
+    Log* log = m_log;
     auto find = [&](SceneObject* parent, const char* name) {
         return ScreenParts::child(parent, name, log, kScreen);
     };
@@ -88,7 +83,7 @@ void StorySiren::ActiveTrue(SceneObject* obj)
 
 void StorySiren::Onset()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     m_charaId = params.GetInt("chara_id");
     std::string title;
     std::string message;
@@ -126,7 +121,7 @@ void StorySiren::Onset()
 
 void StorySiren::OpenPopUpForEnd(std::int32_t storyId)
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     ActiveTrue(popUp);
     std::string title;
     std::string message;
@@ -151,12 +146,12 @@ void StorySiren::OpenPopUpForEnd(std::int32_t storyId)
 
 void StorySiren::StartStory(std::int32_t storyId)
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     params.SetParam("selectedEndingFlag", true);
     params.SetParam("last_story_ld", storyId);
     params.SetParam("chapter_id", 0);
-    if (!m_playGame && services().log)
-        services().log->error(std::string(kScreen) + ": no story player object (reference playGame)");
+    if (!m_playGame && m_log)
+        m_log->error(std::string(kScreen) + ": no story player object (reference playGame)");
     ScreenParts::setActive(m_playGame, true);
     ScreenParts::setActive(&object(), false);
 }

@@ -29,6 +29,8 @@ constexpr Taste tastes[]
 void EatFood::registerType(BehaviourRegistry& registry)
 {
     registry.define<EatFood>("EatFood")
+        .needs(&EatFood::m_engine)
+        .canUse(&EatFood::m_random)
         .ref("title", &EatFood::m_title)
         .ref("kamidowoAgeru", &EatFood::m_kamidowoAgeru)
         .ref("kekkaTitleText", &EatFood::m_kekkaTitleText)
@@ -44,13 +46,6 @@ void EatFood::registerType(BehaviourRegistry& registry)
         .handler("OnTapTitle", &EatFood::OnTapTitle);
 }
 
-ScenarioEngine& EatFood::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
-}
-
 void EatFood::showKamido()
 {
     // The screen's own object goes first: after the back button closed it (or
@@ -58,7 +53,7 @@ void EatFood::showKamido()
     // hidden under an inactive parent.
     Open();
     ScreenParts::setActive(m_kamidowoAgeru, true);
-    if (Engine().params().GetInt("food") <= 0) {
+    if (m_engine->params().GetInt("food") <= 0) {
         showNoFood();
         return;
     }
@@ -73,13 +68,13 @@ void EatFood::showNoFood()
 void EatFood::OnTapEat()
 {
     setEatTappable(false);
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     int food = params.GetInt("food");
     if (food <= 0) {
         showNoFood();
     } else {
         params.SetParam("food", food - 1);
-        int r = services().random ? services().random->range(1, 4) : 1;
+        int r = m_random ? m_random->range(1, 4) : 1;
         if (r < 1 || r > 3)
             r = 1;
         const Taste& taste = tastes[r - 1];
@@ -113,8 +108,8 @@ void EatFood::show(Display display, const std::string& message)
 
 void EatFood::showFoodLeft()
 {
-    ScreenParts::setText(
-        m_foodLeftText, "のこりの桃 " + std::to_string(std::max(0, Engine().params().GetInt("food"))) + "個");
+    ScreenParts::setText(m_foodLeftText,
+        "のこりの桃 " + std::to_string(std::max(0, m_engine->params().GetInt("food"))) + "個");
 }
 
 Routine EatFood::hop()

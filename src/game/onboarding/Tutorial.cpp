@@ -15,6 +15,8 @@ namespace tovrin::game {
 void Tutorial::registerType(BehaviourRegistry& registry)
 {
     registry.define<Tutorial>("Tutorial")
+        .needs(&Tutorial::m_engine)
+        .canUse(&Tutorial::m_log)
         .ref("tutorial", &Tutorial::m_tutorial)
         .ref("title", &Tutorial::m_title)
         .ref("headerUnMask", &Tutorial::m_headerUnMask)
@@ -29,17 +31,10 @@ void Tutorial::registerType(BehaviourRegistry& registry)
         .handler("TapSkip", &Tutorial::TapSkip);
 }
 
-ScenarioEngine& Tutorial::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
-}
-
 void Tutorial::onFirstStart()
 {
     auto find = [this](SceneObject* parent, const char* name) {
-        return ScreenParts::child(parent, name, services().log, "Tutorial");
+        return ScreenParts::child(parent, name, m_log, "Tutorial");
     };
     m_tutorialMask = find(&object(), "TutorialMask");
     // A cut-out is a window of the dimming layer it lies in, so the scene
@@ -141,7 +136,7 @@ void Tutorial::Show()
 
 void Tutorial::TapSkip()
 {
-    m_tap = std::max(0, TutorialSteps::count(Engine().params()) - 1);
+    m_tap = std::max(0, TutorialSteps::count(m_engine->params()) - 1);
     TapGamen();
 }
 
@@ -168,7 +163,7 @@ const std::vector<SceneObject*>& Tutorial::targetObjects(const std::string& targ
 
 void Tutorial::step(std::int32_t number)
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     std::int32_t steps = TutorialSteps::count(params);
     if (number == steps)
         finish();
@@ -177,8 +172,8 @@ void Tutorial::step(std::int32_t number)
     std::string problem;
     auto step = TutorialSteps::read(params, number, problem);
     if (!step) {
-        if (services().log)
-            services().log->error("Tutorial: step " + std::to_string(number) + ": " + problem);
+        if (m_log)
+            m_log->error("Tutorial: step " + std::to_string(number) + ": " + problem);
         return;
     }
     // The way out is offered from the first step on.
@@ -221,7 +216,7 @@ void Tutorial::finish()
     ScreenParts::setActive(m_headerUnMask, false);
     ScreenParts::setActive(m_headerMask, false);
     ScreenParts::setActive(m_footerMask, false);
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     params.SetParam("new", false);
     params.SetParam("tutorialFlag", false);
 }
