@@ -23,17 +23,21 @@ public:
     struct promise_type {
         Result result;
         std::coroutine_handle<> continuation;
+        bool awaited = false; // the awaiting task is suspended until this one ends
         std::exception_ptr error;
 
         ScriptTask get_return_object() { return ScriptTask(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        // At its end a task goes on with the task that awaited it.
+        // At its end a task goes on with the task that awaited it, when that
+        // one had to wait (the web build's toolchain has no tail calls, so
+        // tasks hand over by plain resumes, never more than a few deep).
         struct Finish {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> self) noexcept
+            void await_suspend(std::coroutine_handle<promise_type> self) noexcept
             {
                 auto next = self.promise().continuation;
-                return next ? next : std::noop_coroutine();
+                if (self.promise().awaited)
+                    next.resume(); // may destroy this task: nothing of it is touched after
             }
             void await_resume() noexcept { }
         };
@@ -72,10 +76,14 @@ public:
 
     // Awaited by another task: runs inside it and gives its result.
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept
+    bool await_suspend(std::coroutine_handle<> awaiting)
     {
         m_handle.promise().continuation = awaiting;
-        return m_handle;
+        m_handle.resume();
+        if (m_handle.done())
+            return false; // ended without a frame: the awaiting task goes straight on
+        m_handle.promise().awaited = true;
+        return true;
     }
     Result await_resume() { return take(); }
 
