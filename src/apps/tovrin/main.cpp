@@ -278,14 +278,8 @@ int play(const PlayOptions& o)
             std::cout << o.script << ": the window was closed before the script ended\n";
             status = 1;
         }
-        if (status != 0) {
-            auto& recorded = runtime.log().recorded();
-            size_t from = recorded.size() > 12 ? recorded.size() - 12 : 0;
-            if (from < recorded.size())
-                std::cout << "last log messages:\n";
-            for (size_t i = from; i < recorded.size(); ++i)
-                std::cout << "  [" << logKindName(recorded[i].kind) << "] " << recorded[i].text << "\n";
-        }
+        if (status != 0)
+            runner.printRecentLog();
         return status;
     }
     bool useWindow = o.window || (!o.text && displayAvailable());
