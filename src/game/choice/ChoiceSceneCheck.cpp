@@ -1,7 +1,7 @@
 #include "game/choice/ChoiceSceneCheck.h"
 
 #include "game/choice/SelectChara.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -111,9 +111,9 @@ void checkSelectChara(SceneObject& screen, Checker& check)
     auto* behaviour = screen.component<SelectChara>();
     if (!behaviour)
         return;
-    if (behaviour->charaObject.empty())
+    if (behaviour->charaObject().empty())
         check.report(screen, "no god objects (reference charaObject)");
-    for (auto* god : behaviour->charaObject) {
+    for (auto* god : behaviour->charaObject()) {
         if (!god)
             continue;
         check.require(god, { "StartButton", "Text" });

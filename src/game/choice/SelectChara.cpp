@@ -1,7 +1,7 @@
 #include "game/choice/SelectChara.h"
 
 #include "game/ScreenParts.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Button.h"
@@ -33,9 +33,9 @@ void addClick(SceneObject* object, std::function<void()> listener)
 void SelectChara::registerType(BehaviourRegistry& registry)
 {
     registry.define<SelectChara>("SelectChara")
-        .ref("charaObject", &SelectChara::charaObject)
-        .ref("playGame", &SelectChara::playGame)
-        .ref("home", &SelectChara::home)
+        .ref("charaObject", &SelectChara::m_charaObject)
+        .ref("playGame", &SelectChara::m_playGame)
+        .ref("home", &SelectChara::m_home)
         .handler("PushLeft", &SelectChara::PushLeft)
         .handler("PushRight", &SelectChara::PushRight)
         .handler("OnTapBack", &SelectChara::OnTapBack);
@@ -53,18 +53,18 @@ void SelectChara::onActivate()
     Log* log = services().log;
     leftButton = ScreenParts::child(&object(), "LeftCharaButton", log, kScreen);
     rightButton = ScreenParts::child(&object(), "RightCharaButton", log, kScreen);
-    selectChara = 0;
-    selectCharaLength = static_cast<std::int32_t>(charaObject.size()) - 1;
+    m_selectChara = 0;
+    m_selectCharaLength = static_cast<std::int32_t>(m_charaObject.size()) - 1;
     firstShow();
 }
 
 void SelectChara::firstShow()
 {
-    for (auto* god : charaObject)
+    for (auto* god : m_charaObject)
         ScreenParts::setActive(god, false);
     ScreenParts::setActive(leftButton, false);
     ScreenParts::setActive(rightButton, false);
-    show(selectChara);
+    show(m_selectChara);
 }
 
 void SelectChara::wire(SceneObject& god)
@@ -82,14 +82,14 @@ void SelectChara::wire(SceneObject& god)
 
 void SelectChara::show(std::int32_t i)
 {
-    if (charaObject.empty()) {
+    if (m_charaObject.empty()) {
         if (auto* log = services().log)
             log->error(std::string(kScreen) + ": no god objects (reference charaObject)");
         return;
     }
-    i = std::clamp(i, 0, selectCharaLength);
-    selectChara = i;
-    SceneObject* god = charaObject[static_cast<size_t>(i)];
+    i = std::clamp(i, 0, m_selectCharaLength);
+    m_selectChara = i;
+    SceneObject* god = m_charaObject[static_cast<size_t>(i)];
     if (!god)
         return;
     ScreenParts::setActive(god, true);
@@ -130,31 +130,32 @@ void SelectChara::show(std::int32_t i)
 
 void SelectChara::showButton(std::int32_t i)
 {
-    ScreenParts::setActive(leftButton, i >= 1 && selectCharaLength != 0);
-    ScreenParts::setActive(rightButton, selectCharaLength - i >= 1 && selectCharaLength != 0);
+    ScreenParts::setActive(leftButton, i >= 1 && m_selectCharaLength != 0);
+    ScreenParts::setActive(rightButton, m_selectCharaLength - i >= 1 && m_selectCharaLength != 0);
 }
 
 void SelectChara::PushLeft()
 {
-    if (selectChara < 1 || charaObject.empty())
+    if (m_selectChara < 1 || m_charaObject.empty())
         return; // the arrow is hidden at the first god
-    ScreenParts::setActive(charaObject[static_cast<size_t>(selectChara)], false);
-    selectChara -= 1;
-    show(selectChara);
+    ScreenParts::setActive(m_charaObject[static_cast<size_t>(m_selectChara)], false);
+    m_selectChara -= 1;
+    show(m_selectChara);
 }
 
 void SelectChara::PushRight()
 {
-    if (selectChara >= selectCharaLength || charaObject.empty())
+    if (m_selectChara >= m_selectCharaLength || m_charaObject.empty())
         return; // the arrow is hidden at the last god
-    ScreenParts::setActive(charaObject[static_cast<size_t>(selectChara)], false);
-    selectChara += 1;
-    show(selectChara);
+    ScreenParts::setActive(m_charaObject[static_cast<size_t>(m_selectChara)], false);
+    m_selectChara += 1;
+    show(m_selectChara);
 }
 
 void SelectChara::showAboutChara()
 {
-    ScreenParts::setText(setumeiText, Engine().params().GetString(charaField(selectChara + 1, "AboutChara")));
+    ScreenParts::setText(
+        setumeiText, Engine().params().GetString(charaField(m_selectChara + 1, "AboutChara")));
     ScreenParts::setActive(setumei, true);
     ScreenParts::setActive(setumeiTojiruButton, true);
     ScreenParts::setActive(selectYesButton, false);
@@ -179,20 +180,20 @@ void SelectChara::closePopUp()
 void SelectChara::OnTapBack()
 {
     Close();
-    if (home)
-        home->Open();
+    if (m_home)
+        m_home->Open();
 }
 
 void SelectChara::startGame()
 {
     auto& params = Engine().params();
-    params.SetParam("chara_id", selectChara + 1);
+    params.SetParam("chara_id", m_selectChara + 1);
     params.SetParam("last_story_ld", 1);
     params.SetParam("chapter_id", 0);
     params.SetParam("selectFlag", false);
-    if (!playGame && services().log)
+    if (!m_playGame && services().log)
         services().log->error(std::string(kScreen) + ": no story player object (reference playGame)");
-    ScreenParts::setActive(playGame, true);
+    ScreenParts::setActive(m_playGame, true);
     ScreenParts::setActive(&object(), false);
 }
 

@@ -28,12 +28,6 @@ public:
 
     ScenarioEngine& Engine();
 
-    // ---- Set up in the scene ----------------------------------------------
-    std::vector<SceneObject*> charaObject;
-    SceneObject* playGame = nullptr;
-    // Where the back button returns to (the home screen); optional.
-    View* home = nullptr;
-
     // ---- Operations ---------------------------------------------------------
     // Hides every god and both arrows, then shows the current god.
     void firstShow();
@@ -50,8 +44,8 @@ public:
     // Click handler of the back button: closes this screen and opens `home`.
     void OnTapBack();
 
-    std::int32_t selectChara = 0;
-    std::int32_t selectCharaLength = 0;
+    // The god objects set in the scene, one per selectable god (for the scene check).
+    const std::vector<SceneObject*>& charaObject() const { return m_charaObject; }
 
 protected:
     void onActivate() override;
@@ -74,6 +68,15 @@ private:
     // God objects whose buttons have their handlers: each is wired once, so
     // paging back and forth does not pile up listeners.
     std::set<const SceneObject*> m_wired;
+
+    // ---- Set up in the scene ----------------------------------------------
+    std::vector<SceneObject*> m_charaObject;
+    SceneObject* m_playGame = nullptr;
+    // Where the back button returns to (the home screen); optional.
+    View* m_home = nullptr;
+
+    std::int32_t m_selectChara = 0;
+    std::int32_t m_selectCharaLength = 0;
 };
 
 } // namespace tovrin::game

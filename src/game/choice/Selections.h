@@ -38,10 +38,6 @@ public:
     // The scene's scenario engine, found on first use and kept.
     ScenarioEngine& Engine();
 
-    // ---- Set up in the scene ----------------------------------------------
-    // The story player's object, switched on to go on with the story.
-    SceneObject* playGame = nullptr;
-
     // ---- Operations ---------------------------------------------------------
     // Hides the whole page and the pop-up.
     void AllActiveFalse();
@@ -67,15 +63,6 @@ public:
     // Waits for a confirmed choice, then closes this screen and switches the
     // story player on.
     Routine StartStory();
-
-    // ---- State (read by tests) --------------------------------------------
-    std::int32_t selectedNum = 0;
-    std::int32_t selectLength = 0;
-    bool selectHenFlag = false;
-    bool selectCharaFlag = false;
-    bool fromFooter = false;
-    bool ready = false;
-    bool isStartStory = false;
 
 protected:
     void onFirstStart() override;
@@ -127,6 +114,19 @@ private:
     // The activation hook ran since the last Open(): Open() on a screen that
     // is still active (its close fading out) must prepare the display itself.
     bool m_activatedSinceOpen = false;
+
+    // ---- Set up in the scene ----------------------------------------------
+    // The story player's object, switched on to go on with the story.
+    SceneObject* m_playGame = nullptr;
+
+    // ---- State (read by tests) --------------------------------------------
+    std::int32_t m_selectedNum = 0;
+    std::int32_t m_selectLength = 0;
+    bool m_selectHenFlag = false;
+    bool m_selectCharaFlag = false;
+    bool m_fromFooter = false;
+    bool m_ready = false;
+    bool m_isStartStory = false;
 };
 
 } // namespace tovrin::game

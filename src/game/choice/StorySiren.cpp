@@ -1,7 +1,7 @@
 #include "game/choice/StorySiren.h"
 
 #include "game/ScreenParts.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Button.h"
@@ -28,7 +28,7 @@ std::string titleName(std::int32_t charaId, std::int32_t story)
 void StorySiren::registerType(BehaviourRegistry& registry)
 {
     registry.define<StorySiren>("StorySiren")
-        .ref("playGame", &StorySiren::playGame)
+        .ref("playGame", &StorySiren::m_playGame)
         .handler("OpenPopUpForEnd", &StorySiren::OpenPopUpForEnd)
         .handler("ClosePopUp", &StorySiren::ClosePopUp);
 }
@@ -42,7 +42,7 @@ ScenarioEngine& StorySiren::Engine()
 
 void StorySiren::onActivate()
 {
-    if (!isReady) {
+    if (!m_isReady) {
         setUp();
         return;
     }
@@ -55,7 +55,7 @@ void StorySiren::onFirstStart()
     // The first activation has set the screen up already. Setting it up once
     // more here would close a pop-up the player opened in the frame between
     // (taps are handled before first starts), and would show nothing new.
-    if (!isReady)
+    if (!m_isReady)
         setUp();
 }
 
@@ -83,7 +83,7 @@ void StorySiren::setUp()
     yesButton = find(popUp, "YesButton");
     noButton = find(popUp, "NoButton");
     ClosePopUp();
-    isReady = true;
+    m_isReady = true;
     Onset();
 }
 
@@ -95,7 +95,7 @@ void StorySiren::ActiveTrue(SceneObject* obj)
 void StorySiren::Onset()
 {
     auto& params = Engine().params();
-    charaId = params.GetInt("chara_id");
+    m_charaId = params.GetInt("chara_id");
     std::string title;
     std::string message;
     if (params.GetInt("last_story_ld") == kGateStory) {
@@ -107,9 +107,9 @@ void StorySiren::Onset()
         ActiveTrue(NomalButton);
         ActiveTrue(HappyButton);
         ScreenParts::rewire(NomalButton, [this] { OpenPopUpForEnd(kNormalEnding); });
-        ScreenParts::setText(NomalButtonText, params.GetString(titleName(charaId, kNormalEnding)));
+        ScreenParts::setText(NomalButtonText, params.GetString(titleName(m_charaId, kNormalEnding)));
         ScreenParts::setInteractable(HappyButton, false);
-        ScreenParts::setText(HappyButtonText, params.GetString(titleName(charaId, kHappyEnding)));
+        ScreenParts::setText(HappyButtonText, params.GetString(titleName(m_charaId, kHappyEnding)));
         title = "物語を選択してください";
         const std::int32_t a = params.GetInt("love_guage");
         message = "現在のあなたの愛情度は<size=45><color=#40e0d0>" + std::to_string(a)
@@ -135,11 +135,11 @@ void StorySiren::OpenPopUpForEnd(std::int32_t storyId)
     std::string title;
     std::string message;
     if (storyId == kNormalEnding) {
-        title = "ノーマル" + params.GetString(titleName(charaId, kNormalEnding));
+        title = "ノーマル" + params.GetString(titleName(m_charaId, kNormalEnding));
         message = "通常のエンディングです。\nさて今後ヒロインはどうなるのでしょうか？";
         ScreenParts::rewire(yesButton, [this] { StartStory(kNormalEnding); });
     } else if (storyId == kHappyEnding) {
-        title = "ハッピー" + params.GetString(titleName(charaId, kHappyEnding));
+        title = "ハッピー" + params.GetString(titleName(m_charaId, kHappyEnding));
         message = "ヒロインに幸せが訪れるエンディングです。";
         ScreenParts::rewire(yesButton, [this] { StartStory(kHappyEnding); });
     } else if (auto* yes = ScreenParts::button(yesButton)) {
@@ -159,9 +159,9 @@ void StorySiren::StartStory(std::int32_t storyId)
     params.SetParam("selectedEndingFlag", true);
     params.SetParam("last_story_ld", storyId);
     params.SetParam("chapter_id", 0);
-    if (!playGame && services().log)
+    if (!m_playGame && services().log)
         services().log->error(std::string(kScreen) + ": no story player object (reference playGame)");
-    ScreenParts::setActive(playGame, true);
+    ScreenParts::setActive(m_playGame, true);
     ScreenParts::setActive(&object(), false);
 }
 

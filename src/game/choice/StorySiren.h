@@ -30,9 +30,6 @@ public:
 
     ScenarioEngine& Engine();
 
-    // ---- Set up in the scene ----------------------------------------------
-    SceneObject* playGame = nullptr;
-
     // ---- Operations ---------------------------------------------------------
     // Reads the parameters and sets up the title, the message and the buttons.
     void Onset();
@@ -42,9 +39,6 @@ public:
     // Chooses ending story `storyId` and hands over to the story player.
     void StartStory(std::int32_t storyId);
     void ClosePopUp();
-
-    std::int32_t charaId = 0;
-    bool isReady = false;
 
 protected:
     void onActivate() override;
@@ -69,6 +63,12 @@ private:
     SceneObject* SetumeiTextPopUp = nullptr;
     SceneObject* yesButton = nullptr;
     SceneObject* noButton = nullptr;
+
+    // ---- Set up in the scene ----------------------------------------------
+    SceneObject* m_playGame = nullptr;
+
+    std::int32_t m_charaId = 0;
+    bool m_isReady = false;
 };
 
 } // namespace tovrin::game

@@ -4,7 +4,7 @@
 #include "game/home/Header.h"
 #include "game/home/TitleView.h"
 #include "game/state/DateTimeText.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/SceneObject.h"
@@ -19,10 +19,10 @@ namespace tovrin::game {
 void AddController::registerType(BehaviourRegistry& registry)
 {
     registry.define<AddController>("AddController")
-        .ref("title", &AddController::title)
-        .ref("header", &AddController::header)
-        .ref("footer", &AddController::footer)
-        .ref("itemselect", &AddController::itemselect)
+        .ref("title", &AddController::m_title)
+        .ref("header", &AddController::m_header)
+        .ref("footer", &AddController::m_footer)
+        .ref("itemselect", &AddController::m_itemselect)
         .handler("openItemSelect", &AddController::openItemSelect)
         .handler("closeItemSelect", &AddController::closeItemSelect)
         .handler("pushTiket", &AddController::pushTiket)
@@ -32,34 +32,34 @@ void AddController::registerType(BehaviourRegistry& registry)
 
 ScenarioEngine& AddController::Engine()
 {
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
+    if (!m_engine)
+        m_engine = services().scenario;
+    return *m_engine;
 }
 
 void AddController::openItemSelect()
 {
-    if (itemselect)
-        itemselect->SetActive(true);
+    if (m_itemselect)
+        m_itemselect->SetActive(true);
 }
 
 void AddController::closeItemSelect()
 {
-    if (itemselect)
-        itemselect->SetActive(false);
+    if (m_itemselect)
+        m_itemselect->SetActive(false);
 }
 
 void AddController::pushTiket()
 {
     closeItemSelect();
-    value = 1;
+    m_value = 1;
     ShowRewardedAd();
 }
 
 void AddController::pushLove()
 {
     closeItemSelect();
-    value = 2;
+    m_value = 2;
     ShowRewardedAd();
 }
 
@@ -71,23 +71,23 @@ void AddController::ShowRewardedAd()
     // The result comes in a later frame (never inside Show), so the screens
     // are closed here first and reopened by the result.
     ads->Show(placement, [this](AdResult result) { HandleShowResult(result); });
-    if (title)
-        title->Close();
-    if (header)
-        header->Close();
-    if (footer)
-        footer->Close();
+    if (m_title)
+        m_title->Close();
+    if (m_header)
+        m_header->Close();
+    if (m_footer)
+        m_footer->Close();
 }
 
 void AddController::HandleShowResult(AdResult result)
 {
     switch (result) {
     case AdResult::Failed:
-        value = 98;
+        m_value = 98;
         kekkaHuyo();
         break;
     case AdResult::Skipped:
-        value = 99;
+        m_value = 99;
         kekkaHuyo();
         break;
     case AdResult::Finished:
@@ -103,19 +103,19 @@ void AddController::HandleShowResult(AdResult result)
     std::time_t now = services().clock ? services().clock->nowSeconds() : std::time(nullptr);
     params.SetParam("addTime", DateTimeText::format(now));
     params.SetParam("addFrag", false);
-    if (title)
-        title->Open();
-    if (header)
-        header->Open();
-    if (footer)
-        footer->Open();
+    if (m_title)
+        m_title->Open();
+    if (m_header)
+        m_header->Open();
+    if (m_footer)
+        m_footer->Open();
 }
 
 void AddController::kekkaHuyo()
 {
     auto& params = Engine().params();
     const char* message = "失敗。再度お試しください";
-    switch (value) {
+    switch (m_value) {
     case 1:
         params.AddInt("story_stock", 2);
         message = "チケット二枚ゲットしました！";

@@ -26,14 +26,6 @@ class AddController : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine* engine = nullptr;
-    TitleView* title = nullptr;
-    Header* header = nullptr;
-    Footer* footer = nullptr;
-    SceneObject* itemselect = nullptr;
-    // The pending reward: 1 stock tickets, 2 affection; 98 failed, 99 skipped.
-    std::int32_t value = 0;
-
     static constexpr const char* placement = "rewardedVideo";
 
     ScenarioEngine& Engine();
@@ -47,6 +39,14 @@ public:
 private:
     void HandleShowResult(AdResult result);
     void kekkaHuyo();
+
+    ScenarioEngine* m_engine = nullptr;
+    TitleView* m_title = nullptr;
+    Header* m_header = nullptr;
+    Footer* m_footer = nullptr;
+    SceneObject* m_itemselect = nullptr;
+    // The pending reward: 1 stock tickets, 2 affection; 98 failed, 99 skipped.
+    std::int32_t m_value = 0;
 };
 
 } // namespace tovrin::game

@@ -23,26 +23,6 @@ class BootView : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    // The start screen, opened at the end.
-    View* startTitle = nullptr;
-    // Wait for the splash screen to finish (on from creation).
-    bool waitSplash = true;
-    Splash* splash = nullptr;
-    // Intro pictures of the data set shown one after another (none: skipped),
-    // each for introSeconds on the object `intro`; a tap moves on.
-    std::vector<std::string> introPictures;
-    double introSeconds = 1.5;
-    SceneObject* intro = nullptr;
-    // Wait for the boot loading, shown with the progress bar `progress`.
-    bool waitBootLoading = true;
-    double minLoadingSeconds = 0.4;
-    Slider* progress = nullptr;
-    // Hand over to the download-wait screen instead of the start screen.
-    bool useLoadWait = false;
-    View* title = nullptr;
-    View* loadWait = nullptr;
-
-    ScenarioEngine* engine = nullptr;
     ScenarioEngine& Engine();
 
     // A tap on the intro: shows the next picture.
@@ -55,6 +35,27 @@ private:
     Routine boot();
 
     bool m_introNext = false;
+
+    // The start screen, opened at the end.
+    View* m_startTitle = nullptr;
+    // Wait for the splash screen to finish (on from creation).
+    bool m_waitSplash = true;
+    Splash* m_splash = nullptr;
+    // Intro pictures of the data set shown one after another (none: skipped),
+    // each for introSeconds on the object `intro`; a tap moves on.
+    std::vector<std::string> m_introPictures;
+    double m_introSeconds = 1.5;
+    SceneObject* m_intro = nullptr;
+    // Wait for the boot loading, shown with the progress bar `progress`.
+    bool m_waitBootLoading = true;
+    double m_minLoadingSeconds = 0.4;
+    Slider* m_progress = nullptr;
+    // Hand over to the download-wait screen instead of the start screen.
+    bool m_useLoadWait = false;
+    View* m_title = nullptr;
+    View* m_loadWait = nullptr;
+
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -1,7 +1,7 @@
 #include "game/home/EatFood.h"
 
 #include "game/home/TitleView.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Button.h"
@@ -36,16 +36,16 @@ constexpr Taste tastes[]
 void EatFood::registerType(BehaviourRegistry& registry)
 {
     registry.define<EatFood>("EatFood")
-        .ref("title", &EatFood::title)
-        .ref("kamidowoAgeru", &EatFood::kamidowoAgeru)
-        .ref("kekkaTitleText", &EatFood::kekkaTitleText)
-        .ref("noFoodTitleText", &EatFood::noFoodTitleText)
-        .ref("titleText", &EatFood::titleText)
-        .ref("eatBottun", &EatFood::eatBottun)
-        .ref("kekkaArea", &EatFood::kekkaArea)
-        .ref("eatImage", &EatFood::eatImage)
-        .ref("foodLeftText", &EatFood::foodLeftText)
-        .ref("god", &EatFood::god)
+        .ref("title", &EatFood::m_title)
+        .ref("kamidowoAgeru", &EatFood::m_kamidowoAgeru)
+        .ref("kekkaTitleText", &EatFood::m_kekkaTitleText)
+        .ref("noFoodTitleText", &EatFood::m_noFoodTitleText)
+        .ref("titleText", &EatFood::m_titleText)
+        .ref("eatBottun", &EatFood::m_eatBottun)
+        .ref("kekkaArea", &EatFood::m_kekkaArea)
+        .ref("eatImage", &EatFood::m_eatImage)
+        .ref("foodLeftText", &EatFood::m_foodLeftText)
+        .ref("god", &EatFood::m_god)
         .handler("showKamido", &EatFood::showKamido)
         .handler("OnTapEat", &EatFood::OnTapEat)
         .handler("OnTapTitle", &EatFood::OnTapTitle);
@@ -53,9 +53,9 @@ void EatFood::registerType(BehaviourRegistry& registry)
 
 ScenarioEngine& EatFood::Engine()
 {
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
+    if (!m_engine)
+        m_engine = services().scenario;
+    return *m_engine;
 }
 
 void EatFood::showKamido()
@@ -64,7 +64,7 @@ void EatFood::showKamido()
     // while that close still fades), showing only the panel would leave it
     // hidden under an inactive parent.
     Open();
-    setShown(kamidowoAgeru, true);
+    setShown(m_kamidowoAgeru, true);
     if (Engine().params().GetInt("food") <= 0) {
         showNoFood();
         return;
@@ -94,7 +94,7 @@ void EatFood::OnTapEat()
         show(Display::AfterEating,
             std::string(taste.phrase) + "\n神度は" + std::to_string(taste.gain) + "上がったよ！\n合計神度は"
                 + std::to_string(kamido));
-        if (god)
+        if (m_god)
             StartRoutine(hop());
     }
     setEatTappable(true);
@@ -103,26 +103,26 @@ void EatFood::OnTapEat()
 void EatFood::OnTapTitle()
 {
     Close();
-    if (title)
-        title->Open();
+    if (m_title)
+        m_title->Open();
 }
 
 void EatFood::show(Display display, const std::string& message)
 {
-    setShown(kekkaTitleText, display == Display::AfterEating);
-    setShown(noFoodTitleText, display == Display::NoFood);
-    setShown(titleText, display == Display::BeforeEating);
-    setShown(eatBottun, display != Display::NoFood);
-    setShown(kekkaArea, true);
+    setShown(m_kekkaTitleText, display == Display::AfterEating);
+    setShown(m_noFoodTitleText, display == Display::NoFood);
+    setShown(m_titleText, display == Display::BeforeEating);
+    setShown(m_eatBottun, display != Display::NoFood);
+    setShown(m_kekkaArea, true);
     showFoodLeft();
-    if (auto* text = kekkaArea ? kekkaArea->Find("Text") : nullptr)
+    if (auto* text = m_kekkaArea ? m_kekkaArea->Find("Text") : nullptr)
         if (auto* t = text->component<Text>())
             t->setText(message);
 }
 
 void EatFood::showFoodLeft()
 {
-    if (auto* text = foodLeftText ? foodLeftText->component<Text>() : nullptr)
+    if (auto* text = m_foodLeftText ? m_foodLeftText->component<Text>() : nullptr)
         text->setText("のこりの桃 " + std::to_string(std::max(0, Engine().params().GetInt("food"))) + "個");
 }
 
@@ -130,7 +130,7 @@ Routine EatFood::hop()
 {
     // Two small hops, 0.5 s in all, back to where the god stands.
     if (!m_godRestKnown) {
-        m_godRest = god->localPosition();
+        m_godRest = m_god->localPosition();
         m_godRestKnown = true;
     }
     const double start = scene() ? scene()->time() : 0;
@@ -138,15 +138,15 @@ Routine EatFood::hop()
     while (scene() && scene()->time() - start < kSeconds) {
         double t = (scene()->time() - start) / kSeconds;
         float lift = static_cast<float>(std::abs(std::sin(t * 2 * 3.14159265358979)) * 36);
-        god->setLocalPosition({ m_godRest.x, m_godRest.y + lift });
+        m_god->setLocalPosition({ m_godRest.x, m_godRest.y + lift });
         co_await NextFrame {};
     }
-    god->setLocalPosition(m_godRest);
+    m_god->setLocalPosition(m_godRest);
 }
 
 void EatFood::setEatTappable(bool on)
 {
-    if (auto* button = eatBottun ? eatBottun->component<Button>() : nullptr)
+    if (auto* button = m_eatBottun ? m_eatBottun->component<Button>() : nullptr)
         button->setInteractable(on);
 }
 

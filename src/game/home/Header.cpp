@@ -1,7 +1,7 @@
 #include "game/home/Header.h"
 
 #include "game/state/DateTimeText.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Image.h"
@@ -19,20 +19,20 @@ namespace tovrin::game {
 void Header::registerType(BehaviourRegistry& registry)
 {
     registry.define<Header>("Header")
-        .ref("tiketNumText", &Header::tiketNumText)
-        .ref("tamagusiNumText", &Header::tamagusiNumText)
-        .ref("tairyokuNumText", &Header::tairyokuNumText)
-        .ref("KamidoNumText", &Header::KamidoNumText)
-        .ref("AijyoNumText", &Header::AijyoNumText)
-        .ref("addSlider", &Header::addSlider)
-        .ref("addSliderText", &Header::addSliderText);
+        .ref("tiketNumText", &Header::m_tiketNumText)
+        .ref("tamagusiNumText", &Header::m_tamagusiNumText)
+        .ref("tairyokuNumText", &Header::m_tairyokuNumText)
+        .ref("KamidoNumText", &Header::m_KamidoNumText)
+        .ref("AijyoNumText", &Header::m_AijyoNumText)
+        .ref("addSlider", &Header::m_addSlider)
+        .ref("addSliderText", &Header::m_addSliderText);
 }
 
 ScenarioEngine& Header::Engine()
 {
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
+    if (!m_engine)
+        m_engine = services().scenario;
+    return *m_engine;
 }
 
 float Header::gaugeAt(int minutes)
@@ -60,18 +60,18 @@ void Header::onFirstStart()
 {
     if (auto* userName = object().scene()->FindActive("UserName")) {
         if (auto* plate = userName->Find("Image"))
-            userNameMagatama = plate->component<Image>();
+            m_userNameMagatama = plate->component<Image>();
         if (auto* text = userName->Find("UserNameText"))
-            userNameText = text->component<Text>();
+            m_userNameText = text->component<Text>();
     }
-    if (!userNameMagatama || !userNameText) {
+    if (!m_userNameMagatama || !m_userNameText) {
         if (services().log)
             services().log->error(
                 "Header: no active UserName with Image and UserNameText; the greeting is not shown");
         return;
     }
-    userNameText->setText("ようこそ\n" + Engine().params().GetString("player_name"));
-    ready = true;
+    m_userNameText->setText("ようこそ\n" + Engine().params().GetString("player_name"));
+    m_ready = true;
 }
 
 void Header::onFrame()
@@ -87,12 +87,12 @@ void Header::refresh()
         if (text)
             text->setText(std::to_string(params.GetInt(name)));
     };
-    show(tiketNumText, "story_stock");
-    show(tamagusiNumText, "tamagushi");
-    show(KamidoNumText, "kamido");
-    show(AijyoNumText, "love_guage");
-    show(tairyokuNumText, "food");
-    if (ready)
+    show(m_tiketNumText, "story_stock");
+    show(m_tamagusiNumText, "tamagushi");
+    show(m_KamidoNumText, "kamido");
+    show(m_AijyoNumText, "love_guage");
+    show(m_tairyokuNumText, "food");
+    if (m_ready)
         setGreeting();
     LoginTicket();
 }
@@ -100,15 +100,15 @@ void Header::refresh()
 void Header::setGreeting()
 {
     auto& params = Engine().params();
-    userNameText->setText("ようこそ\n" + params.GetString("player_name"));
+    m_userNameText->setText("ようこそ\n" + params.GetString("player_name"));
     // The last story before the ending choice and the two ending stories get
     // a white plate.
     int story = params.GetInt("last_story_ld");
     bool lastStretch = story >= 8 && story <= 10;
     Color white { 255, 255, 255, 255 };
     Color black { 0, 0, 0, 255 };
-    userNameMagatama->setColor(lastStretch ? white : black);
-    userNameText->setColor(lastStretch ? black : white);
+    m_userNameMagatama->setColor(lastStretch ? white : black);
+    m_userNameText->setColor(lastStretch ? black : white);
 }
 
 std::optional<std::time_t> Header::storedTime(const char* name)
@@ -151,7 +151,7 @@ void Header::advertCooldown()
     if (!services().clock)
         return;
     auto& params = Engine().params();
-    auto* gauge = addSlider ? addSlider->component<Slider>() : nullptr;
+    auto* gauge = m_addSlider ? m_addSlider->component<Slider>() : nullptr;
     std::time_t now = services().clock->nowSeconds();
     if (auto shown = storedTime("addTime")) {
         long long elapsed = static_cast<long long>(now) - static_cast<long long>(*shown);
@@ -178,8 +178,8 @@ void Header::advertCooldown()
             }
             if (gauge)
                 gauge->setValue(gaugeAt(minutes));
-            if (addSliderText)
-                addSliderText->setText("あと" + std::to_string(29 - minutes) + ":"
+            if (m_addSliderText)
+                m_addSliderText->setText("あと" + std::to_string(29 - minutes) + ":"
                     + std::to_string(59 - seconds) + "秒で広告閲覧可能");
             return;
         }
@@ -187,8 +187,8 @@ void Header::advertCooldown()
     if (gauge)
         gauge->setValue(1.0f);
     params.SetParam("addFrag", true);
-    if (addSliderText)
-        addSliderText->setText("広告を見てアイテムゲット");
+    if (m_addSliderText)
+        m_addSliderText->setText("広告を見てアイテムゲット");
 }
 
 } // namespace tovrin::game

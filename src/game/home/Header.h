@@ -25,18 +25,6 @@ class Header : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine* engine = nullptr;
-    Text* tiketNumText = nullptr;
-    Text* tamagusiNumText = nullptr;
-    Text* tairyokuNumText = nullptr;
-    Text* KamidoNumText = nullptr;
-    Text* AijyoNumText = nullptr;
-    SceneObject* addSlider = nullptr;
-    Text* addSliderText = nullptr;
-    Image* userNameMagatama = nullptr;
-    Text* userNameText = nullptr;
-    bool ready = false;
-
     ScenarioEngine& Engine();
 
     // The advert cooldown in minutes; the gauge and countdown assume 30.
@@ -63,6 +51,18 @@ private:
     // The activation hook refreshed in this frame; an Open() that only
     // cancelled a closing fade did not activate, so it refreshes itself.
     bool m_refreshedThisFrame = false;
+
+    ScenarioEngine* m_engine = nullptr;
+    Text* m_tiketNumText = nullptr;
+    Text* m_tamagusiNumText = nullptr;
+    Text* m_tairyokuNumText = nullptr;
+    Text* m_KamidoNumText = nullptr;
+    Text* m_AijyoNumText = nullptr;
+    SceneObject* m_addSlider = nullptr;
+    Text* m_addSliderText = nullptr;
+    Image* m_userNameMagatama = nullptr;
+    Text* m_userNameText = nullptr;
+    bool m_ready = false;
 };
 
 } // namespace tovrin::game

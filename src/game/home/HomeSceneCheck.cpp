@@ -2,7 +2,7 @@
 
 #include "game/home/TitleCharaController.h"
 #include "game/home/TitleCharaTalk.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scene/Scene.h"
 
 #include <charconv>
@@ -71,7 +71,7 @@ std::vector<std::string> HomeSceneCheck::problems(const Scene& scene, const Para
             out.push_back("data: " + name + ": " + problem + "; the home screen shows no line for this god");
     }
     if (auto* controller = findController(scene.root())) {
-        const auto& entries = controller->charaObject;
+        const auto& entries = controller->charaObject();
         for (int id : talking)
             if (id > static_cast<int>(entries.size()) || !entries[id - 1])
                 out.push_back("scene: " + controller->object().path()

@@ -1,6 +1,6 @@
 #include "game/home/TitleChara.h"
 
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/SceneObject.h"
@@ -18,9 +18,9 @@ void TitleChara::registerType(BehaviourRegistry& registry)
 
 ScenarioEngine& TitleChara::Engine()
 {
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
+    if (!m_engine)
+        m_engine = services().scenario;
+    return *m_engine;
 }
 
 void TitleChara::CharaImage(const std::vector<SceneObject*>& charaObject)

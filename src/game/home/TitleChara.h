@@ -19,12 +19,14 @@ class TitleChara : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine* engine = nullptr;
     ScenarioEngine& Engine();
 
     // Hides every entry, then shows the entry of the current god. A route id
     // without an entry shows no picture and is logged.
     void CharaImage(const std::vector<SceneObject*>& charaObject);
+
+private:
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -12,8 +12,8 @@ namespace tovrin::game {
 void TitleCharaController::registerType(BehaviourRegistry& registry)
 {
     registry.define<TitleCharaController>("TitleCharaController")
-        .ref("charaObject", &TitleCharaController::charaObject)
-        .ref("talk", &TitleCharaController::talk);
+        .ref("charaObject", &TitleCharaController::m_charaObject)
+        .ref("talk", &TitleCharaController::m_talk);
 }
 
 void TitleCharaController::onActivate()
@@ -26,8 +26,8 @@ void TitleCharaController::onActivate()
                 + " needs TitleChara and TitleCharaTalk on the same object");
         return;
     }
-    picture->CharaImage(charaObject);
-    lines->CharaTalks(talk);
+    picture->CharaImage(m_charaObject);
+    lines->CharaTalks(m_talk);
 }
 
 } // namespace tovrin::game

@@ -19,12 +19,16 @@ class TitleCharaController : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    // One picture object per route id: entry i - 1 shows god i.
-    std::vector<SceneObject*> charaObject;
-    Text* talk = nullptr;
+    // One picture object per route id: entry i - 1 shows god i (for the scene check).
+    const std::vector<SceneObject*>& charaObject() const { return m_charaObject; }
 
 protected:
     void onActivate() override;
+
+private:
+    // One picture object per route id: entry i - 1 shows god i.
+    std::vector<SceneObject*> m_charaObject;
+    Text* m_talk = nullptr;
 };
 
 } // namespace tovrin::game

@@ -1,6 +1,6 @@
 #include "game/home/TitleCharaTalk.h"
 
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Text.h"
@@ -31,9 +31,9 @@ void TitleCharaTalk::registerType(BehaviourRegistry& registry)
 
 ScenarioEngine& TitleCharaTalk::Engine()
 {
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
+    if (!m_engine)
+        m_engine = services().scenario;
+    return *m_engine;
 }
 
 std::optional<std::vector<std::string>> TitleCharaTalk::lines(const std::string& json, std::string& problem)

@@ -36,7 +36,6 @@ class TitleCharaTalk : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine* engine = nullptr;
     ScenarioEngine& Engine();
 
     // Writes a random line of the current god into `talk`.
@@ -45,6 +44,9 @@ public:
     // The lines of one talk document, in order; nothing and `problem` when the
     // text is not such a document or holds no line.
     static std::optional<std::vector<std::string>> lines(const std::string& json, std::string& problem);
+
+private:
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

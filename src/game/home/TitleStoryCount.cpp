@@ -1,6 +1,6 @@
 #include "game/home/TitleStoryCount.h"
 
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Text.h"
@@ -11,20 +11,20 @@ namespace tovrin::game {
 
 void TitleStoryCount::registerType(BehaviourRegistry& registry)
 {
-    registry.define<TitleStoryCount>("TitleStoryCount").ref("storyOn", &TitleStoryCount::storyOn);
+    registry.define<TitleStoryCount>("TitleStoryCount").ref("storyOn", &TitleStoryCount::m_storyOn);
 }
 
 ScenarioEngine& TitleStoryCount::Engine()
 {
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
+    if (!m_engine)
+        m_engine = services().scenario;
+    return *m_engine;
 }
 
 void TitleStoryCount::onActivate()
 {
-    if (storyOn)
-        storyOn->setText(std::to_string(Engine().params().GetInt("story_on")));
+    if (m_storyOn)
+        m_storyOn->setText(std::to_string(Engine().params().GetInt("story_on")));
 }
 
 } // namespace tovrin::game

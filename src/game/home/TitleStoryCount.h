@@ -15,12 +15,14 @@ class TitleStoryCount : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine* engine = nullptr;
-    Text* storyOn = nullptr;
     ScenarioEngine& Engine();
 
 protected:
     void onActivate() override;
+
+private:
+    ScenarioEngine* m_engine = nullptr;
+    Text* m_storyOn = nullptr;
 };
 
 } // namespace tovrin::game

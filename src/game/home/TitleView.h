@@ -26,20 +26,6 @@ class TitleView : public StockTitleView {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine* engine = nullptr;
-    Header* header = nullptr;
-    Footer* footer = nullptr;
-    SceneObject* IsNewButton = nullptr;
-    SceneObject* playGame = nullptr;
-    View* tutorial = nullptr;
-    EatFood* eatFood = nullptr;
-    View* quiz = nullptr;
-    SceneObject* AddButton = nullptr;
-    SceneObject* GetItem = nullptr;
-    Text* ItemGetText = nullptr;
-    // The character selection screen, opened by the character button.
-    View* selectChara = nullptr;
-
     ScenarioEngine& Engine();
 
     void closePopUp();
@@ -54,6 +40,20 @@ protected:
 
 private:
     void CloseTitle();
+
+    ScenarioEngine* m_engine = nullptr;
+    Header* m_header = nullptr;
+    Footer* m_footer = nullptr;
+    SceneObject* m_IsNewButton = nullptr;
+    SceneObject* m_playGame = nullptr;
+    View* m_tutorial = nullptr;
+    EatFood* m_eatFood = nullptr;
+    View* m_quiz = nullptr;
+    SceneObject* m_AddButton = nullptr;
+    SceneObject* m_GetItem = nullptr;
+    Text* m_ItemGetText = nullptr;
+    // The character selection screen, opened by the character button.
+    View* m_selectChara = nullptr;
 };
 
 } // namespace tovrin::game

@@ -16,7 +16,7 @@ namespace tovrin::game {
 void LoadWaitView::registerType(BehaviourRegistry& registry)
 {
     registry.define<LoadWaitView>("LoadWaitView")
-        .ref("startTitle", &LoadWaitView::startTitle)
+        .ref("startTitle", &LoadWaitView::m_startTitle)
         .handler("OnTapSkip", &LoadWaitView::OnTapSkip);
 }
 
@@ -174,8 +174,8 @@ void LoadWaitView::finish()
     m_finished = true;
     showProgress(0);
     Close();
-    if (m_mode == Mode::Boot && startTitle)
-        startTitle->Open();
+    if (m_mode == Mode::Boot && m_startTitle)
+        m_startTitle->Open();
 }
 
 void LoadWaitView::OnTapSkip()
@@ -185,8 +185,8 @@ void LoadWaitView::OnTapSkip()
     m_connecting = false;
     m_finished = true;
     Close();
-    if (startTitle)
-        startTitle->Open();
+    if (m_startTitle)
+        m_startTitle->Open();
 }
 
 } // namespace tovrin::game

@@ -46,9 +46,6 @@ public:
 
     enum class Mode { Boot, FromHome };
 
-    // The start screen (StartTitle), opened at the end in boot mode and by the skip button.
-    View* startTitle = nullptr;
-
     void OpenFromHome();
     void OnTapSkip();
 
@@ -92,6 +89,9 @@ private:
     std::uint64_t m_bytesTotal = 0;
     Slider* m_progress = nullptr;
     Text* m_progressText = nullptr;
+
+    // The start screen (StartTitle), opened at the end in boot mode and by the skip button.
+    View* m_startTitle = nullptr;
 };
 
 } // namespace tovrin::game

@@ -1,7 +1,7 @@
 #include "game/server/UpdateCheck.h"
 
 #include "game/server/ServerForm.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/SceneObject.h"
@@ -19,21 +19,21 @@ namespace tovrin::game {
 void UpdateCheck::registerType(BehaviourRegistry& registry)
 {
     registry.define<UpdateCheck>("UpdateCheck")
-        .field("googlePlayUrl", &UpdateCheck::googlePlayUrl)
-        .ref("waitWhileActive", &UpdateCheck::waitWhileActive);
+        .field("googlePlayUrl", &UpdateCheck::m_googlePlayUrl)
+        .ref("waitWhileActive", &UpdateCheck::m_waitWhileActive);
 }
 
 ScenarioEngine& UpdateCheck::Engine()
 {
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
+    if (!m_engine)
+        m_engine = services().scenario;
+    return *m_engine;
 }
 
 void UpdateCheck::onCreate()
 {
-    if (googlePlayUrl.empty() && services().settings)
-        googlePlayUrl = services().settings->storeUrl;
+    if (m_googlePlayUrl.empty() && services().settings)
+        m_googlePlayUrl = services().settings->storeUrl;
 }
 
 void UpdateCheck::onFirstStart()
@@ -45,7 +45,7 @@ void UpdateCheck::onFirstStart()
 Routine UpdateCheck::checkWhenLoaded()
 {
     auto loading = [this] {
-        return std::any_of(waitWhileActive.begin(), waitWhileActive.end(),
+        return std::any_of(m_waitWhileActive.begin(), m_waitWhileActive.end(),
             [](SceneObject* o) { return o && o->activeSelf(); });
     };
     while (loading())
@@ -112,7 +112,7 @@ void UpdateCheck::ReDownload()
 void UpdateCheck::ExitGame()
 {
     if (services().urlOpener)
-        services().urlOpener->OpenURL(googlePlayUrl);
+        services().urlOpener->OpenURL(m_googlePlayUrl);
     if (services().app)
         services().app->Quit();
 }

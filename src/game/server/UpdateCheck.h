@@ -43,12 +43,7 @@ public:
     static constexpr std::string_view networkFailureText
         = "インターネットに接続できませんでした。\n接続状況の良いところで再開してください。";
 
-    // The store page, from the settings when the object is created.
-    std::string googlePlayUrl;
-    ScenarioEngine* engine = nullptr;
     ScenarioEngine& Engine();
-    // The check waits while any of these objects is active.
-    std::vector<SceneObject*> waitWhileActive;
 
     // Posts the versions; the answer is kept until Answer() acts on it.
     void CheckVersion();
@@ -79,6 +74,12 @@ private:
     std::optional<std::optional<std::string>> m_answer; // outer: the answer has come
     // Dialog actions hold a weak copy: a dialog outliving this behaviour does nothing.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
+    // The store page, from the settings when the object is created.
+    std::string m_googlePlayUrl;
+    ScenarioEngine* m_engine = nullptr;
+    // The check waits while any of these objects is active.
+    std::vector<SceneObject*> m_waitWhileActive;
 };
 
 } // namespace tovrin::game

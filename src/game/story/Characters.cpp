@@ -1,7 +1,7 @@
 #include "game/story/Characters.h"
 
 #include "game/story/PlayGame.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/services/Log.h"
@@ -11,8 +11,8 @@ namespace tovrin::game {
 void Characters::registerType(BehaviourRegistry& registry)
 {
     registry.define<Characters>("Characters")
-        .ref("playGame", &Characters::playGame)
-        .ref("CharaSentaku_twoIsOne", &Characters::CharaSentaku_twoIsOne)
+        .ref("playGame", &Characters::m_playGame)
+        .ref("CharaSentaku_twoIsOne", &Characters::m_CharaSentaku_twoIsOne)
         .handler("TwoIsOneStartButtonFromHuujinRaijin", &Characters::TwoIsOneStartButtonFromHuujinRaijin);
 }
 
@@ -30,10 +30,10 @@ void Characters::startStoryKyoutuu(
     params.SetParam("chara_id", new_chara_id);
     params.SetParam("last_story_ld", new_story_ld);
     params.SetParam("chapter_id", new_chapter_id);
-    if (CharaSentaku_twoIsOne)
-        CharaSentaku_twoIsOne->SetActive(false);
-    if (playGame)
-        playGame->startStoryRoutine();
+    if (m_CharaSentaku_twoIsOne)
+        m_CharaSentaku_twoIsOne->SetActive(false);
+    if (m_playGame)
+        m_playGame->startStoryRoutine();
     else if (auto* log = services().log)
         log->error("Characters: no story player is set in the scene");
 }

@@ -29,12 +29,12 @@ public:
     void startStoryKyoutuu(std::int32_t new_chara_id, std::int32_t new_story_ld, std::int32_t new_chapter_id);
     void TwoIsOneStartButtonFromHuujinRaijin();
 
-    // ---- Set in the scene ---------------------------------------------------
-    PlayGame* playGame = nullptr;
-    SceneObject* CharaSentaku_twoIsOne = nullptr;
-
 private:
     ScenarioEngine* m_engine = nullptr;
+
+    // ---- Set in the scene ---------------------------------------------------
+    PlayGame* m_playGame = nullptr;
+    SceneObject* m_CharaSentaku_twoIsOne = nullptr;
 };
 
 } // namespace tovrin::game

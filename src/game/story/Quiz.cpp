@@ -1,6 +1,6 @@
 #include "game/story/Quiz.h"
 
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Scene.h"
@@ -11,7 +11,7 @@ namespace tovrin::game {
 
 void Quiz::registerType(BehaviourRegistry& registry)
 {
-    registry.define<Quiz>("Quiz").ref("title", &Quiz::title).handler("OnTapBack", &Quiz::OnTapBack);
+    registry.define<Quiz>("Quiz").ref("title", &Quiz::m_title).handler("OnTapBack", &Quiz::OnTapBack);
 }
 
 ScenarioEngine& Quiz::Engine()
@@ -39,12 +39,12 @@ void Quiz::start()
     stop();
     m_started = true;
     m_startFrame = object().scene() ? object().scene()->frameIndex() : 0;
-    character = Engine().params().GetInt("chara_id");
+    m_character = Engine().params().GetInt("chara_id");
     if (auto* back = object().Find("BackButton"))
         back->SetActive(false);
     if (auto* message = object().Find("Message"))
         message->SetActive(false);
-    if (character == quizRoute)
+    if (m_character == quizRoute)
         StartRoutine(CoTalk(quizLabel));
     else
         showWayBack(noQuizText);
@@ -79,15 +79,15 @@ void Quiz::stop()
 void Quiz::OnTapBack()
 {
     Close();
-    if (!title) {
+    if (!m_title) {
         if (auto* log = services().log)
             log->error("Quiz: no home screen is set in the scene");
         return;
     }
-    if (auto* view = title->component<View>())
+    if (auto* view = m_title->component<View>())
         view->Open();
     else
-        title->SetActive(true);
+        m_title->SetActive(true);
 }
 
 } // namespace tovrin::game

@@ -41,11 +41,6 @@ public:
     static constexpr const char* noQuizText = "クイズは番外編\n「ふたりでひとつ」を\n読むと遊べるよ。";
     static constexpr const char* quizEndedText = "クイズおしまい！\nまた遊んでね。";
 
-    // ---- Set in the scene ---------------------------------------------------
-    SceneObject* title = nullptr; // the home screen (opened through its View)
-
-    std::int32_t character = 0; // the route read at the last activation
-
 private:
     // The back button and the message, shown when no quiz is playing.
     void showWayBack(const char* message);
@@ -55,6 +50,11 @@ private:
     ScenarioEngine* m_engine = nullptr;
     bool m_started = false;
     std::uint64_t m_startFrame = 0;
+
+    // ---- Set in the scene ---------------------------------------------------
+    SceneObject* m_title = nullptr; // the home screen (opened through its View)
+
+    std::int32_t m_character = 0; // the route read at the last activation
 };
 
 } // namespace tovrin::game

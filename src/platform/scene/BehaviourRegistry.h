@@ -5,11 +5,15 @@
 // what is unknown or of the wrong kind.
 //
 //     registry.define<StoryEnd>("StoryEnd")
-//         .ref("title", &StoryEnd::title)          // TitleView* : a behaviour on another object
-//         .ref("playGame", &StoryEnd::playGame)    // PlayGame*
-//         .ref("kekkaArea", &StoryEnd::kekkaArea)  // SceneObject*
-//         .field("delay", &StoryEnd::delay)        // int, bool, float, string or lists of them
+//         .ref("title", &StoryEnd::m_title)          // TitleView* : a behaviour on another object
+//         .ref("playGame", &StoryEnd::m_playGame)    // PlayGame*
+//         .ref("kekkaArea", &StoryEnd::m_kekkaArea)  // SceneObject*
+//         .field("delay", &StoryEnd::m_delay)        // int, bool, float, string or lists of them
 //         .handler("OnTapNext", &StoryEnd::OnTapNext);
+//
+// The members are the screen's private m_ members: registerType is the
+// screen's own static member, so it may take their addresses, and nothing
+// outside the screen reads or writes its bindings.
 //
 // A reference member may be a SceneObject*, a pointer to any component or
 // behaviour type, or a std::vector of either (a JSON array of paths).
