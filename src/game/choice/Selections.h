@@ -116,7 +116,7 @@ private:
     // The story player's object, switched on to go on with the story.
     SceneObject* m_playGame = nullptr;
 
-    // ---- State (read by tests) --------------------------------------------
+    // ---- State ---------------------------------------------------------------
     std::int32_t m_selectedNum = 0;
     std::int32_t m_selectLength = 0;
     bool m_selectHenFlag = false;
