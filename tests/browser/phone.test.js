@@ -9,13 +9,11 @@ const assert = require('node:assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { launch, phonePage } = require('./browser');
-const { startServer } = require('./server');
+const { withPhone } = require('./browser');
+const { useServer } = require('./server');
 const { Game, sleep } = require('./game');
 
-let server;
-test.before(async () => { server = await startServer(); });
-test.after(() => server && server.stop());
+const server = useServer();
 
 async function readChapter(game) {
   // Taps through the pages; a choice is answered with its first option.
@@ -37,80 +35,66 @@ async function readChapter(game) {
 }
 
 test('a new game on a phone, kept across a reload', async () => {
-  const { browser, userDataDir } = await launch();
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'tovrin-downloads-'));
   try {
-    const page = await phonePage(browser);
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(e.message));
-    const game = new Game(page);
-    await game.open(server.url);
+    await withPhone(async ({ page }) => {
+      const game = new Game(page);
+      await game.open(server.url);
 
-    // Sharp at the device pixel ratio, portrait, letterboxed.
-    const size = await page.evaluate(() => {
-      const c = document.getElementById('game');
-      const r = c.getBoundingClientRect();
-      return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, top: r.top };
+      // Sharp at the device pixel ratio, portrait, letterboxed.
+      const size = await page.evaluate(() => {
+        const c = document.getElementById('game');
+        const r = c.getBoundingClientRect();
+        return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, top: r.top };
+      });
+      assert.strictEqual(size.w, Math.round(size.cssW * 3));
+      assert.ok(Math.abs(size.cssW / size.cssH - 1080 / 1920) < 0.01, JSON.stringify(size));
+      assert.ok(size.top > 0, 'bars above and below the canvas');
+
+      await game.active('/Canvas/StartTitle');
+      await game.tap('StartTitle/StartButton');
+      await game.active('/Canvas/CreateAccount');
+
+      // The name: the field takes the focus, the phone's input method composes
+      // and commits Japanese into the hidden input element.
+      await game.enterName(async (cdp) => {
+        await cdp.send('Input.imeSetComposition', { text: 'さくら', selectionStart: 3, selectionEnd: 3 });
+        await sleep(100);
+        await cdp.send('Input.insertText', { text: 'さくら' });
+        await page.keyboard.type('姫');
+      });
+      await game.text('CheckDialogBox/UserNameText', 'さくら姫');
+      await game.tap('CheckDialogBox/KetteiButton');
+
+      // The tutorial, tapped through to its end.
+      await game.finishTutorial();
+      await game.active('/Canvas/TitleView');
+      await game.text('StartGame/IconImage/Text', '5');
+
+      // Two chapters by taps; the second asks a choice.
+      await game.tap('TitleView/StartGame');
+      await game.tap('PlayGame/Title/Button');
+      await game.active('/Canvas/ScenarioView');
+      assert.strictEqual(await readChapter(game), 0);
+      await game.text('StoryEnd/ToNextButton/Text', '続きを読む');
+      await game.tap('StoryEnd/ToNextButton');
+      await game.tap('PlayGame/Title/Button');
+      assert.ok(await readChapter(game) >= 1, 'the second chapter asks a choice');
+      await game.active('/Canvas/StoryEnd');
+      await page.screenshot({ path: path.join(downloads, 'story-end.png') });
+
+      // A reload keeps everything committed.
+      await page.evaluate(() => window.tovrinSyncSave());
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction(() => window.tovrinStats && window.tovrinStats.ready, { timeout: 20000 });
+      await game.tap('StartTitle/StartButton');
+      await game.active('/Canvas/TitleView');
+      await game.waitFor('Header/UserName/UserNameText', (p) => p.found && p.text.includes('さくら姫'), 'to name the player');
+      await game.text('StartGame/IconImage/Text', '3');
+
+      assert.deepStrictEqual(page.errors, []);
     });
-    assert.strictEqual(size.w, Math.round(size.cssW * 3));
-    assert.ok(Math.abs(size.cssW / size.cssH - 1080 / 1920) < 0.01, JSON.stringify(size));
-    assert.ok(size.top > 0, 'bars above and below the canvas');
-
-    await game.active('/Canvas/StartTitle');
-    await game.tap('StartTitle/StartButton');
-    await game.active('/Canvas/CreateAccount');
-
-    // The name: the field takes the focus, the phone's input method composes
-    // and commits Japanese into the hidden input element.
-    await game.tap('InputNameArea/NameInputField');
-    await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'field');
-    const cdp = await page.createCDPSession();
-    await cdp.send('Input.imeSetComposition', { text: 'さくら', selectionStart: 3, selectionEnd: 3 });
-    await sleep(100);
-    await cdp.send('Input.insertText', { text: 'さくら' });
-    await page.keyboard.type('姫');
-    await sleep(100);
-    await game.tap('InputNameArea/OkButton');
-    await game.text('CheckDialogBox/UserNameText', 'さくら姫');
-    await game.tap('CheckDialogBox/KetteiButton');
-
-    // The tutorial, tapped through to its end.
-    await game.active('/Canvas/Tutorial');
-    for (let i = 0; i < 80; i++) {
-      const button = await game.probe('Tutorial/GameButton');
-      if (!button.found || !button.active) break;
-      if (button.client) await page.touchscreen.tap(button.client[0], button.client[1]);
-      await sleep(120);
-    }
-    await game.inactive('/Canvas/Tutorial');
-    await game.active('/Canvas/TitleView');
-    await game.text('StartGame/IconImage/Text', '5');
-
-    // Two chapters by taps; the second asks a choice.
-    await game.tap('TitleView/StartGame');
-    await game.tap('PlayGame/Title/Button');
-    await game.active('/Canvas/ScenarioView');
-    assert.strictEqual(await readChapter(game), 0);
-    await game.text('StoryEnd/ToNextButton/Text', '続きを読む');
-    await game.tap('StoryEnd/ToNextButton');
-    await game.tap('PlayGame/Title/Button');
-    assert.ok(await readChapter(game) >= 1, 'the second chapter asks a choice');
-    await game.active('/Canvas/StoryEnd');
-    await page.screenshot({ path: path.join(downloads, 'story-end.png') });
-
-    // A reload keeps everything committed.
-    await page.evaluate(() => window.tovrinSyncSave());
-    await page.reload({ waitUntil: 'load' });
-    await page.waitForFunction(() => window.tovrinStats && window.tovrinStats.ready, { timeout: 20000 });
-    await game.tap('StartTitle/StartButton');
-    await game.active('/Canvas/TitleView');
-    await game.waitFor('Header/UserName/UserNameText', (p) => p.found && p.text.includes('さくら姫'), 'to name the player');
-    await game.text('StartGame/IconImage/Text', '3');
-
-    assert.deepStrictEqual(errors, []);
   } finally {
-    await browser.close();
-    fs.rmSync(userDataDir, { recursive: true, force: true });
     fs.rmSync(downloads, { recursive: true, force: true });
   }
 });

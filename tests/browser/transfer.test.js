@@ -10,8 +10,8 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { launch, phonePage } = require('./browser');
-const { startServer } = require('./server');
+const { withPhone } = require('./browser');
+const { useServer } = require('./server');
 const { Game, sleep } = require('./game');
 const { newPlayer } = require('./player');
 
@@ -19,15 +19,10 @@ const root = path.resolve(__dirname, '..', '..');
 const tovrin = process.env.TOVRIN_BIN || path.join(root, 'build', 'tovrin');
 const data = process.env.TOVRIN_DATA_DIR || path.join(root, 'data');
 
-let server, work;
-test.before(async () => {
-  server = await startServer();
-  work = fs.mkdtempSync(path.join(os.tmpdir(), 'tovrin-transfer-'));
-});
-test.after(() => {
-  if (server) server.stop();
-  if (work) fs.rmSync(work, { recursive: true, force: true });
-});
+const server = useServer();
+let work;
+test.before(() => { work = fs.mkdtempSync(path.join(os.tmpdir(), 'tovrin-transfer-')); });
+test.after(() => { if (work) fs.rmSync(work, { recursive: true, force: true }); });
 
 // A play script on the desktop program over the save `save`, with the
 // transfer folder `folder`; fails with the script's own report.
@@ -66,13 +61,9 @@ test('a save goes from the desktop to a browser and back, and a file that is not
   const desktopSave = path.join(fromDesktop, 'tovrin-save.sqlite');
   assert.ok(fs.existsSync(desktopSave), 'the desktop wrote its export');
 
-  const { browser, userDataDir } = await launch();
   const downloads = path.join(work, 'downloads');
   fs.mkdirSync(downloads);
-  try {
-    const page = await phonePage(browser);
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(e.message));
+  await withPhone(async ({ page }) => {
     const game = new Game(page);
     await game.open(server.url);
     await newPlayer(game, 'つばき');
@@ -119,11 +110,8 @@ test('a save goes from the desktop to a browser and back, and a file that is not
     await page.waitForFunction(() => window.tovrinStats && window.tovrinStats.ready, { timeout: 20000 });
     await game.tap('StartTitle/StartButton');
     assert.strictEqual(await playerName(game), 'さくら姫');
-    assert.deepStrictEqual(errors, []);
-  } finally {
-    await browser.close();
-    fs.rmSync(userDataDir, { recursive: true, force: true });
-  }
+    assert.deepStrictEqual(page.errors, []);
+  });
 
   // The browser's save (つばき) imported on the desktop over its save of さくら姫.
   desktop('import', [...toConfig, 'tap Config/Panel/SaveTransfer/ImportButton',

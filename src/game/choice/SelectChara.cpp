@@ -1,6 +1,7 @@
 #include "game/choice/SelectChara.h"
 
 #include "game/ScreenParts.h"
+#include "game/state/StoryKey.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -17,11 +18,6 @@ namespace {
 
 constexpr const char* kScreen = "SelectChara";
 
-std::string charaField(std::int32_t id, const char* field)
-{
-    return "CharaSentaku[" + std::to_string(id) + "]." + field;
-}
-
 void addClick(SceneObject* object, std::function<void()> listener)
 {
     if (auto* b = ScreenParts::button(object))
@@ -33,6 +29,8 @@ void addClick(SceneObject* object, std::function<void()> listener)
 void SelectChara::registerType(BehaviourRegistry& registry)
 {
     registry.define<SelectChara>("SelectChara")
+        .needs(&SelectChara::m_engine, &SelectChara::m_log)
+
         .ref("charaObject", &SelectChara::m_charaObject)
         .ref("playGame", &SelectChara::m_playGame)
         .ref("home", &SelectChara::m_home)
@@ -41,16 +39,9 @@ void SelectChara::registerType(BehaviourRegistry& registry)
         .handler("OnTapBack", &SelectChara::OnTapBack);
 }
 
-ScenarioEngine& SelectChara::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
-}
-
 void SelectChara::onActivate()
 {
-    Log* log = services().log;
+    Log* log = m_log;
     leftButton = ScreenParts::child(&object(), "LeftCharaButton", log, kScreen);
     rightButton = ScreenParts::child(&object(), "RightCharaButton", log, kScreen);
     m_selectChara = 0;
@@ -83,8 +74,7 @@ void SelectChara::wire(SceneObject& god)
 void SelectChara::show(std::int32_t i)
 {
     if (m_charaObject.empty()) {
-        if (auto* log = services().log)
-            log->error(std::string(kScreen) + ": no god objects (reference charaObject)");
+        m_log->error(std::string(kScreen) + ": no god objects (reference charaObject)");
         return;
     }
     i = std::clamp(i, 0, m_selectCharaLength);
@@ -95,7 +85,7 @@ void SelectChara::show(std::int32_t i)
     ScreenParts::setActive(god, true);
 
     // Missing children are logged the first time the god is shown.
-    Log* log = m_wired.count(god) ? nullptr : services().log;
+    Log* log = m_wired.count(god) ? nullptr : m_log;
     charaSelectButton = ScreenParts::child(god, "StartButton", log, kScreen);
     charaSetumeiButton = ScreenParts::child(god, "SetumeiButton", log, kScreen);
     setumei = ScreenParts::child(god, "Setumei", log, kScreen);
@@ -105,10 +95,10 @@ void SelectChara::show(std::int32_t i)
     setumeiText = ScreenParts::child(setumei, "Text", log, kScreen);
     wire(*god);
 
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     const std::int32_t id = i + 1;
-    const bool unlocked = params.GetBool(charaField(id, "Kaihou"));
-    const bool chosen = params.GetBool(charaField(id, "SentakuSumi"));
+    const bool unlocked = params.GetBool(StoryKey::charaField(id, "Kaihou"));
+    const bool chosen = params.GetBool(StoryKey::charaField(id, "SentakuSumi"));
 
     ScreenParts::setActive(charaSelectButton, true);
     ScreenParts::setActive(charaSetumeiButton, true);
@@ -155,7 +145,7 @@ void SelectChara::PushRight()
 void SelectChara::showAboutChara()
 {
     ScreenParts::setText(
-        setumeiText, Engine().params().GetString(charaField(m_selectChara + 1, "AboutChara")));
+        setumeiText, m_engine->params().GetString(StoryKey::charaField(m_selectChara + 1, "AboutChara")));
     ScreenParts::setActive(setumei, true);
     ScreenParts::setActive(setumeiTojiruButton, true);
     ScreenParts::setActive(selectYesButton, false);
@@ -186,13 +176,13 @@ void SelectChara::OnTapBack()
 
 void SelectChara::startGame()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     params.SetParam("chara_id", m_selectChara + 1);
     params.SetParam("last_story_ld", 1);
     params.SetParam("chapter_id", 0);
     params.SetParam("selectFlag", false);
-    if (!m_playGame && services().log)
-        services().log->error(std::string(kScreen) + ": no story player object (reference playGame)");
+    if (!m_playGame)
+        m_log->error(std::string(kScreen) + ": no story player object (reference playGame)");
     ScreenParts::setActive(m_playGame, true);
     ScreenParts::setActive(&object(), false);
 }

@@ -16,6 +16,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 } // namespace tovrin
@@ -25,8 +26,6 @@ namespace tovrin::game {
 class SelectChara : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine& Engine();
 
     // ---- Operations ---------------------------------------------------------
     // Hides every god and both arrows, then shows the current god.
@@ -54,7 +53,6 @@ private:
     // Adds the handlers of god object `god`'s buttons, once per object.
     void wire(SceneObject& god);
 
-    ScenarioEngine* engine = nullptr;
     SceneObject* charaSelectButton = nullptr;
     SceneObject* charaSetumeiButton = nullptr;
     SceneObject* leftButton = nullptr;
@@ -77,6 +75,10 @@ private:
 
     std::int32_t m_selectChara = 0;
     std::int32_t m_selectCharaLength = 0;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -1,6 +1,7 @@
 #include "game/choice/Selections.h"
 
 #include "game/ScreenParts.h"
+#include "game/state/StoryKey.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -18,36 +19,21 @@ namespace {
 
 constexpr const char* kScreen = "Selections";
 
-std::string partField(std::int32_t n, const char* field)
-{
-    return "PartSentaku[" + std::to_string(n) + "]." + field;
-}
-
-std::string charaField(std::int32_t id, const char* field)
-{
-    return "CharaSentaku[" + std::to_string(id) + "]." + field;
-}
-
 } // namespace
 
 void Selections::registerType(BehaviourRegistry& registry)
 {
     registry.define<Selections>("Selections")
+        .needs(&Selections::m_engine, &Selections::m_log)
+
         .ref("playGame", &Selections::m_playGame)
         .handler("pushSelsctButton", &Selections::pushSelsctButton)
         .handler("closePopUp", &Selections::closePopUp);
 }
 
-ScenarioEngine& Selections::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
-}
-
 void Selections::onFirstStart()
 {
-    Log* log = services().log;
+    Log* log = m_log;
     auto find = [&](SceneObject* parent, const char* name) {
         return ScreenParts::child(parent, name, log, kScreen);
     };
@@ -147,7 +133,7 @@ void Selections::onOpen()
 
 void Selections::prepareDisplay()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     m_fromFooter = false;
     m_selectLength = m_pageCount - 1;
     AllActiveFalse();
@@ -166,9 +152,8 @@ std::int32_t Selections::nearestPage(std::int32_t page, const char* what)
     if (m_pageCount == 0 || (page >= 0 && page <= m_selectLength))
         return page;
     std::int32_t nearest = std::clamp(page, 0, m_selectLength);
-    if (auto* log = services().log)
-        log->error(std::string(kScreen) + ": " + what + " " + std::to_string(page) + " is not a page (0 to "
-            + std::to_string(m_selectLength) + "); page " + std::to_string(nearest) + " is shown");
+    m_log->error(std::string(kScreen) + ": " + what + " " + std::to_string(page) + " is not a page (0 to "
+        + std::to_string(m_selectLength) + "); page " + std::to_string(nearest) + " is shown");
     return nearest;
 }
 
@@ -243,11 +228,11 @@ void Selections::show(std::int32_t selected)
 
 void Selections::showSelsctButton()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     const std::int32_t n = m_selectedNum;
     if (m_selectHenFlag || m_fromFooter) {
-        const bool unlocked = params.GetBool(partField(n, "Kaihou"));
-        const bool chosen = params.GetBool(partField(n, "SentakuSumi"));
+        const bool unlocked = params.GetBool(StoryKey::partField(n, "Kaihou"));
+        const bool chosen = params.GetBool(StoryKey::partField(n, "SentakuSumi"));
         ScreenParts::setActive(SelectButton, true);
         ScreenParts::rewire(SelectButton, [this] { pushSelsctButton(); });
         if (unlocked) {
@@ -264,9 +249,10 @@ void Selections::showSelsctButton()
                 std::tuple { RightSelectButton, RightSelectButtonText, "CharaIdRight" } }) {
             ScreenParts::setActive(button, true);
             ScreenParts::setInteractable(button, true);
-            const std::int32_t id = params.GetInt(partField(n, idField));
-            ScreenParts::rewire(button,
-                [this, id] { ShowPopUpForAbout(Engine().params().GetString(charaField(id, "AboutChara"))); });
+            const std::int32_t id = params.GetInt(StoryKey::partField(n, idField));
+            ScreenParts::rewire(button, [this, id] {
+                ShowPopUpForAbout(m_engine->params().GetString(StoryKey::charaField(id, "AboutChara")));
+            });
             ScreenParts::setText(label, "この神について");
         }
         return;
@@ -279,13 +265,13 @@ void Selections::showSelsctButton()
 
 void Selections::setUpGodButton(SceneObject* button, SceneObject* label, const char* idField)
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     ScreenParts::setActive(button, true);
-    const std::int32_t id = params.GetInt(partField(m_selectedNum, idField));
-    if (params.GetBool(charaField(id, "Kaihou"))) {
+    const std::int32_t id = params.GetInt(StoryKey::partField(m_selectedNum, idField));
+    if (params.GetBool(StoryKey::charaField(id, "Kaihou"))) {
         ScreenParts::setInteractable(button, true);
         ScreenParts::rewire(button, [this, id] {
-            ShowPopUp(Engine().params().GetString(charaField(id, "AboutChara")),
+            ShowPopUp(m_engine->params().GetString(StoryKey::charaField(id, "AboutChara")),
                 [this, id] { PushCharaOKButton(id); });
         });
         ScreenParts::setText(label, "この神を選択");
@@ -348,18 +334,18 @@ void Selections::pushSelsctButton()
 {
     // The part is fixed when the pop-up opens: OK chooses the part it names.
     const std::int32_t n = m_selectedNum;
-    ShowPopUp(Engine().params().GetString(partField(n, "AboutHen")), [this, n] { choosePart(n); });
+    ShowPopUp(m_engine->params().GetString(StoryKey::partField(n, "AboutHen")), [this, n] { choosePart(n); });
 }
 
 void Selections::choosePart(std::int32_t n)
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     params.SetParam("chara_id", 0);
-    params.SetParam("last_story_ld", params.GetInt(partField(n, "StoryId")));
+    params.SetParam("last_story_ld", params.GetInt(StoryKey::partField(n, "StoryId")));
     params.SetParam("chapter_id", 0);
     params.SetParam("selectHenFlag", false);
     HenSelectOff();
-    params.SetParam(partField(n, "SentakuSumi"), true);
+    params.SetParam(StoryKey::partField(n, "SentakuSumi"), true);
     params.SetParam("selectHen", n);
     params.SetParam("last_love_guage", 0);
     params.SetParam("love_guage", 0);
@@ -368,30 +354,30 @@ void Selections::choosePart(std::int32_t n)
 
 void Selections::HenSelectOff()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     const std::int32_t count = params.GetInt("HenCount");
     for (std::int32_t i = 0; i < count; ++i)
-        params.SetParam(partField(i, "SentakuSumi"), false);
+        params.SetParam(StoryKey::partField(i, "SentakuSumi"), false);
 }
 
 void Selections::PushCharaOKButton(std::int32_t chara_id)
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     params.SetParam("chara_id", chara_id);
     params.SetParam("last_story_ld", 0);
     params.SetParam("chapter_id", 0);
     params.SetParam("selectCharaFlag", false);
     CharaSelectOff();
-    params.SetParam(charaField(chara_id, "SentakuSumi"), true);
+    params.SetParam(StoryKey::charaField(chara_id, "SentakuSumi"), true);
     m_isStartStory = true;
 }
 
 void Selections::CharaSelectOff()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     const std::int32_t count = params.GetInt("CharaCount");
     for (std::int32_t i = 1; i <= count; ++i)
-        params.SetParam(charaField(i, "SentakuSumi"), false);
+        params.SetParam(StoryKey::charaField(i, "SentakuSumi"), false);
 }
 
 Routine Selections::StartStory()
@@ -402,8 +388,8 @@ Routine Selections::StartStory()
     // part choice that leaves "selectCharaFlag" set): its Open() then cancels
     // the close instead of being undone by it.
     Close();
-    if (!m_playGame && services().log)
-        services().log->error(std::string(kScreen) + ": no story player object (reference playGame)");
+    if (!m_playGame)
+        m_log->error(std::string(kScreen) + ": no story player object (reference playGame)");
     ScreenParts::setActive(m_playGame, true);
 }
 

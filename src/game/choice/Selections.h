@@ -25,6 +25,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 } // namespace tovrin
@@ -34,9 +35,6 @@ namespace tovrin::game {
 class Selections : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    // The scene's scenario engine, found on first use and kept.
-    ScenarioEngine& Engine();
 
     // ---- Operations ---------------------------------------------------------
     // Hides the whole page and the pop-up.
@@ -79,7 +77,6 @@ private:
     std::int32_t nearestPage(std::int32_t page, const char* what);
     void setUpGodButton(SceneObject* button, SceneObject* label, const char* idField);
 
-    ScenarioEngine* engine = nullptr;
     SceneObject* SetumeiText = nullptr;
     SceneObject* HenSelections = nullptr;
     SceneObject* TitleTexts = nullptr;
@@ -119,7 +116,7 @@ private:
     // The story player's object, switched on to go on with the story.
     SceneObject* m_playGame = nullptr;
 
-    // ---- State (read by tests) --------------------------------------------
+    // ---- State ---------------------------------------------------------------
     std::int32_t m_selectedNum = 0;
     std::int32_t m_selectLength = 0;
     bool m_selectHenFlag = false;
@@ -127,6 +124,10 @@ private:
     bool m_fromFooter = false;
     bool m_ready = false;
     bool m_isStartStory = false;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

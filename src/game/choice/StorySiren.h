@@ -13,6 +13,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 } // namespace tovrin
@@ -27,8 +28,6 @@ public:
     static constexpr std::int32_t kNormalEnding = 9;
     static constexpr std::int32_t kHappyEnding = 10;
     static constexpr std::int32_t kHappyThreshold = 24;
-
-    ScenarioEngine& Engine();
 
     // ---- Operations ---------------------------------------------------------
     // Reads the parameters and sets up the title, the message and the buttons.
@@ -48,7 +47,6 @@ private:
     // Finds the objects, closes the pop-up, sets isReady and runs Onset().
     void setUp();
 
-    ScenarioEngine* engine = nullptr;
     SceneObject* titleText = nullptr;
     SceneObject* Detail = nullptr;
     SceneObject* SetumeiText = nullptr;
@@ -69,6 +67,10 @@ private:
 
     std::int32_t m_charaId = 0;
     bool m_isReady = false;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -19,6 +19,9 @@ namespace tovrin::game {
 void AddController::registerType(BehaviourRegistry& registry)
 {
     registry.define<AddController>("AddController")
+        .needs(
+            &AddController::m_engine, &AddController::m_log, &AddController::m_clock, &AddController::m_ads)
+
         .ref("title", &AddController::m_title)
         .ref("header", &AddController::m_header)
         .ref("footer", &AddController::m_footer)
@@ -28,13 +31,6 @@ void AddController::registerType(BehaviourRegistry& registry)
         .handler("pushTiket", &AddController::pushTiket)
         .handler("pushLove", &AddController::pushLove)
         .handler("ShowRewardedAd", &AddController::ShowRewardedAd);
-}
-
-ScenarioEngine& AddController::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
 }
 
 void AddController::openItemSelect()
@@ -65,12 +61,11 @@ void AddController::pushLove()
 
 void AddController::ShowRewardedAd()
 {
-    auto* ads = services().ads;
-    if (!ads || !ads->IsReady(placement))
+    if (!m_ads->IsReady(placement))
         return;
     // The result comes in a later frame (never inside Show), so the screens
     // are closed here first and reopened by the result.
-    ads->Show(placement, [this](AdResult result) { HandleShowResult(result); });
+    m_ads->Show(placement, [this](AdResult result) { HandleShowResult(result); });
     if (m_title)
         m_title->Close();
     if (m_header)
@@ -94,13 +89,11 @@ void AddController::HandleShowResult(AdResult result)
         kekkaHuyo();
         break;
     default:
-        if (services().log)
-            services().log->warning(
-                "AddController: unknown advert result " + std::to_string(static_cast<int>(result)));
+        m_log->warning("AddController: unknown advert result " + std::to_string(static_cast<int>(result)));
         break;
     }
-    auto& params = Engine().params();
-    std::time_t now = services().clock ? services().clock->nowSeconds() : std::time(nullptr);
+    auto& params = m_engine->params();
+    std::time_t now = m_clock->nowSeconds();
     params.SetParam("addTime", DateTimeText::format(now));
     params.SetParam("addFrag", false);
     if (m_title)
@@ -113,7 +106,7 @@ void AddController::HandleShowResult(AdResult result)
 
 void AddController::kekkaHuyo()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     const char* message = "失敗。再度お試しください";
     switch (m_value) {
     case 1:

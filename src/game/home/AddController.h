@@ -10,6 +10,9 @@
 #include <cstdint>
 
 namespace tovrin {
+class Clock;
+class Log;
+class RewardedAdService;
 class ScenarioEngine;
 class SceneObject;
 class BehaviourRegistry;
@@ -28,8 +31,6 @@ public:
 
     static constexpr const char* placement = "rewardedVideo";
 
-    ScenarioEngine& Engine();
-
     void openItemSelect();
     void closeItemSelect();
     void pushTiket();
@@ -40,13 +41,18 @@ private:
     void HandleShowResult(AdResult result);
     void kekkaHuyo();
 
-    ScenarioEngine* m_engine = nullptr;
     TitleView* m_title = nullptr;
     Header* m_header = nullptr;
     Footer* m_footer = nullptr;
     SceneObject* m_itemselect = nullptr;
     // The pending reward: 1 stock tickets, 2 affection; 98 failed, 99 skipped.
     std::int32_t m_value = 0;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    Clock* m_clock = nullptr;
+    ScenarioEngine* m_engine = nullptr;
+    RewardedAdService* m_ads = nullptr;
 };
 
 } // namespace tovrin::game

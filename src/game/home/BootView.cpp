@@ -16,6 +16,8 @@ namespace tovrin::game {
 void BootView::registerType(BehaviourRegistry& registry)
 {
     registry.define<BootView>("BootView")
+        .needs(&BootView::m_engine, &BootView::m_log)
+
         .ref("startTitle", &BootView::m_startTitle)
         .field("waitSplash", &BootView::m_waitSplash)
         .ref("splash", &BootView::m_splash)
@@ -29,13 +31,6 @@ void BootView::registerType(BehaviourRegistry& registry)
         .ref("title", &BootView::m_title)
         .ref("loadWait", &BootView::m_loadWait)
         .handler("OnTapIntro", &BootView::OnTapIntro);
-}
-
-ScenarioEngine& BootView::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
 }
 
 void BootView::onFirstStart()
@@ -98,8 +93,7 @@ Routine BootView::boot()
         m_startTitle->Open();
     } else if (m_title) {
         // Without a start screen in the scene the home screen stands in.
-        if (services().log)
-            services().log->warning("BootView: no start screen is set; the home screen opens instead");
+        m_log->warning("BootView: no start screen is set; the home screen opens instead");
         m_title->Open();
     }
 }

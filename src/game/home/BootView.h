@@ -10,11 +10,12 @@
 #include <vector>
 
 namespace tovrin {
+class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 class Slider;
 class Splash;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -22,8 +23,6 @@ namespace tovrin::game {
 class BootView : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine& Engine();
 
     // A tap on the intro: shows the next picture.
     void OnTapIntro();
@@ -55,6 +54,8 @@ private:
     View* m_title = nullptr;
     View* m_loadWait = nullptr;
 
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
     ScenarioEngine* m_engine = nullptr;
 };
 

@@ -1,13 +1,12 @@
 #include "game/home/EatFood.h"
 
+#include "game/ScreenParts.h"
 #include "game/home/TitleView.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
-#include "platform/scene/Button.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scene/Text.h"
 #include "platform/services/Random.h"
 
 #include <algorithm>
@@ -17,12 +16,6 @@
 namespace tovrin::game {
 
 namespace {
-
-void setShown(SceneObject* object, bool shown)
-{
-    if (object && object->activeSelf() != shown)
-        object->SetActive(shown);
-}
 
 struct Taste {
     const char* phrase;
@@ -36,6 +29,8 @@ constexpr Taste tastes[]
 void EatFood::registerType(BehaviourRegistry& registry)
 {
     registry.define<EatFood>("EatFood")
+        .needs(&EatFood::m_engine, &EatFood::m_random)
+
         .ref("title", &EatFood::m_title)
         .ref("kamidowoAgeru", &EatFood::m_kamidowoAgeru)
         .ref("kekkaTitleText", &EatFood::m_kekkaTitleText)
@@ -51,21 +46,14 @@ void EatFood::registerType(BehaviourRegistry& registry)
         .handler("OnTapTitle", &EatFood::OnTapTitle);
 }
 
-ScenarioEngine& EatFood::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
-}
-
 void EatFood::showKamido()
 {
     // The screen's own object goes first: after the back button closed it (or
     // while that close still fades), showing only the panel would leave it
     // hidden under an inactive parent.
     Open();
-    setShown(m_kamidowoAgeru, true);
-    if (Engine().params().GetInt("food") <= 0) {
+    ScreenParts::setActive(m_kamidowoAgeru, true);
+    if (m_engine->params().GetInt("food") <= 0) {
         showNoFood();
         return;
     }
@@ -80,13 +68,13 @@ void EatFood::showNoFood()
 void EatFood::OnTapEat()
 {
     setEatTappable(false);
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     int food = params.GetInt("food");
     if (food <= 0) {
         showNoFood();
     } else {
         params.SetParam("food", food - 1);
-        int r = services().random ? services().random->range(1, 4) : 1;
+        int r = m_random->range(1, 4);
         if (r < 1 || r > 3)
             r = 1;
         const Taste& taste = tastes[r - 1];
@@ -109,21 +97,19 @@ void EatFood::OnTapTitle()
 
 void EatFood::show(Display display, const std::string& message)
 {
-    setShown(m_kekkaTitleText, display == Display::AfterEating);
-    setShown(m_noFoodTitleText, display == Display::NoFood);
-    setShown(m_titleText, display == Display::BeforeEating);
-    setShown(m_eatBottun, display != Display::NoFood);
-    setShown(m_kekkaArea, true);
+    ScreenParts::setActive(m_kekkaTitleText, display == Display::AfterEating);
+    ScreenParts::setActive(m_noFoodTitleText, display == Display::NoFood);
+    ScreenParts::setActive(m_titleText, display == Display::BeforeEating);
+    ScreenParts::setActive(m_eatBottun, display != Display::NoFood);
+    ScreenParts::setActive(m_kekkaArea, true);
     showFoodLeft();
-    if (auto* text = m_kekkaArea ? m_kekkaArea->Find("Text") : nullptr)
-        if (auto* t = text->component<Text>())
-            t->setText(message);
+    ScreenParts::setText(ScreenParts::child(m_kekkaArea, "Text", nullptr, "EatFood"), message);
 }
 
 void EatFood::showFoodLeft()
 {
-    if (auto* text = m_foodLeftText ? m_foodLeftText->component<Text>() : nullptr)
-        text->setText("のこりの桃 " + std::to_string(std::max(0, Engine().params().GetInt("food"))) + "個");
+    ScreenParts::setText(m_foodLeftText,
+        "のこりの桃 " + std::to_string(std::max(0, m_engine->params().GetInt("food"))) + "個");
 }
 
 Routine EatFood::hop()
@@ -146,8 +132,7 @@ Routine EatFood::hop()
 
 void EatFood::setEatTappable(bool on)
 {
-    if (auto* button = m_eatBottun ? m_eatBottun->component<Button>() : nullptr)
-        button->setInteractable(on);
+    ScreenParts::setInteractable(m_eatBottun, on);
 }
 
 } // namespace tovrin::game

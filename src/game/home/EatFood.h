@@ -10,9 +10,10 @@
 #include <string>
 
 namespace tovrin {
+class BehaviourRegistry;
+class Random;
 class ScenarioEngine;
 class SceneObject;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -22,8 +23,6 @@ class TitleView;
 class EatFood : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine& Engine();
 
     void showKamido();
     void showNoFood();
@@ -39,7 +38,6 @@ private:
     Vec2 m_godRest {};
     bool m_godRestKnown = false;
 
-    ScenarioEngine* m_engine = nullptr;
     TitleView* m_title = nullptr;
     SceneObject* m_kamidowoAgeru = nullptr;
     SceneObject* m_kekkaTitleText = nullptr;
@@ -52,6 +50,10 @@ private:
     // with joy at a meal.
     SceneObject* m_foodLeftText = nullptr;
     SceneObject* m_god = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    Random* m_random = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -29,6 +29,8 @@ bool objectActive(const SceneObject* object)
 void Footer::registerType(BehaviourRegistry& registry)
 {
     registry.define<Footer>("Footer")
+        .needs(&Footer::m_engine, &Footer::m_log)
+
         .ref("title", &Footer::m_title)
         .ref("omoide", &Footer::m_omoide)
         .ref("omoidePlayGame", &Footer::m_omoidePlayGame)
@@ -47,13 +49,6 @@ void Footer::registerType(BehaviourRegistry& registry)
         .handler("tapSupportButton", &Footer::tapSupportButton);
 }
 
-ScenarioEngine& Footer::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
-}
-
 void Footer::onFirstStart()
 {
     m_buttonArea = object().scene()->FindActive("BottunArea");
@@ -66,10 +61,8 @@ void Footer::onFirstStart()
     m_selectCharaButton = tab("SelectChara");
     m_supportButton = tab("Support");
     if (!m_titleButton || !m_omoideButton || !m_selectCharaButton || !m_supportButton) {
-        if (services().log)
-            services().log->error(
-                "Footer: the tab bar BottunArea with TitleButton, OmoideButton, SelectChara and "
-                "Support buttons was not found among the active objects");
+        m_log->error("Footer: the tab bar BottunArea with TitleButton, OmoideButton, SelectChara and "
+                     "Support buttons was not found among the active objects");
     }
     fromGamenCheck();
 }
@@ -100,8 +93,8 @@ void Footer::closes()
     if (objectActive(m_omoide))
         m_omoide->Close();
     if (objectActive(m_omoidePlayGame)) {
-        if (!Engine().IsScenarioEnded())
-            Engine().EndScenario();
+        if (!m_engine->IsScenarioEnded())
+            m_engine->EndScenario();
         m_omoidePlayGame->SetActive(false);
     }
     if (objectActive(m_support)) {

@@ -7,10 +7,11 @@
 #include "platform/scene/View.h"
 
 namespace tovrin {
+class BehaviourRegistry;
+class Button;
+class Log;
 class ScenarioEngine;
 class SceneObject;
-class Button;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -25,8 +26,6 @@ class Footer : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine& Engine();
-
     void fromGamenCheck();
     void closes();
     void tapTitleButton();
@@ -39,7 +38,6 @@ protected:
     void onFrame() override;
 
 private:
-    ScenarioEngine* m_engine = nullptr;
     TitleView* m_title = nullptr;
     View* m_omoide = nullptr;
     SceneObject* m_omoidePlayGame = nullptr;
@@ -61,6 +59,10 @@ private:
     Button* m_omoideButton = nullptr;
     Button* m_selectCharaButton = nullptr;
     Button* m_supportButton = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -19,6 +19,8 @@ namespace tovrin::game {
 void Header::registerType(BehaviourRegistry& registry)
 {
     registry.define<Header>("Header")
+        .needs(&Header::m_engine, &Header::m_log, &Header::m_clock)
+
         .ref("tiketNumText", &Header::m_tiketNumText)
         .ref("tamagusiNumText", &Header::m_tamagusiNumText)
         .ref("tairyokuNumText", &Header::m_tairyokuNumText)
@@ -26,13 +28,6 @@ void Header::registerType(BehaviourRegistry& registry)
         .ref("AijyoNumText", &Header::m_AijyoNumText)
         .ref("addSlider", &Header::m_addSlider)
         .ref("addSliderText", &Header::m_addSliderText);
-}
-
-ScenarioEngine& Header::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
 }
 
 float Header::gaugeAt(int minutes)
@@ -65,12 +60,10 @@ void Header::onFirstStart()
             m_userNameText = text->component<Text>();
     }
     if (!m_userNameMagatama || !m_userNameText) {
-        if (services().log)
-            services().log->error(
-                "Header: no active UserName with Image and UserNameText; the greeting is not shown");
+        m_log->error("Header: no active UserName with Image and UserNameText; the greeting is not shown");
         return;
     }
-    m_userNameText->setText("ようこそ\n" + Engine().params().GetString("player_name"));
+    m_userNameText->setText("ようこそ\n" + m_engine->params().GetString("player_name"));
     m_ready = true;
 }
 
@@ -82,7 +75,7 @@ void Header::onFrame()
 
 void Header::refresh()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     auto show = [&](Text* text, const char* name) {
         if (text)
             text->setText(std::to_string(params.GetInt(name)));
@@ -99,7 +92,7 @@ void Header::refresh()
 
 void Header::setGreeting()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     m_userNameText->setText("ようこそ\n" + params.GetString("player_name"));
     // The last story before the ending choice and the two ending stories get
     // a white plate.
@@ -113,25 +106,20 @@ void Header::setGreeting()
 
 std::optional<std::time_t> Header::storedTime(const char* name)
 {
-    std::string text = Engine().params().GetString(name);
+    std::string text = m_engine->params().GetString(name);
     if (text.empty())
         return std::nullopt;
-    std::optional<std::time_t> now;
-    if (services().clock)
-        now = services().clock->nowSeconds();
-    auto when = DateTimeText::parse(text, now);
-    if (!when && services().log)
-        services().log->warning(std::string("Header: \"") + name + "\" holds \"" + text
+    auto when = DateTimeText::parse(text, m_clock->nowSeconds());
+    if (!when)
+        m_log->warning(std::string("Header: \"") + name + "\" holds \"" + text
             + "\", which is not a date and time (YYYY-MM-DD HH:MM:SS); it counts as never");
     return when;
 }
 
 void Header::LoginTicket()
 {
-    if (!services().clock)
-        return;
-    auto& params = Engine().params();
-    std::time_t now = services().clock->nowSeconds();
+    auto& params = m_engine->params();
+    std::time_t now = m_clock->nowSeconds();
     // Never (or unreadable): two days before today's 05:00, so a first run refills.
     std::time_t reference = storedTime("last_ticket_get").value_or(DateTimeText::localDayAt(now, 5, -2));
     // A day is a calendar day on the local clock, so a daylight-saving change
@@ -148,11 +136,9 @@ void Header::LoginTicket()
 
 void Header::advertCooldown()
 {
-    if (!services().clock)
-        return;
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     auto* gauge = m_addSlider ? m_addSlider->component<Slider>() : nullptr;
-    std::time_t now = services().clock->nowSeconds();
+    std::time_t now = m_clock->nowSeconds();
     if (auto shown = storedTime("addTime")) {
         long long elapsed = static_cast<long long>(now) - static_cast<long long>(*shown);
         if (elapsed < 0) {
@@ -160,8 +146,8 @@ void Header::advertCooldown()
             // time in the future would lock the advert for as long as the clock
             // moved and show minutes above 29; the cooldown restarts from now
             // instead, so it never lasts more than its 30 minutes.
-            if (!m_reportedFutureAdvert && services().log) {
-                services().log->warning("Header: \"addTime\" " + params.GetString("addTime")
+            if (!m_reportedFutureAdvert) {
+                m_log->warning("Header: \"addTime\" " + params.GetString("addTime")
                     + " lies in the future; the advert cooldown restarts from now");
                 m_reportedFutureAdvert = true;
             }
@@ -173,7 +159,7 @@ void Header::advertCooldown()
             int seconds = static_cast<int>(elapsed % 60);
             // The countdown moves with the clock's next whole second: a frame then, not before.
             if (auto* scene = object().scene()) {
-                double clockNow = services().clock->now();
+                double clockNow = m_clock->now();
                 scene->wakeIn(std::floor(clockNow) + 1 - clockNow + 0.001);
             }
             if (gauge)

@@ -11,12 +11,14 @@
 #include <optional>
 
 namespace tovrin {
+class BehaviourRegistry;
+class Clock;
+class Image;
+class Log;
 class ScenarioEngine;
 class SceneObject;
-class Text;
-class Image;
 class Slider;
-class BehaviourRegistry;
+class Text;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -24,8 +26,6 @@ namespace tovrin::game {
 class Header : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine& Engine();
 
     // The advert cooldown in minutes; the gauge and countdown assume 30.
     static constexpr int cooldownMinutes = 30;
@@ -52,7 +52,6 @@ private:
     // cancelled a closing fade did not activate, so it refreshes itself.
     bool m_refreshedThisFrame = false;
 
-    ScenarioEngine* m_engine = nullptr;
     Text* m_tiketNumText = nullptr;
     Text* m_tamagusiNumText = nullptr;
     Text* m_tairyokuNumText = nullptr;
@@ -63,6 +62,11 @@ private:
     Image* m_userNameMagatama = nullptr;
     Text* m_userNameText = nullptr;
     bool m_ready = false;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    Clock* m_clock = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

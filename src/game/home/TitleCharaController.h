@@ -8,9 +8,10 @@
 #include <vector>
 
 namespace tovrin {
+class BehaviourRegistry;
+class Log;
 class SceneObject;
 class Text;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -29,6 +30,9 @@ private:
     // One picture object per route id: entry i - 1 shows god i.
     std::vector<SceneObject*> m_charaObject;
     Text* m_talk = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
 };
 
 } // namespace tovrin::game

@@ -11,20 +11,15 @@ namespace tovrin::game {
 
 void TitleStoryCount::registerType(BehaviourRegistry& registry)
 {
-    registry.define<TitleStoryCount>("TitleStoryCount").ref("storyOn", &TitleStoryCount::m_storyOn);
-}
-
-ScenarioEngine& TitleStoryCount::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
+    registry.define<TitleStoryCount>("TitleStoryCount")
+        .needs(&TitleStoryCount::m_engine)
+        .ref("storyOn", &TitleStoryCount::m_storyOn);
 }
 
 void TitleStoryCount::onActivate()
 {
     if (m_storyOn)
-        m_storyOn->setText(std::to_string(Engine().params().GetInt("story_on")));
+        m_storyOn->setText(std::to_string(m_engine->params().GetInt("story_on")));
 }
 
 } // namespace tovrin::game

@@ -17,7 +17,8 @@ namespace tovrin::game {
 
 void TitleView::registerType(BehaviourRegistry& registry)
 {
-    auto definition = registry.define<TitleView>("TitleView");
+    auto definition = registry.define<TitleView>("TitleView")
+                          .needs(&TitleView::m_engine, &TitleView::m_log, &TitleView::m_audio);
     StockTitleView::registerStock<TitleView>(definition);
     definition.ref("header", &TitleView::m_header)
         .ref("footer", &TitleView::m_footer)
@@ -37,17 +38,10 @@ void TitleView::registerType(BehaviourRegistry& registry)
         .handler("OnTapSelectChara", &TitleView::OnTapSelectChara);
 }
 
-ScenarioEngine& TitleView::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
-}
-
 void TitleView::onOpen()
 {
     StockTitleView::onOpen();
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     // The header first: its activation hands out the day's login tickets,
     // which the story button shows below.
     if (m_header)
@@ -56,8 +50,7 @@ void TitleView::onOpen()
         m_footer->Open();
     if (params.GetBool("item_get_flag") && m_GetItem && !m_GetItem->activeSelf()) {
         m_GetItem->SetActive(true);
-        if (services().audio)
-            services().audio->playInterface("reward");
+        m_audio->playInterface("reward");
         if (m_ItemGetText)
             m_ItemGetText->setText(params.GetString("msg"));
     }
@@ -73,16 +66,15 @@ void TitleView::onOpen()
     if (auto* text = ticketText ? ticketText->component<Text>() : nullptr) {
         auto value = params.GetParam("login_ticket");
         text->setText(value ? paramValueText(*value) : std::string());
-    } else if (services().log) {
-        services().log->error(
-            "TitleView: StartGame/IconImage/Text not found; the login tickets are not shown");
+    } else {
+        m_log->error("TitleView: StartGame/IconImage/Text not found; the login tickets are not shown");
     }
 }
 
 void TitleView::onFrame()
 {
     if (auto* button = m_AddButton ? m_AddButton->component<Button>() : nullptr)
-        button->setInteractable(Engine().params().GetBool("addFrag"));
+        button->setInteractable(m_engine->params().GetBool("addFrag"));
 }
 
 void TitleView::closePopUp()
@@ -90,7 +82,7 @@ void TitleView::closePopUp()
     if (!m_GetItem || !m_GetItem->activeSelf())
         return;
     m_GetItem->SetActive(false);
-    Engine().params().SetParam("item_get_flag", false);
+    m_engine->params().SetParam("item_get_flag", false);
 }
 
 void TitleView::CloseTitle()

@@ -10,10 +10,12 @@
 #include "platform/screens/StockTitleView.h"
 
 namespace tovrin {
+class AudioService;
+class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 class Text;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -25,8 +27,6 @@ class EatFood;
 class TitleView : public StockTitleView {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine& Engine();
 
     void closePopUp();
     void OnTapStartStory();
@@ -41,7 +41,6 @@ protected:
 private:
     void CloseTitle();
 
-    ScenarioEngine* m_engine = nullptr;
     Header* m_header = nullptr;
     Footer* m_footer = nullptr;
     SceneObject* m_IsNewButton = nullptr;
@@ -54,6 +53,11 @@ private:
     Text* m_ItemGetText = nullptr;
     // The character selection screen, opened by the character button.
     View* m_selectChara = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
+    AudioService* m_audio = nullptr;
 };
 
 } // namespace tovrin::game

@@ -6,7 +6,9 @@ namespace tovrin::game {
 
 void ErrorDialog::registerType(BehaviourRegistry& registry)
 {
-    registry.define<ErrorDialog>("ErrorDialog");
+    registry.define<ErrorDialog>("ErrorDialog")
+        .needs(&ErrorDialog::m_log)
+        .canUse(&ErrorDialog::m_dialog, &ErrorDialog::m_assets);
 }
 
 } // namespace tovrin::game

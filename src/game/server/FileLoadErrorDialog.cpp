@@ -6,7 +6,9 @@ namespace tovrin::game {
 
 void FileLoadErrorDialog::registerType(BehaviourRegistry& registry)
 {
-    registry.define<FileLoadErrorDialog>("FileLoadErrorDialog");
+    registry.define<FileLoadErrorDialog>("FileLoadErrorDialog")
+        .needs(&FileLoadErrorDialog::m_log)
+        .canUse(&FileLoadErrorDialog::m_dialog, &FileLoadErrorDialog::m_assets);
 }
 
 } // namespace tovrin::game

@@ -33,7 +33,10 @@
 #include <string_view>
 
 namespace tovrin {
+class AppControl;
+class AssetFiles;
 class BehaviourRegistry;
+class Log;
 class Slider;
 class Text;
 } // namespace tovrin
@@ -92,6 +95,11 @@ private:
 
     // The start screen (StartTitle), opened at the end in boot mode and by the skip button.
     View* m_startTitle = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    AssetFiles* m_assets = nullptr;
+    AppControl* m_app = nullptr;
 };
 
 } // namespace tovrin::game

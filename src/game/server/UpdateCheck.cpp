@@ -19,21 +19,17 @@ namespace tovrin::game {
 void UpdateCheck::registerType(BehaviourRegistry& registry)
 {
     registry.define<UpdateCheck>("UpdateCheck")
+        .needs(&UpdateCheck::m_engine, &UpdateCheck::m_log, &UpdateCheck::m_settings,
+            &UpdateCheck::m_urlOpener, &UpdateCheck::m_app)
+        .canUse(&UpdateCheck::m_http, &UpdateCheck::m_dialog, &UpdateCheck::m_assets)
         .field("googlePlayUrl", &UpdateCheck::m_googlePlayUrl)
         .ref("waitWhileActive", &UpdateCheck::m_waitWhileActive);
 }
 
-ScenarioEngine& UpdateCheck::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
-}
-
 void UpdateCheck::onCreate()
 {
-    if (m_googlePlayUrl.empty() && services().settings)
-        m_googlePlayUrl = services().settings->storeUrl;
+    if (m_googlePlayUrl.empty())
+        m_googlePlayUrl = m_settings->storeUrl;
 }
 
 void UpdateCheck::onFirstStart()
@@ -51,7 +47,7 @@ Routine UpdateCheck::checkWhenLoaded()
     while (loading())
         co_await NextFrame {};
     // The data set loaded meanwhile is another version: that one is reported.
-    if (Engine().params().GetString("asset_utage_ver") != m_sentVersion)
+    if (m_engine->params().GetString("asset_utage_ver") != m_sentVersion)
         CheckVersion();
     while (!m_answer)
         co_await NextFrame {};
@@ -63,7 +59,7 @@ Routine UpdateCheck::checkWhenLoaded()
 void UpdateCheck::CheckVersion()
 {
     m_answer.reset();
-    m_sentVersion = Engine().params().GetString("asset_utage_ver");
+    m_sentVersion = m_engine->params().GetString("asset_utage_ver");
     FormPost map;
     map.add("appVer", std::string(appVer));
     map.add("assetUtageVer", m_sentVersion);
@@ -73,7 +69,7 @@ void UpdateCheck::CheckVersion()
 void UpdateCheck::OnSend(FormPost map, std::function<void(std::optional<std::string>)> answered)
 {
     // Replacing the handle cancels a check still out: only the latest answer arrives.
-    m_request = ServerForm::post(services(), std::move(map), URL, std::move(answered));
+    m_request = ServerForm::post(m_http, m_settings, std::move(map), URL, std::move(answered));
 }
 
 void UpdateCheck::Answer(const std::optional<std::string>& response)
@@ -89,7 +85,7 @@ void UpdateCheck::Answer(const std::optional<std::string>& response)
 
 void UpdateCheck::ShowError(std::string msg, std::function<void()> buttonAction)
 {
-    auto* dialog = services().dialog;
+    auto* dialog = m_dialog;
     if (!dialog || !dialog->available())
         return;
     dialog->ShowOneButtonDialog(std::move(msg), dialog->LocalizeSystemText(SystemTextKey::Ok),
@@ -102,19 +98,16 @@ void UpdateCheck::ShowError(std::string msg, std::function<void()> buttonAction)
 
 void UpdateCheck::ReDownload()
 {
-    if (auto* assets = services().assets; assets && !assets->DeleteAllCache() && services().log)
-        services().log->error("UpdateCheck: the download cache could not be deleted completely");
+    if (auto* assets = m_assets; assets && !assets->DeleteAllCache())
+        m_log->error("UpdateCheck: the download cache could not be deleted completely");
     // The data in use may have come from the deleted cache: it is read again.
-    if (services().app)
-        services().app->ReloadDataSet();
+    m_app->ReloadDataSet();
 }
 
 void UpdateCheck::ExitGame()
 {
-    if (services().urlOpener)
-        services().urlOpener->OpenURL(m_googlePlayUrl);
-    if (services().app)
-        services().app->Quit();
+    m_urlOpener->OpenURL(m_googlePlayUrl);
+    m_app->Quit();
 }
 
 } // namespace tovrin::game

@@ -24,9 +24,15 @@
 #include <vector>
 
 namespace tovrin {
+class AppControl;
+class AssetFiles;
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
+struct Settings;
+class SystemDialog;
+class UrlOpener;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -42,8 +48,6 @@ public:
     static constexpr std::string_view errorUtageAssetText = "更新されたデータを取得してください。";
     static constexpr std::string_view networkFailureText
         = "インターネットに接続できませんでした。\n接続状況の良いところで再開してください。";
-
-    ScenarioEngine& Engine();
 
     // Posts the versions; the answer is kept until Answer() acts on it.
     void CheckVersion();
@@ -77,9 +81,18 @@ private:
 
     // The store page, from the settings when the object is created.
     std::string m_googlePlayUrl;
-    ScenarioEngine* m_engine = nullptr;
     // The check waits while any of these objects is active.
     std::vector<SceneObject*> m_waitWhileActive;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    HttpClient* m_http = nullptr;
+    ScenarioEngine* m_engine = nullptr;
+    Settings* m_settings = nullptr;
+    SystemDialog* m_dialog = nullptr;
+    AssetFiles* m_assets = nullptr;
+    UrlOpener* m_urlOpener = nullptr;
+    AppControl* m_app = nullptr;
 };
 
 } // namespace tovrin::game

@@ -38,6 +38,8 @@ void showSwitch(Toggle* toggle, bool on)
 void PlayGame::registerType(BehaviourRegistry& registry)
 {
     registry.define<PlayGame>("PlayGame")
+        .needs(&PlayGame::m_engine, &PlayGame::m_log, &PlayGame::m_audio)
+
         .ref("storyEnd", &PlayGame::m_storyEnd)
         .ref("storySiren", &PlayGame::m_storySiren)
         .ref("selections", &PlayGame::m_selections)
@@ -46,13 +48,6 @@ void PlayGame::registerType(BehaviourRegistry& registry)
         .ref("playGame", &PlayGame::m_playGame)
         .handler("OnTapSkip", &PlayGame::OnTapSkip)
         .handler("OnTapAuto", &PlayGame::OnTapAuto);
-}
-
-ScenarioEngine& PlayGame::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
 }
 
 SceneObject& PlayGame::self()
@@ -78,10 +73,8 @@ void PlayGame::onFirstStart()
             m_storyTitleTemplate = m_StoryMap->Find("StoryTitleImage");
     }
     if (!m_title || !m_header || !m_titleButton || !m_titleText || !m_StoryMap || !m_storyTitleTemplate)
-        if (auto* log = services().log)
-            log->error(
-                "PlayGame: the title panel lacks one of Title, Title/Header, Title/Button, Title/Text, "
-                "Title/StoryMap, Title/StoryMap/StoryTitleImage");
+        m_log->error("PlayGame: the title panel lacks one of Title, Title/Header, Title/Button, Title/Text, "
+                     "Title/StoryMap, Title/StoryMap/StoryTitleImage");
     m_TitleTexts.clear();
     m_Started = true;
     ReadyGo();
@@ -92,24 +85,24 @@ void PlayGame::onDeactivate()
     // Whoever hides the player (Close(), or a screen switching its object off
     // directly), it ends as Close() ends it: skip off, no story map left, and a
     // chapter being read counts as not read.
-    Engine().SetSkipMode(false);
+    m_engine->SetSkipMode(false);
     if (m_checkSkip)
         m_checkSkip->setIsOn(false);
     clearStoryMap();
     if (!m_reading)
         return;
     m_reading = false;
-    if (!Engine().IsScenarioEnded())
-        Engine().EndScenario();
+    if (!m_engine->IsScenarioEnded())
+        m_engine->EndScenario();
     restoreScenarioParams();
 }
 
 void PlayGame::ReadyGo()
 {
-    Engine().SetSkipMode(false);
+    m_engine->SetSkipMode(false);
     if (m_checkSkip)
         m_checkSkip->setIsOn(false);
-    Engine().SetAutoPage(false);
+    m_engine->SetAutoPage(false);
     if (m_checkAuto)
         m_checkAuto->setIsOn(false);
 
@@ -119,7 +112,7 @@ void PlayGame::ReadyGo()
         return;
     }
 
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     if (params.GetBool("selectHenFlag") || params.GetBool("selectCharaFlag")) {
         openScreen(m_selections, "route selection");
         self().SetActive(false);
@@ -130,7 +123,7 @@ void PlayGame::ReadyGo()
 
 Routine PlayGame::playStory()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     m_charaId = params.GetInt("chara_id");
     m_storyId = params.GetInt("last_story_ld");
     m_chapter = params.GetInt("chapter_id");
@@ -152,11 +145,10 @@ Routine PlayGame::playStory()
             params.SetParam(StoryKey::partField(part, "Kaihou"), true);
         for (std::int32_t god : step.gods.ids)
             params.SetParam(StoryKey::charaField(god, "Kaihou"), true);
-        if (auto* log = services().log)
-            for (const auto* list : { &step.parts, &step.gods })
-                for (const auto& piece : list->rejected)
-                    log->warning("PlayGame: the unlock list of story " + StoryKey::of(m_charaId, m_storyId)
-                        + " names \"" + piece + "\", which is not a number; left out");
+        for (const auto* list : { &step.parts, &step.gods })
+            for (const auto& piece : list->rejected)
+                m_log->warning("PlayGame: the unlock list of story " + StoryKey::of(m_charaId, m_storyId)
+                    + " names \"" + piece + "\", which is not a number; left out");
 
         // ReadyGo() now hands over to the route selection. A story that asks
         // for no choice ends its route: going round again would prepare the
@@ -237,13 +229,13 @@ Routine PlayGame::CoTalk(std::string scenarioLabel)
 {
     rememberScenarioParams();
     m_reading = true;
-    Engine().StartScenario(scenarioLabel);
-    while (!Engine().IsScenarioEnded())
+    m_engine->StartScenario(scenarioLabel);
+    while (!m_engine->IsScenarioEnded())
         co_await NextFrame {};
     m_reading = false;
     m_paramsBeforeChapter.clear();
 
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     // A login ticket first. The stock was checked before the chapter; a count
     // that reached 0 meanwhile is not taken below it.
     bool spent = true;
@@ -253,8 +245,8 @@ Routine PlayGame::CoTalk(std::string scenarioLabel)
         params.SetParam("story_stock", stock - 1);
     else
         spent = false;
-    if (spent && services().audio)
-        services().audio->playInterface("ticket");
+    if (spent)
+        m_audio->playInterface("ticket");
 
     params.SetParam("last_story_ld", m_storyId);
     params.SetParam("chapter_id", m_chapter);
@@ -269,29 +261,29 @@ Routine PlayGame::CoTalk(std::string scenarioLabel)
 void PlayGame::storyStop()
 {
     if (m_lastStory)
-        Engine().params().SetParam("selectedEndingFlag", false);
+        m_engine->params().SetParam("selectedEndingFlag", false);
     Close();
     if (m_storyEnd)
         m_storyEnd->Open();
-    else if (auto* log = services().log)
-        log->error("PlayGame: no story end screen is set in the scene");
+    else
+        m_log->error("PlayGame: no story end screen is set in the scene");
 }
 
 void PlayGame::Close()
 {
-    Engine().SetSkipMode(false);
+    m_engine->SetSkipMode(false);
     if (m_checkSkip)
         m_checkSkip->setIsOn(false);
     clearStoryMap();
-    if (!Engine().IsScenarioEnded())
-        Engine().EndScenario();
+    if (!m_engine->IsScenarioEnded())
+        m_engine->EndScenario();
     if (self().activeSelf())
         self().SetActive(false);
 }
 
 bool PlayGame::issetTicket()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     const std::int32_t tickets = params.GetInt("login_ticket");
     const std::int32_t stock = params.GetInt("story_stock");
     if (tickets >= 1)
@@ -306,9 +298,8 @@ bool PlayGame::issetTicket()
 
 void PlayGame::checkOmoide(const std::string&)
 {
-    auto& params = Engine().params();
-    OmoideRecords::registerStory(
-        params, services().log, params.GetInt("chara_id"), params.GetInt("last_story_ld"));
+    auto& params = m_engine->params();
+    OmoideRecords::registerStory(params, m_log, params.GetInt("chara_id"), params.GetInt("last_story_ld"));
 }
 
 bool PlayGame::CheckRegisted(
@@ -320,13 +311,13 @@ bool PlayGame::CheckRegisted(
 // The switches show their state by their colour.
 void PlayGame::OnTapSkip(bool isOn)
 {
-    Engine().SetSkipMode(isOn);
+    m_engine->SetSkipMode(isOn);
     showSwitch(m_checkSkip, isOn);
 }
 
 void PlayGame::OnTapAuto(bool isOn)
 {
-    Engine().SetAutoPage(isOn);
+    m_engine->SetAutoPage(isOn);
     showSwitch(m_checkAuto, isOn);
 }
 
@@ -340,8 +331,8 @@ void PlayGame::startStoryRoutine()
     StopAllRoutines();
     if (m_reading) {
         m_reading = false;
-        if (!Engine().IsScenarioEnded())
-            Engine().EndScenario();
+        if (!m_engine->IsScenarioEnded())
+            m_engine->EndScenario();
         restoreScenarioParams();
     }
     StartRoutine(playStory());
@@ -350,8 +341,7 @@ void PlayGame::startStoryRoutine()
 void PlayGame::openScreen(SceneObject* screen, const char* what)
 {
     if (!screen) {
-        if (auto* log = services().log)
-            log->error(std::string("PlayGame: no ") + what + " screen is set in the scene");
+        m_log->error(std::string("PlayGame: no ") + what + " screen is set in the scene");
         return;
     }
     if (auto* view = screen->component<View>())
@@ -370,10 +360,10 @@ void PlayGame::clearStoryMap()
 
 void PlayGame::rememberScenarioParams()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     m_paramsBeforeChapter.clear();
     m_paramsBeforeChapter["love_guage"] = params.GetInt("love_guage");
-    for (const auto& statement : Engine().library().script().statements()) {
+    for (const auto& statement : m_engine->library().script().statements()) {
         if (statement.kind != ScenarioStatementKind::Set || m_paramsBeforeChapter.contains(statement.name)
             || !params.has(statement.name))
             continue;
@@ -385,7 +375,7 @@ void PlayGame::rememberScenarioParams()
 
 void PlayGame::restoreScenarioParams()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     for (const auto& [name, value] : m_paramsBeforeChapter) {
         auto now = params.GetParam(name);
         if (!now || *now != ParamValue(value))

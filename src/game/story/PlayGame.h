@@ -27,7 +27,9 @@
 #include <vector>
 
 namespace tovrin {
+class AudioService;
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class Toggle;
 } // namespace tovrin
@@ -39,8 +41,6 @@ class StoryEnd;
 class PlayGame : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine& Engine();
 
     void onActivate() override;
     void onFirstStart() override;
@@ -87,7 +87,6 @@ private:
     void rememberScenarioParams();
     void restoreScenarioParams();
 
-    ScenarioEngine* m_engine = nullptr;
     bool m_reading = false;
     std::map<std::string, std::int32_t> m_paramsBeforeChapter;
 
@@ -115,6 +114,11 @@ private:
     std::vector<SceneObject*> m_TitleTexts;
     bool m_Started = false;
     bool m_lastStory = false;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
+    AudioService* m_audio = nullptr;
 };
 
 } // namespace tovrin::game

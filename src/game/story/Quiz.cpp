@@ -11,14 +11,11 @@ namespace tovrin::game {
 
 void Quiz::registerType(BehaviourRegistry& registry)
 {
-    registry.define<Quiz>("Quiz").ref("title", &Quiz::m_title).handler("OnTapBack", &Quiz::OnTapBack);
-}
+    registry.define<Quiz>("Quiz")
+        .needs(&Quiz::m_engine, &Quiz::m_log)
 
-ScenarioEngine& Quiz::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
+        .ref("title", &Quiz::m_title)
+        .handler("OnTapBack", &Quiz::OnTapBack);
 }
 
 void Quiz::onActivate()
@@ -39,7 +36,7 @@ void Quiz::start()
     stop();
     m_started = true;
     m_startFrame = object().scene() ? object().scene()->frameIndex() : 0;
-    m_character = Engine().params().GetInt("chara_id");
+    m_character = m_engine->params().GetInt("chara_id");
     if (auto* back = object().Find("BackButton"))
         back->SetActive(false);
     if (auto* message = object().Find("Message"))
@@ -52,8 +49,8 @@ void Quiz::start()
 
 Routine Quiz::CoTalk(std::string scenarioLabel)
 {
-    Engine().StartScenario(scenarioLabel);
-    while (!Engine().IsScenarioEnded())
+    m_engine->StartScenario(scenarioLabel);
+    while (!m_engine->IsScenarioEnded())
         co_await NextFrame {};
     showWayBack(quizEndedText);
 }
@@ -71,8 +68,8 @@ void Quiz::showWayBack(const char* text)
 
 void Quiz::stop()
 {
-    if (routineCount() > 0 && !Engine().IsScenarioEnded())
-        Engine().EndScenario();
+    if (routineCount() > 0 && !m_engine->IsScenarioEnded())
+        m_engine->EndScenario();
     StopAllRoutines();
 }
 
@@ -80,8 +77,7 @@ void Quiz::OnTapBack()
 {
     Close();
     if (!m_title) {
-        if (auto* log = services().log)
-            log->error("Quiz: no home screen is set in the scene");
+        m_log->error("Quiz: no home screen is set in the scene");
         return;
     }
     if (auto* view = m_title->component<View>())

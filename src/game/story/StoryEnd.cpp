@@ -15,19 +15,14 @@ namespace tovrin::game {
 void StoryEnd::registerType(BehaviourRegistry& registry)
 {
     registry.define<StoryEnd>("StoryEnd")
+        .needs(&StoryEnd::m_engine, &StoryEnd::m_log)
+
         .ref("title", &StoryEnd::m_title)
         .ref("playGame", &StoryEnd::m_playGame)
         .handler("OnTapTitle", &StoryEnd::OnTapTitle)
         .handler("OnTapNext", &StoryEnd::OnTapNext)
         .handler("OnTapStockConsent", &StoryEnd::OnTapStockConsent)
         .handler("OnTapBonusStory", &StoryEnd::OnTapBonusStory);
-}
-
-ScenarioEngine& StoryEnd::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
 }
 
 void StoryEnd::onActivate()
@@ -64,9 +59,8 @@ void StoryEnd::onFirstStart()
             m_toNextStoryBottunText = text->component<Text>();
     if (!m_TitleText || !m_kekkaArea || !m_kekkaAreaText || !m_toTitleBottun || !m_toNextStoryBottun
         || !m_toNextStoryBottunText)
-        if (auto* log = services().log)
-            log->error("StoryEnd: the screen lacks one of Title/Text, kekkaArea/Text, ToTitleButton, "
-                       "ToNextButton/Text");
+        m_log->error("StoryEnd: the screen lacks one of Title/Text, kekkaArea/Text, ToTitleButton, "
+                     "ToNextButton/Text");
     if (auto* button = m_toTitleBottun ? m_toTitleBottun->component<Button>() : nullptr)
         button->onClick.AddListener([this] { OnTapTitle(); });
     m_isReady = true;
@@ -75,7 +69,7 @@ void StoryEnd::onFirstStart()
 
 void StoryEnd::readChapter()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     m_charaId = params.GetInt("chara_id");
     m_charaName = params.GetString(StoryKey::charaField(m_charaId, "CharaName"));
     m_storyId = params.GetInt("last_story_ld");
@@ -85,7 +79,7 @@ void StoryEnd::readChapter()
 
 void StoryEnd::show()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     if (params.GetBool("storyEndFlag")) {
         ScreenParts::setText(m_TitleText,
             m_charaName + "ルート\n" + m_storyTitle + "\n第" + std::to_string(m_chapter) + "話終了");
@@ -179,8 +173,7 @@ void StoryEnd::OnTapTitle()
 {
     Close();
     if (!m_title) {
-        if (auto* log = services().log)
-            log->error("StoryEnd: no home screen is set in the scene");
+        m_log->error("StoryEnd: no home screen is set in the scene");
         return;
     }
     if (auto* view = m_title->component<View>())
@@ -194,13 +187,13 @@ void StoryEnd::OnTapNext()
     Close();
     if (m_playGame)
         m_playGame->gameObject()->SetActive(true);
-    else if (auto* log = services().log)
-        log->error("StoryEnd: no story player is set in the scene");
+    else
+        m_log->error("StoryEnd: no story player is set in the scene");
 }
 
 void StoryEnd::OnTapStockConsent()
 {
-    Engine().params().SetParam("story_stockFlag", true);
+    m_engine->params().SetParam("story_stockFlag", true);
     OnTapNext();
 }
 

@@ -15,6 +15,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class Text;
 } // namespace tovrin
@@ -26,8 +27,6 @@ class PlayGame;
 class StoryEnd : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine& Engine();
 
     void onActivate() override;
     void onFirstStart() override;
@@ -64,7 +63,6 @@ private:
     void readChapter();
     void showRouteFinished();
 
-    ScenarioEngine* m_engine = nullptr;
     bool m_activatedByOpen = false;
     bool m_routeFinished = false;
 
@@ -88,6 +86,10 @@ private:
     std::string m_storyTitle;
     std::int32_t m_chapter = 0;
     bool m_isReady = false;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

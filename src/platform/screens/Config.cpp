@@ -18,6 +18,8 @@ namespace tovrin {
 void Config::registerType(BehaviourRegistry& registry)
 {
     registry.define<Config>("Config")
+        .needs(&Config::m_log, &Config::m_settings, &Config::m_app)
+
         .handler("OnTapClose", &Config::OnTapClose)
         .handler("OnSkipReadOnly", &Config::OnSkipReadOnly)
         .handler("OnMute", &Config::OnMute)
@@ -83,21 +85,19 @@ void Config::onActivate()
 {
     if (!m_bound)
         bind();
-    if (!services().settings)
-        return;
     m_updating = true;
     for (auto& r : m_rows)
         show(r);
     if (m_skipToggle)
-        m_skipToggle->setIsOnWithoutNotify(services().settings->skipReadOnly);
+        m_skipToggle->setIsOnWithoutNotify(m_settings->skipReadOnly);
     if (m_muteToggle)
-        m_muteToggle->setIsOnWithoutNotify(services().settings->muted);
+        m_muteToggle->setIsOnWithoutNotify(m_settings->muted);
     m_updating = false;
 }
 
 void Config::show(Row& r)
 {
-    double value = services().settings->*r.value;
+    double value = m_settings->*r.value;
     if (r.slider) {
         bool was = m_updating;
         m_updating = true;
@@ -113,48 +113,43 @@ void Config::show(Row& r)
 
 void Config::set(Row& r, double value)
 {
-    auto* settings = services().settings;
-    if (!settings)
-        return;
+    auto* settings = m_settings;
     // Values snap to the row's step so the file keeps round numbers.
     value = std::clamp(std::round(value / r.step) * r.step, r.min, r.max);
     settings->*r.value = value;
     m_changed = true;
-    if (services().app)
-        services().app->ApplySettings();
+    m_app->ApplySettings();
     show(r);
 }
 
 void Config::OnStepDown(std::string name)
 {
-    if (auto* r = row(name); r && services().settings)
-        set(*r, services().settings->*r->value - r->step);
+    if (auto* r = row(name); r)
+        set(*r, m_settings->*r->value - r->step);
 }
 
 void Config::OnStepUp(std::string name)
 {
-    if (auto* r = row(name); r && services().settings)
-        set(*r, services().settings->*r->value + r->step);
+    if (auto* r = row(name); r)
+        set(*r, m_settings->*r->value + r->step);
 }
 
 void Config::OnSkipReadOnly(bool on)
 {
-    if (m_updating || !services().settings)
+    if (m_updating)
         return;
-    services().settings->skipReadOnly = on;
+    m_settings->skipReadOnly = on;
     m_changed = true;
-    if (services().app)
-        services().app->ApplySettings();
+    m_app->ApplySettings();
 }
 
 void Config::OnMute(bool on)
 {
-    if (m_updating || !services().settings)
+    if (m_updating)
         return;
-    services().settings->muted = on;
+    m_settings->muted = on;
     m_changed = true;
-    if (services().app)
-        services().app->ApplySettings();
+    m_app->ApplySettings();
 }
 
 void Config::OnExportSave()
@@ -187,12 +182,12 @@ void Config::OnTapClose()
 void Config::onDeactivate()
 {
     // Saved when the screen goes away, however it was left (its close button or a footer tab).
-    if (!m_changed || !services().app)
+    if (!m_changed)
         return;
     m_changed = false;
     std::string problem;
-    if (!services().app->SaveSettings(problem) && services().log)
-        services().log->error("Config: the settings could not be saved: " + problem);
+    if (!m_app->SaveSettings(problem))
+        m_log->error("Config: the settings could not be saved: " + problem);
 }
 
 } // namespace tovrin

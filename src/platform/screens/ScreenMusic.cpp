@@ -7,19 +7,20 @@ namespace tovrin {
 
 void ScreenMusic::registerType(BehaviourRegistry& registry)
 {
-    registry.define<ScreenMusic>("ScreenMusic").field("music", &ScreenMusic::m_music);
+    registry.define<ScreenMusic>("ScreenMusic")
+        .needs(&ScreenMusic::m_audio)
+
+        .field("music", &ScreenMusic::m_music);
 }
 
 void ScreenMusic::onActivate()
 {
-    if (auto* audio = services().audio)
-        audio->setScreenMusic(this, m_music);
+    m_audio->setScreenMusic(this, m_music);
 }
 
 void ScreenMusic::onDeactivate()
 {
-    if (auto* audio = services().audio)
-        audio->clearScreenMusic(this);
+    m_audio->clearScreenMusic(this);
 }
 
 } // namespace tovrin

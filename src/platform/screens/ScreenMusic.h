@@ -10,6 +10,7 @@
 
 namespace tovrin {
 
+class AudioService;
 class BehaviourRegistry;
 
 class ScreenMusic : public Behaviour {
@@ -26,6 +27,9 @@ protected:
 private:
     // A music name of the audio catalogue; empty: silence on this screen.
     std::string m_music;
+
+    // Services, handed over at creation (see registerType).
+    AudioService* m_audio = nullptr;
 };
 
 } // namespace tovrin

@@ -16,6 +16,7 @@ constexpr float kQuestionButtonX = 220;
 void SystemDialogView::registerType(BehaviourRegistry& registry)
 {
     registry.define<SystemDialogView>("SystemDialog")
+        .canUse(&SystemDialogView::m_dialog)
         .handler("OnTapButton", &SystemDialogView::OnTapButton)
         .handler("OnTapCancel", &SystemDialogView::OnTapCancel);
 }
@@ -28,7 +29,6 @@ SystemDialogView::~SystemDialogView()
 
 void SystemDialogView::onCreate()
 {
-    m_dialog = services().dialog;
     if (m_dialog)
         m_dialog->attach(this);
 }
