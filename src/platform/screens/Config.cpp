@@ -19,6 +19,7 @@ void Config::registerType(BehaviourRegistry& registry)
 {
     registry.define<Config>("Config")
         .needs(&Config::m_log, &Config::m_settings, &Config::m_app)
+        .canUse(&Config::m_saveTransfer)
 
         .handler("OnTapClose", &Config::OnTapClose)
         .handler("OnSkipReadOnly", &Config::OnSkipReadOnly)
@@ -154,14 +155,14 @@ void Config::OnMute(bool on)
 
 void Config::OnExportSave()
 {
-    if (services().saveTransfer)
-        services().saveTransfer->exportSave();
+    if (m_saveTransfer)
+        m_saveTransfer->exportSave();
 }
 
 void Config::OnImportSave()
 {
-    if (services().saveTransfer)
-        services().saveTransfer->importSave();
+    if (m_saveTransfer)
+        m_saveTransfer->importSave();
 }
 
 void Config::OpenFrom(View* from)

@@ -18,6 +18,7 @@
 namespace tovrin {
 
 class AppControl;
+class SaveTransfer;
 class BehaviourRegistry;
 class Log;
 class Slider;
@@ -79,6 +80,7 @@ private:
     Log* m_log = nullptr;
     Settings* m_settings = nullptr;
     AppControl* m_app = nullptr;
+    SaveTransfer* m_saveTransfer = nullptr; // none: the transfer buttons do nothing
 };
 
 } // namespace tovrin

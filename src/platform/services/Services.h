@@ -72,6 +72,7 @@ TOVRIN_SERVICE_SLOT(DeviceInfo, device);
 TOVRIN_SERVICE_SLOT(TextResources, texts);
 TOVRIN_SERVICE_SLOT(AppControl, app);
 TOVRIN_SERVICE_SLOT(AudioService, audio);
+TOVRIN_SERVICE_SLOT(SaveTransfer, saveTransfer);
 #undef TOVRIN_SERVICE_SLOT
 
 } // namespace tovrin
