@@ -3,7 +3,7 @@
 #include "game/state/RouteRules.h"
 #include "game/state/StoryKey.h"
 #include "game/story/Quiz.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/services/Log.h"
 
