@@ -16,6 +16,7 @@ packages=(
   emscripten nodejs chromium python3-fonttools brotli
   clang libclang-rt-14-dev
   python3-brotli
+  onscripter # the peer engine bench/peer-start.sh measures the start against
 )
 
 missing=()

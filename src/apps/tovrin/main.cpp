@@ -66,6 +66,7 @@ struct PlayOptions {
     std::string save;
     std::string settings;
     std::string screenshotDir;
+    std::string startScenario;
     bool text = false;
     bool window = false;
     SdlFrontendOptions windowOptions;
@@ -236,6 +237,16 @@ int play(const PlayOptions& o)
             std::cerr << "  " << e << "\n";
         return 2;
     }
+    if (!o.startScenario.empty()) {
+        // Straight into the text box, over the start screen (start-up measurements).
+        const auto& labels = runtime.scenario().library().script().labels();
+        if (labels.find(o.startScenario) == labels.end()) {
+            std::cerr << "tovrin: --start-scenario: no scenario label \"" << o.startScenario << "\" in "
+                      << (options.dataDir / "scenario").string() << "\n";
+            return 2;
+        }
+        runtime.scenario().StartScenario(o.startScenario);
+    }
     if (scripted) {
         ScriptRunner runner(runtime, std::cout);
         // With --window the script is played in the window: every frame is
@@ -387,6 +398,8 @@ int main(int argc, char** argv)
         "--settings", playOptions.settings, "The settings file (default: ~/.config/tovrin/settings.toml)");
     playCommand->add_option(
         "--screenshot-dir", playOptions.screenshotDir, "Where `screenshot NAME` saves its PNGs");
+    playCommand->add_option("--start-scenario", playOptions.startScenario,
+        "Play the scenario at this label at once, over the start screen (start-up measurements)");
     auto* textFlag = playCommand->add_flag("--text", playOptions.text, "Play in the terminal");
     playCommand
         ->add_flag("--window", playOptions.window, "Play in a window (with --script: show the run in it)")
