@@ -8,7 +8,7 @@
 #include "game/GameBehaviours.h"
 #include "game/state/DateTimeText.h"
 #include "platform/Runtime.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scene/Button.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Log.h"

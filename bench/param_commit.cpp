@@ -8,9 +8,9 @@
 // FrameCommit10 also reports the median and the 99th percentile of single
 // frames (median_us, p99_us), since a mean hides stalls.
 
-#include "platform/scenario/ParamDeclarations.h"
-#include "platform/scenario/ParamStore.h"
-#include "platform/scenario/SaveStore.h"
+#include "platform/params/ParamDeclarations.h"
+#include "platform/params/ParamStore.h"
+#include "platform/params/SaveStore.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Figures for the scenario scripts: parsing the bundled scenario folder (done
 // once at start-up and by lint) and playing every chapter through in skip mode.
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scenario/ScenarioLibrary.h"
 #include "platform/services/Log.h"

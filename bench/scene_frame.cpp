@@ -7,8 +7,8 @@
 //                          most 20 ms).
 // Run with --benchmark_repetitions=10 for medians; the program prints them.
 
-#include "platform/scenario/ParamDeclarations.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamDeclarations.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/Log.h"
 

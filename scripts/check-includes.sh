@@ -3,7 +3,13 @@
 # outside the window's front-end. The layers, lowest first:
 #
 #   base/                      small shared helpers; includes nothing of ours
-#   platform/                  the runtime
+#   platform/                  the runtime, in its own layers, lowest first:
+#     services/                log, clock, settings, HTTP, adverts, dialogs, audio...
+#     scene/                   objects, components, behaviours, views (over services)
+#     params/                  parameter declarations, the store and the save (over services)
+#     scenario/                scenario scripts and their player (over params)
+#     screens/                 the runtime's own screens (over all of the above)
+#     Runtime, at the top      the composition root: anything of platform/
 #   backend/                   the game server (reads the data set through the runtime)
 #   game/                      the game, over the runtime
 #   frontend/script, text, sdl, web
@@ -21,6 +27,14 @@ src="$root/src"
 allowed_for() {
   case $1 in
     base/*) echo "base" ;;
+    platform/services/*) echo "base platform/services" ;;
+    platform/scene/*) echo "base platform/services platform/scene" ;;
+    platform/params/*) echo "base platform/services platform/params" ;;
+    platform/scenario/*) echo "base platform/services platform/params platform/scenario" ;;
+    platform/screens/*)
+      echo "base platform/services platform/scene platform/params platform/scenario platform/screens"
+      ;;
+    platform/*/*) echo "" ;;
     platform/*) echo "base platform" ;;
     backend/*) echo "base platform backend" ;;
     game/*) echo "base platform game" ;;

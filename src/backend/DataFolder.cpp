@@ -2,7 +2,7 @@
 
 #include "base/Hex.h"
 #include "base/SafePath.h"
-#include "platform/scenario/ParamDeclarations.h"
+#include "platform/params/ParamDeclarations.h"
 
 #include <algorithm>
 #include <fstream>

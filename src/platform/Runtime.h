@@ -9,10 +9,10 @@
 // parameters are committed to the save in one transaction, and a requested
 // scene reload takes place.
 
-#include "platform/Services.h"
-#include "platform/scenario/SaveNotice.h"
+#include "platform/params/SaveNotice.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
 #include "platform/services/Settings.h"
 
 #include <filesystem>

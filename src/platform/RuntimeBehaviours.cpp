@@ -5,11 +5,11 @@
 
 namespace tovrin {
 
-void registerScenarioBehaviours(BehaviourRegistry& registry); // scenario/ScenarioBehaviours.cpp
+void registerScenarioBehaviours(BehaviourRegistry& registry); // screens/ScenarioBehaviours.cpp
 void registerStartupBehaviours(BehaviourRegistry& registry); // screens/StartupBehaviours.cpp
-void registerAdvertBehaviours(BehaviourRegistry& registry); // services/AdvertBehaviours.cpp
-void registerDialogBehaviours(BehaviourRegistry& registry); // services/DialogBehaviours.cpp
-void registerAudioBehaviours(BehaviourRegistry& registry); // services/AudioBehaviours.cpp
+void registerAdvertBehaviours(BehaviourRegistry& registry); // screens/AdvertBehaviours.cpp
+void registerDialogBehaviours(BehaviourRegistry& registry); // screens/DialogBehaviours.cpp
+void registerAudioBehaviours(BehaviourRegistry& registry); // screens/AudioBehaviours.cpp
 
 void registerRuntimeBehaviours(BehaviourRegistry& registry)
 {

@@ -1,5 +1,5 @@
 // The data set's TSV tables, as the scalar table and as an indexed one.
-#include "platform/scenario/ParamDeclarations.h"
+#include "platform/params/ParamDeclarations.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // answers and missed by poor ones. A writer who breaks one of these gets a
 // failure naming the story or label.
 
-#include "platform/scenario/ParamDeclarations.h"
+#include "platform/params/ParamDeclarations.h"
 #include "platform/scenario/ScenarioLibrary.h"
 
 #include <algorithm>

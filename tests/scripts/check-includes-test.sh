@@ -11,7 +11,9 @@ failures=0
 while IFS='|' read -r file include expect; do
   tree="$work/case"
   rm -rf "$tree"
-  for header in base/Hex.h platform/scene/Scene.h backend/GameServer.h game/state/StoryKey.h \
+  for header in base/Hex.h platform/scene/Scene.h platform/services/Log.h platform/params/ParamStore.h \
+    platform/scenario/ScenarioEngine.h platform/screens/Config.h platform/Runtime.h \
+    backend/GameServer.h game/state/StoryKey.h \
     frontend/script/ScriptRunner.h frontend/sdl/SdlWindow.h frontend/text/TextScreen.h; do
     mkdir -p "$tree/src/$(dirname "$header")"
     echo "#pragma once" >"$tree/src/$header"
@@ -46,6 +48,17 @@ frontend/script/Planted.cpp|#include "frontend/sdl/SdlWindow.h"|includes fronten
 frontend/script/Planted.cpp|#include "game/state/StoryKey.h"|includes game/state/StoryKey.h
 frontend/sdl/Planted.cpp|#include <SDL.h>|pass
 apps/tovrin/main.cpp|#include "frontend/sdl/SdlWindow.h"|pass
+platform/services/Planted.cpp|#include "platform/scene/Scene.h"|includes platform/scene/Scene.h
+platform/services/Planted.cpp|#include "platform/services/Log.h"|pass
+platform/scene/Planted.cpp|#include "platform/services/Log.h"|pass
+platform/scene/Planted.cpp|#include "platform/params/ParamStore.h"|includes platform/params/ParamStore.h
+platform/params/Planted.cpp|#include "platform/scenario/ScenarioEngine.h"|includes platform/scenario/ScenarioEngine.h
+platform/params/Planted.cpp|#include "platform/scene/Scene.h"|includes platform/scene/Scene.h
+platform/scenario/Planted.cpp|#include "platform/params/ParamStore.h"|pass
+platform/scenario/Planted.cpp|#include "platform/screens/Config.h"|includes platform/screens/Config.h
+platform/screens/Planted.cpp|#include "platform/scenario/ScenarioEngine.h"|pass
+platform/screens/Planted.cpp|#include "platform/Runtime.h"|includes platform/Runtime.h
+platform/Planted.cpp|#include "platform/screens/Config.h"|pass
 CASES
 
 # The checkout itself passes.

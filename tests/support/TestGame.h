@@ -11,7 +11,7 @@
 #include "frontend/script/ScriptRunner.h"
 #include "game/GameBehaviours.h"
 #include "platform/Runtime.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/PathQuery.h"
 #include "platform/scene/Text.h"

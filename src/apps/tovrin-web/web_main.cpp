@@ -10,7 +10,7 @@
 #include "frontend/web/WebFrontend.h"
 #include "game/GameBehaviours.h"
 #include "platform/Runtime.h"
-#include "platform/scenario/SaveStore.h"
+#include "platform/params/SaveStore.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/PathQuery.h"
 #include "platform/scene/Text.h"

@@ -13,15 +13,15 @@
 #include "game/story/RouteExplorer.h"
 #include "game/story/StoryLint.h"
 #include "platform/Runtime.h"
+#include "platform/params/ParamStore.h"
+#include "platform/params/SaveStore.h"
 #include "platform/scenario/AudioLint.h"
-#include "platform/scenario/ParamStore.h"
-#include "platform/scenario/SaveStore.h"
 #include "platform/scenario/ScenarioEngine.h"
+#include "platform/screens/ScreenMusic.h"
 #include "platform/services/AppControl.h"
 #include "platform/services/AssetFiles.h"
 #include "platform/services/CurlHttpClient.h"
 #include "platform/services/Log.h"
-#include "platform/services/ScreenMusic.h"
 #include "platform/services/ServerHttp.h"
 #include "platform/services/Settings.h"
 #include "platform/services/StartTrace.h"
@@ -356,7 +356,7 @@ int lint(const std::string& data)
     return 0;
 }
 
-int explore(const std::string& data)
+int explore(const std::string& data, bool pages)
 {
     Runtime runtime(toolOptions(data), game::registerGameBehaviours);
     std::vector<std::string> errors;
@@ -368,6 +368,8 @@ int explore(const std::string& data)
     game::RouteExplorer explorer(runtime.params(), runtime.scenario(), runtime.log());
     auto report = explorer.explore();
     std::cout << report.text();
+    if (pages)
+        std::cout << report.pagesText();
     if (!report.endingsReachable()) {
         std::cout << "an ending cannot be reached\n";
         return 1;
@@ -418,14 +420,18 @@ int main(int argc, char** argv)
     std::string exploreData;
     auto* exploreCommand = app.add_subcommand("explore",
         "Play every route headless, taking every option of every choice, and report which stories and "
-        "endings can be reached and the affection range at each ending choice");
+        "endings can be reached and the affection range at each ending choice; chapters shorter than "
+        "25 pages on some path are named as warnings");
     exploreCommand->add_option("--data", exploreData,
         "The data set folder (default: $TOVRIN_DATA_DIR, data/ here, or the installed one)");
+    bool explorePages = false;
+    exploreCommand->add_flag("--pages", explorePages,
+        "Also print every chapter's length in pages on its shortest and its longest path");
 
     CLI11_PARSE(app, argc, argv);
     if (*lintCommand)
         return lint(lintData);
     if (*exploreCommand)
-        return explore(exploreData);
+        return explore(exploreData, explorePages);
     return play(playOptions);
 }

@@ -2,7 +2,7 @@
 // expectations on parameters and on what the scene shows.
 
 #include "frontend/script/ScriptRunner.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/HitTest.h"
 #include "platform/scene/InputField.h"

@@ -1,7 +1,7 @@
 #include "game/choice/ChoiceSceneCheck.h"
 
 #include "game/choice/SelectChara.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 

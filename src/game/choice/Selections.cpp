@@ -1,7 +1,7 @@
 #include "game/choice/Selections.h"
 
 #include "game/ScreenParts.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Button.h"

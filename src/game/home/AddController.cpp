@@ -4,7 +4,7 @@
 #include "game/home/Header.h"
 #include "game/home/TitleView.h"
 #include "game/state/DateTimeText.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/SceneObject.h"

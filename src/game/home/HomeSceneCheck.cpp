@@ -2,7 +2,7 @@
 
 #include "game/home/TitleCharaController.h"
 #include "game/home/TitleCharaTalk.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scene/Scene.h"
 
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "game/home/TitleStoryCount.h"
 
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Text.h"

@@ -3,7 +3,7 @@
 #include "game/home/EatFood.h"
 #include "game/home/Footer.h"
 #include "game/home/Header.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Button.h"

@@ -2,7 +2,7 @@
 
 #include "game/memories/OmoidePlayGame.h"
 #include "game/state/OmoideJson.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Button.h"

@@ -1,7 +1,7 @@
 #include "game/memories/OmoidePlayGame.h"
 
 #include "game/memories/Omoide.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/SceneObject.h"

@@ -2,7 +2,7 @@
 
 #include "game/onboarding/TutorialStory.h"
 #include "game/state/DateTimeText.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/services/Clock.h"

@@ -1,6 +1,6 @@
 #include "game/onboarding/TutorialStory.h"
 
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/services/Log.h"

@@ -1,8 +1,8 @@
 #include "game/server/LogWriter.h"
 
 #include "game/server/ServerForm.h"
-#include "platform/Services.h"
 #include "platform/scene/BehaviourRegistry.h"
+#include "platform/services/Services.h"
 #include "platform/services/Settings.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "game/server/ServerForm.h"
 
-#include "platform/Services.h"
+#include "platform/services/Services.h"
 #include "platform/services/Settings.h"
 
 namespace tovrin::game {

@@ -2,7 +2,7 @@
 
 #include "game/state/OmoideJson.h"
 #include "game/state/StoryKey.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/services/Log.h"
 
 namespace tovrin::game {

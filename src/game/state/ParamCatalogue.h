@@ -5,7 +5,7 @@
 // before play instead of as a data fault in the log. A screen that starts to
 // use a new parameter adds it here.
 
-#include "platform/scenario/DataLint.h"
+#include "platform/params/DataLint.h"
 
 namespace tovrin::game {
 

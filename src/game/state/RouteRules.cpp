@@ -1,7 +1,7 @@
 #include "game/state/RouteRules.h"
 
 #include "game/state/StoryKey.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 
 #include <charconv>
 

@@ -1,7 +1,7 @@
 #include "game/story/Characters.h"
 
 #include "game/story/PlayGame.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/services/Log.h"

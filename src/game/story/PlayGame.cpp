@@ -5,7 +5,7 @@
 #include "game/state/RouteRules.h"
 #include "game/state/StoryKey.h"
 #include "game/story/StoryEnd.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Button.h"

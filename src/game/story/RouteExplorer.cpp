@@ -2,11 +2,14 @@
 
 #include "game/state/RouteRules.h"
 #include "game/state/StoryKey.h"
-#include "platform/scenario/ParamStore.h"
+#include "game/story/Quiz.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/services/Log.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iomanip>
 #include <sstream>
 #include <string_view>
 
@@ -55,6 +58,29 @@ std::string ExploreReport::text() const
     out << "\n" << chaptersPlayed << " chapter runs\n";
     for (auto& p : problems)
         out << "problem: " << p << "\n";
+    for (auto& s : shortChapters())
+        out << "warning: " << s << "\n";
+    return out.str();
+}
+
+std::vector<std::string> ExploreReport::shortChapters() const
+{
+    std::vector<std::string> out;
+    for (auto& [label, length] : pages)
+        if (length.shortest < RouteExplorer::MinChapterPages)
+            out.push_back("the chapter *" + label + " is " + std::to_string(length.shortest)
+                + " pages long on its shortest path (a chapter has at least "
+                + std::to_string(RouteExplorer::MinChapterPages) + ")");
+    return out;
+}
+
+std::string ExploreReport::pagesText() const
+{
+    std::ostringstream out;
+    out << "chapter      shortest longest\n";
+    for (auto& [label, length] : pages)
+        out << std::left << std::setw(13) << ("*" + label) << std::right << std::setw(8) << length.shortest
+            << std::setw(8) << length.longest << "\n";
     return out.str();
 }
 
@@ -116,6 +142,14 @@ const std::set<int>& RouteExplorer::outcomes(const std::string& label, int value
             continue;
         }
         results.insert(m_params.GetInt("love_guage"));
+        if (label != Quiz::quizLabel) {
+            int shown = static_cast<int>(m_engine.backlog().size());
+            auto [entry, added] = report.pages.try_emplace(label, ChapterPages { shown, shown });
+            if (!added) {
+                entry->second.shortest = std::min(entry->second.shortest, shown);
+                entry->second.longest = std::max(entry->second.longest, shown);
+            }
+        }
     }
     if (paths >= MaxPathsPerChapter)
         report.problems.push_back("the scenario " + label + " has more than "

@@ -12,6 +12,11 @@
 // values a player can hold; each chapter is played once per value it can be
 // entered with, and once per path through its choices. Adverts (+1 each) are
 // not counted: the figures are what choices alone give.
+//
+// Each run also counts the pages it showed, so the report knows every
+// chapter's length on its shortest and its longest path; a chapter shorter
+// than MinChapterPages on some path is named in the report's warnings (the
+// quiz is no chapter and is not measured).
 
 #include <map>
 #include <set>
@@ -36,12 +41,26 @@ struct EndingReach {
     bool happyReachable = false;
 };
 
+// The pages a chapter shows, over every path through its choices and every
+// affection it can be entered with.
+struct ChapterPages {
+    int shortest = 0;
+    int longest = 0;
+};
+
 struct ExploreReport {
     std::set<std::string> reachedStories; // story keys, "03", "110"
     std::set<std::string> declaredStories; // every StoryTitle key
     std::vector<EndingReach> endings; // one per god with ending stories
     std::vector<std::string> problems; // missing labels, scenarios that never end
     int chaptersPlayed = 0; // scenario runs made
+    std::map<std::string, ChapterPages> pages; // chapter label (no '*') -> its length in pages
+
+    // One line per chapter shorter than RouteExplorer::MinChapterPages on its
+    // shortest path.
+    std::vector<std::string> shortChapters() const;
+    // The page table: one line per chapter, "*1_3-2  28  33" (shortest, longest).
+    std::string pagesText() const;
 
     // Every god that has ending stories can reach both of them.
     bool endingsReachable() const;
@@ -51,6 +70,7 @@ struct ExploreReport {
 class RouteExplorer {
 public:
     static constexpr int HappyThreshold = 24;
+    static constexpr int MinChapterPages = 25;
 
     RouteExplorer(ParamStore& params, ScenarioEngine& engine, Log& log);
     ExploreReport explore();

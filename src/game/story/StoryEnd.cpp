@@ -3,7 +3,7 @@
 #include "game/ScreenParts.h"
 #include "game/state/StoryKey.h"
 #include "game/story/PlayGame.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Button.h"

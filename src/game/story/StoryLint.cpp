@@ -2,7 +2,7 @@
 
 #include "game/state/StoryKey.h"
 #include "game/story/Quiz.h"
-#include "platform/scenario/ParamDeclarations.h"
+#include "platform/params/ParamDeclarations.h"
 #include "platform/scenario/ScenarioLibrary.h"
 #include "platform/scenario/ScenarioLint.h"
 

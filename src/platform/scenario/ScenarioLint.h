@@ -7,7 +7,7 @@
 // ScenarioError, printed as "FILE:LINE: message". checkPictures() adds that
 // every picture a script names is in the data set.
 
-#include "platform/scenario/ParamValue.h"
+#include "platform/params/ParamValue.h"
 #include "platform/scenario/ScenarioError.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "platform/scenario/ScenarioPlayer.h"
 
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ReadPages.h"
 #include "platform/scenario/ScenarioScript.h"
 #include "platform/scenario/ScenarioText.h"

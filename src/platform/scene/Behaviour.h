@@ -18,9 +18,9 @@
 // destruction of marked objects. The runtime then commits changed parameters
 // and draws if something visible changed.
 
-#include "platform/Services.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Routine.h"
+#include "platform/services/Services.h"
 
 #include <string>
 #include <vector>

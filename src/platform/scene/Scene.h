@@ -6,8 +6,8 @@
 // calls start(), which creates every behaviour (onCreate) and activates what
 // is active. After that the runtime calls frame(dt) once per frame.
 
-#include "platform/Services.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/services/Services.h"
 
 #include <cstdint>
 #include <functional>

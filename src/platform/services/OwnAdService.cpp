@@ -1,6 +1,6 @@
 #include "platform/services/OwnAdService.h"
 
-#include "platform/services/AdvertView.h"
+#include "platform/services/AdvertScreen.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 
@@ -33,7 +33,7 @@ const std::vector<std::string>& OwnAdService::clipPictures()
     return pictures;
 }
 
-void OwnAdService::setView(AdvertView* view)
+void OwnAdService::setView(AdvertScreen* view)
 {
     if (m_view == view)
         return;

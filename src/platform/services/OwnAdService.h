@@ -17,7 +17,7 @@
 
 namespace tovrin {
 
-class AdvertView;
+class AdvertScreen;
 class Log;
 struct Settings;
 
@@ -33,7 +33,7 @@ public:
     // Whether the clip is being shown now (the game's sound pauses meanwhile).
     bool playing() const { return m_playing; }
     // The scene's advert screen (null before a scene is loaded or while it is replaced).
-    void setView(AdvertView* view);
+    void setView(AdvertScreen* view);
     // The data set's picture folder (another one after a data update).
     void setImagesDir(std::filesystem::path imagesDir) { m_imagesDir = std::move(imagesDir); }
     // The clip's pictures, by picture name.
@@ -46,7 +46,7 @@ private:
     const Settings& m_settings;
     Log& m_log;
     std::filesystem::path m_imagesDir;
-    AdvertView* m_view = nullptr;
+    AdvertScreen* m_view = nullptr;
     bool m_playing = false;
     std::deque<std::pair<Callback, AdResult>> m_due;
 };

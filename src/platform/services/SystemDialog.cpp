@@ -1,6 +1,6 @@
 #include "platform/services/SystemDialog.h"
 
-#include "platform/services/SystemDialogView.h"
+#include "platform/services/DialogScreen.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -74,12 +74,12 @@ void SystemDialog::present()
         m_view->showDialog(m_queue.front().text, m_queue.front().buttonText);
 }
 
-void SystemDialog::attach(SystemDialogView* view)
+void SystemDialog::attach(DialogScreen* view)
 {
     m_view = view;
 }
 
-void SystemDialog::detach(SystemDialogView* view)
+void SystemDialog::detach(DialogScreen* view)
 {
     if (m_view != view)
         return;

@@ -20,7 +20,7 @@
 
 namespace tovrin {
 
-class SystemDialogView;
+class DialogScreen;
 
 enum class SystemTextKey { Ok, Retry };
 enum class SystemLanguage { Japanese, English };
@@ -52,9 +52,9 @@ public:
     // runs its action. Does nothing without a dialog.
     void pressButton();
 
-    // Called by SystemDialogView.
-    void attach(SystemDialogView* view);
-    void detach(SystemDialogView* view);
+    // Called by the dialog's screen (SystemDialogView).
+    void attach(DialogScreen* view);
+    void detach(DialogScreen* view);
 
 private:
     struct Entry {
@@ -65,7 +65,7 @@ private:
     void present();
 
     SystemLanguage m_language;
-    SystemDialogView* m_view = nullptr;
+    DialogScreen* m_view = nullptr;
     std::deque<Entry> m_queue; // the front is on screen
     std::size_t m_shown = 0;
 };

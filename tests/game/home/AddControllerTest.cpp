@@ -6,7 +6,7 @@
 #include "HomeTestSupport.h"
 #include "game/home/TitleView.h"
 #include "game/state/DateTimeText.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/services/ScriptedAdService.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "game/home/EatFood.h"
 
 #include "HomeTestSupport.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scene/Button.h"
 
 #include <algorithm>

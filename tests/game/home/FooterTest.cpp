@@ -4,7 +4,7 @@
 #include "game/home/Footer.h"
 
 #include "HomeTestSupport.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Button.h"

@@ -6,7 +6,7 @@
 #include "game/home/TitleCharaController.h"
 #include "game/home/TitleCharaTalk.h"
 #include "game/home/TitleView.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 
 #include <gtest/gtest.h>
 

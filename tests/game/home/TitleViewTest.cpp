@@ -5,7 +5,7 @@
 
 #include "HomeTestSupport.h"
 #include "game/state/DateTimeText.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scene/Button.h"
 
 #include <gtest/gtest.h>

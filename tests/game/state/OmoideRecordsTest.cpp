@@ -1,8 +1,8 @@
 #include "game/state/OmoideRecords.h"
 
 #include "game/state/OmoideJson.h"
-#include "platform/scenario/ParamDeclarations.h"
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamDeclarations.h"
+#include "platform/params/ParamStore.h"
 #include "platform/services/Log.h"
 
 #include <gtest/gtest.h>

@@ -11,8 +11,10 @@ namespace {
 
 // A data set with a one-chapter common route, a god whose first chapter's
 // choice gives `bestAnswer` affection, and that god's two endings.
-std::filesystem::path writeDataSet(
-    const std::string& name, int bestAnswer, const std::string& godsUnlocked = "1")
+// `godChapter`, when given, replaces the god's chapter (the lines after its label).
+std::filesystem::path writeDataSet(const std::string& name, int bestAnswer,
+    const std::string& godsUnlocked = "1", const std::string& commonChapter = "[a] hello\n",
+    const std::string& godChapter = "")
 {
     auto dir = std::filesystem::temp_directory_path()
         / ("tovrin-explore-" + name + "-" + std::to_string(getpid()));
@@ -38,8 +40,12 @@ std::filesystem::path writeDataSet(
     std::ofstream(dir / "params" / "PartSentaku.tsv")
         << "key\tStoryId:int\tKaihou:bool\tCharaIdLeft:int\tCharaIdRight:int\n0\t0\ttrue\t1\t1\n";
     std::ofstream(dir / "scenario" / "test.scenario")
-        << "*0_0-1\n[a] hello\n@end\n*1_0-1\n@choice\n- good\n  @set love_guage += " << bestAnswer
-        << "\n- bad\n  @set love_guage -= 2\n@endchoice\n@end\n*Q_0_0\nquiz\n@end\n";
+        << "*0_0-1\n"
+        << commonChapter << "@end\n*1_0-1\n"
+        << (godChapter.empty() ? "@choice\n- good\n  @set love_guage += " + std::to_string(bestAnswer)
+                       + "\n- bad\n  @set love_guage -= 2\n@endchoice\n"
+                               : godChapter)
+        << "@end\n*Q_0_0\nquiz\n@end\n";
     return dir;
 }
 
@@ -110,6 +116,56 @@ TEST(RouteExplorer, TakesTheSameUnlockListsAsTheStoryPlayer)
         EXPECT_TRUE(f.active("Selections"));
         EXPECT_EQ(f.game->log().recordedContains(c.rejected ? c.rejected : "\x01"), c.rejected != nullptr);
     }
+}
+
+// A chapter's length is the pages one run shows: only the picked option's
+// pages, and a callback's pages only when its condition holds. The shortest
+// and longest path are both known, and a chapter under the minimum on its
+// shortest path is named; the quiz is no chapter.
+TEST(RouteExplorer, MeasuresEveryChapterOnItsShortestAndLongestPath)
+{
+    std::string common;
+    for (int i = 0; i < game::RouteExplorer::MinChapterPages; ++i)
+        common += "page " + std::to_string(i) + "\n";
+    const std::string god = "[a] one\n"
+                            "@choice\n"
+                            "- long\n"
+                            "  @set love_guage += 24\n"
+                            "  [a] two\n"
+                            "  [a] three\n"
+                            "  [a] four\n"
+                            "- short\n"
+                            "  [a] two\n"
+                            "@endchoice\n"
+                            "@if love_guage >= 24\n"
+                            "  [a] remembered\n"
+                            "@endif\n"
+                            "[a] last\n";
+    auto dir = writeDataSet("pages", 0, "1", common, god);
+    TestGame game(dir, std::filesystem::path(TOVRIN_SOURCE_DIR) / "tests/fixtures/explore/empty-scene.json");
+    ASSERT_TRUE(game.loaded()) << game.loadErrors();
+    auto report = game::RouteExplorer(game.params(), game.scenario(), game.log()).explore();
+
+    struct Case {
+        const char* label;
+        int shortest;
+        int longest;
+    } cases[] = {
+        { "0_0-1", game::RouteExplorer::MinChapterPages, game::RouteExplorer::MinChapterPages },
+        { "1_0-1", 3, 6 },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(report.pages.count(c.label), 1u) << report.pagesText();
+        EXPECT_EQ(report.pages.at(c.label).shortest, c.shortest);
+        EXPECT_EQ(report.pages.at(c.label).longest, c.longest);
+    }
+    EXPECT_EQ(report.pages.count("Q_0_0"), 0u);
+    auto warnings = report.shortChapters();
+    ASSERT_EQ(warnings.size(), 1u) << report.text();
+    EXPECT_NE(warnings[0].find("*1_0-1 is 3 pages"), std::string::npos) << warnings[0];
+    EXPECT_NE(report.text().find("warning: the chapter *1_0-1"), std::string::npos) << report.text();
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "platform/scenario/SaveReadPages.h"
 
-#include "platform/scenario/SaveStore.h"
+#include "platform/params/SaveStore.h"
 #include "platform/services/Log.h"
 
 #include <filesystem>

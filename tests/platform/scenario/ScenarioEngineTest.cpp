@@ -1,6 +1,6 @@
 #include "platform/scenario/ScenarioEngine.h"
 
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/services/Log.h"
 
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include "platform/scene/Image.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Text.h"
-#include "platform/services/AdvertView.h"
+#include "platform/screens/AdvertView.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "support/TempFolder.h"

@@ -1,6 +1,6 @@
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 
-#include "platform/scenario/ParamDeclarations.h"
+#include "platform/params/ParamDeclarations.h"
 #include "platform/services/Log.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/services/SystemDialogView.h"
+#include "platform/screens/SystemDialogView.h"
 
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/SceneObject.h"

@@ -1,7 +1,7 @@
 // Registers the audio behaviours with the scene file's behaviour names.
 
 #include "platform/scene/BehaviourRegistry.h"
-#include "platform/services/ScreenMusic.h"
+#include "platform/screens/ScreenMusic.h"
 
 namespace tovrin {
 

@@ -1,6 +1,6 @@
-#include "platform/scenario/ScenarioView.h"
+#include "platform/screens/ScenarioView.h"
 
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Image.h"

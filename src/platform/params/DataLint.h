@@ -9,8 +9,8 @@
 // that lacks a field; two stories whose StoryTitle keys coincide; a story
 // key that belongs to no route. The caller decides the exit status.
 
-#include "platform/scenario/ParamDeclarations.h"
-#include "platform/scenario/ParamValue.h"
+#include "platform/params/ParamDeclarations.h"
+#include "platform/params/ParamValue.h"
 
 #include <filesystem>
 #include <string>

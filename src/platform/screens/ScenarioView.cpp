@@ -1,4 +1,4 @@
-#include "platform/scenario/ScenarioView.h"
+#include "platform/screens/ScenarioView.h"
 
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"

@@ -1,7 +1,7 @@
 // Registers the scenario view with the scene file's behaviour names.
 
-#include "platform/scenario/ScenarioView.h"
 #include "platform/scene/BehaviourRegistry.h"
+#include "platform/screens/ScenarioView.h"
 
 namespace tovrin {
 

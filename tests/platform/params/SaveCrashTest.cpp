@@ -3,9 +3,9 @@
 // the same counter (with some bulk between them) and commit each frame; the
 // test kills it with SIGKILL at random moments and checks the reopened save.
 
-#include "platform/scenario/ParamDeclarations.h"
-#include "platform/scenario/ParamStore.h"
-#include "platform/scenario/SaveStore.h"
+#include "platform/params/ParamDeclarations.h"
+#include "platform/params/ParamStore.h"
+#include "platform/params/SaveStore.h"
 #include "platform/services/Log.h"
 #include "support/TempFolder.h"
 

@@ -1,7 +1,7 @@
 // Registers the system dialog with the scene file's behaviour names.
 
 #include "platform/scene/BehaviourRegistry.h"
-#include "platform/services/SystemDialogView.h"
+#include "platform/screens/SystemDialogView.h"
 
 namespace tovrin {
 

@@ -8,7 +8,7 @@
 // (a text) and "CloseButton" (bound to OnTapClose in the scene).
 
 #include "platform/scene/View.h"
-#include "platform/services/RewardedAdService.h"
+#include "platform/services/AdvertScreen.h"
 
 #include <string>
 #include <vector>
@@ -17,11 +17,11 @@ namespace tovrin {
 
 class BehaviourRegistry;
 
-class AdvertView : public View {
+class AdvertView : public View, public AdvertScreen {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    void play(std::vector<std::string> pictures, double seconds, RewardedAdService::Callback done);
+    void play(std::vector<std::string> pictures, double seconds, RewardedAdService::Callback done) override;
     bool playing() const { return static_cast<bool>(m_done); }
     // The close button: leaves the advert before its end.
     void OnTapClose();

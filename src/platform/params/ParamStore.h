@@ -14,7 +14,7 @@
 // it is logged once per name (name, expected type, found type) and the read
 // yields the type's default (0, false, empty text). Nothing here throws.
 
-#include "platform/scenario/ParamValue.h"
+#include "platform/params/ParamValue.h"
 
 #include <map>
 #include <memory>

@@ -12,7 +12,7 @@
 // fault, and a fresh save is started in its place. SQLite is used in
 // SaveStore.cpp only.
 
-#include "platform/scenario/ParamValue.h"
+#include "platform/params/ParamValue.h"
 
 #include <filesystem>
 #include <optional>

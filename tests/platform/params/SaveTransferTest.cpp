@@ -1,8 +1,8 @@
 // Save transfer: a save exported on one machine and imported on another.
 
-#include "platform/scenario/ParamDeclarations.h"
-#include "platform/scenario/ParamStore.h"
-#include "platform/scenario/SaveStore.h"
+#include "platform/params/ParamDeclarations.h"
+#include "platform/params/ParamStore.h"
+#include "platform/params/SaveStore.h"
 #include "platform/services/Log.h"
 #include "support/TempFolder.h"
 

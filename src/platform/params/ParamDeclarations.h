@@ -10,7 +10,7 @@
 // is left out while the rest of the data set loads. The ParamStore takes the
 // declarations at start; `tovrin lint` (DataLint) reports the errors.
 
-#include "platform/scenario/ParamValue.h"
+#include "platform/params/ParamValue.h"
 
 #include <filesystem>
 #include <map>

@@ -5,7 +5,7 @@
 // stay in memory and are written as soon as there is room), and once when it
 // works again. The reason is given as a player understands it.
 
-#include "platform/scenario/SaveStore.h"
+#include "platform/params/SaveStore.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/scenario/SaveNotice.h"
+#include "platform/params/SaveNotice.h"
 
 #include "platform/services/SystemDialog.h"
 

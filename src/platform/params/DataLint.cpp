@@ -1,4 +1,4 @@
-#include "platform/scenario/DataLint.h"
+#include "platform/params/DataLint.h"
 
 #include <algorithm>
 #include <charconv>

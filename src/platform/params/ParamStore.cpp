@@ -1,7 +1,7 @@
-#include "platform/scenario/ParamStore.h"
+#include "platform/params/ParamStore.h"
 
-#include "platform/scenario/ParamDeclarations.h"
-#include "platform/scenario/SaveStore.h"
+#include "platform/params/ParamDeclarations.h"
+#include "platform/params/SaveStore.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>

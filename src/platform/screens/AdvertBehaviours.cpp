@@ -1,7 +1,7 @@
 // Registers the advert view with the scene file's behaviour names.
 
 #include "platform/scene/BehaviourRegistry.h"
-#include "platform/services/AdvertView.h"
+#include "platform/screens/AdvertView.h"
 
 namespace tovrin {
 

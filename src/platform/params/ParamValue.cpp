@@ -1,4 +1,4 @@
-#include "platform/scenario/ParamValue.h"
+#include "platform/params/ParamValue.h"
 
 namespace tovrin {
 

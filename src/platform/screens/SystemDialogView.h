@@ -5,6 +5,7 @@
 // created and detaches when destroyed; the service opens and closes it.
 
 #include "platform/scene/View.h"
+#include "platform/services/DialogScreen.h"
 
 #include <string>
 
@@ -14,7 +15,7 @@ class BehaviourRegistry;
 class SystemDialog;
 class Text;
 
-class SystemDialogView : public View {
+class SystemDialogView : public View, public DialogScreen {
 public:
     static void registerType(BehaviourRegistry& registry);
     ~SystemDialogView() override;
@@ -23,8 +24,8 @@ public:
     void OnTapButton();
 
     // Called by SystemDialog.
-    void showDialog(const std::string& text, const std::string& buttonText);
-    void hideDialog();
+    void showDialog(const std::string& text, const std::string& buttonText) override;
+    void hideDialog() override;
 
 protected:
     void onCreate() override;

@@ -1,4 +1,4 @@
-#include "platform/scenario/SaveStore.h"
+#include "platform/params/SaveStore.h"
 
 #include "platform/services/Log.h"
 

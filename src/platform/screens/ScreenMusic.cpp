@@ -1,4 +1,4 @@
-#include "platform/services/ScreenMusic.h"
+#include "platform/screens/ScreenMusic.h"
 
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/services/AudioService.h"

@@ -1,4 +1,4 @@
-#include "platform/services/AdvertView.h"
+#include "platform/screens/AdvertView.h"
 
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Image.h"

@@ -1,4 +1,4 @@
-#include "platform/scenario/ParamDeclarations.h"
+#include "platform/params/ParamDeclarations.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,10 +2,10 @@
 // changed is lost once there is room again, the failure is logged once,
 // and a save that cannot be opened for writing says why.
 
-#include "platform/scenario/ParamDeclarations.h"
-#include "platform/scenario/ParamStore.h"
-#include "platform/scenario/SaveNotice.h"
-#include "platform/scenario/SaveStore.h"
+#include "platform/params/ParamDeclarations.h"
+#include "platform/params/ParamStore.h"
+#include "platform/params/SaveNotice.h"
+#include "platform/params/SaveStore.h"
 #include "platform/services/Log.h"
 #include "support/TempFolder.h"
 
