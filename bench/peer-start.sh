@@ -15,11 +15,12 @@
 # game's is a one-page scenario played at once over the real data set's start
 # screen (tovrin play --start-scenario) with the text shown whole at once, as
 # the peer's `!s0` does. Both run with SDL's dummy sound driver.
-# Usage: bench/peer-start.sh [BUILD_DIR]
+# Usage: bench/peer-start.sh [BUILD_DIR]   ($TOVRIN_INSTALL_BUILD, when set, is
+# measured instead: `make bench` sets it to the build made for `make install`)
 # Exits 1 with the reason when it cannot measure (no peer, no Xvfb, a run that fails).
 set -euo pipefail
 fail() { echo "peer-start: cannot measure: $*" >&2; exit 1; }
-build=${1:-build}
+build=${TOVRIN_INSTALL_BUILD:-${1:-build}}
 peer=/usr/games/onscripter
 font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
 [ -x "$build/tovrin" ] || fail "no $build/tovrin (build first)"

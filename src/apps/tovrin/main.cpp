@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <malloc.h>
 #include <optional>
 #include <unistd.h>
 
@@ -382,6 +383,10 @@ int explore(const std::string& data, bool pages)
 int main(int argc, char** argv)
 {
     StartTrace::mark("libraries loaded");
+    // Two malloc arenas for all threads (the embedded server's workers, the
+    // sound, the HTTP client) instead of one per thread: each arena keeps the
+    // memory its thread freed, and none of them allocates much.
+    mallopt(M_ARENA_MAX, 2);
     CLI::App app { "Tovrin: a romance visual novel with the gods of a small shrine." };
     app.require_subcommand(0, 1);
 
