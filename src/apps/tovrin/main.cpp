@@ -322,7 +322,7 @@ std::vector<SceneMusicUse> sceneMusic(const SceneObject& object)
 {
     std::vector<SceneMusicUse> uses;
     if (auto* music = object.component<ScreenMusic>())
-        uses.push_back({ object.path(), music->music });
+        uses.push_back({ object.path(), music->music() });
     for (auto& child : object.children())
         for (auto& use : sceneMusic(*child))
             uses.push_back(std::move(use));

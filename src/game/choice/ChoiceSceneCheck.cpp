@@ -1,6 +1,7 @@
 #include "game/choice/ChoiceSceneCheck.h"
 
 #include "game/choice/SelectChara.h"
+#include "game/state/StoryKey.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -77,9 +78,10 @@ void checkSelections(SceneObject& screen, const ParamStore& params, Checker& che
             }
 
     for (size_t n = 0; n < pages; ++n) {
-        const std::string row = "PartSentaku[" + std::to_string(n) + "]";
-        if (!params.has(row + ".Kaihou"))
-            check.report(*titles, "page " + std::to_string(n) + " has no " + row + " row in the data set");
+        if (!params.has(StoryKey::partField(static_cast<std::int32_t>(n), "Kaihou")))
+            check.report(*titles,
+                "page " + std::to_string(n) + " has no PartSentaku[" + std::to_string(n)
+                    + "] row in the data set");
     }
     if (params.has("selectHen") && shown > 0) {
         const std::int32_t selectHen = params.GetInt("selectHen");
@@ -111,9 +113,9 @@ void checkSelectChara(SceneObject& screen, Checker& check)
     auto* behaviour = screen.component<SelectChara>();
     if (!behaviour)
         return;
-    if (behaviour->charaObject.empty())
+    if (behaviour->charaObject().empty())
         check.report(screen, "no god objects (reference charaObject)");
-    for (auto* god : behaviour->charaObject) {
+    for (auto* god : behaviour->charaObject()) {
         if (!god)
             continue;
         check.require(god, { "StartButton", "Text" });

@@ -1,6 +1,7 @@
 #include "game/choice/SelectChara.h"
 
 #include "game/ScreenParts.h"
+#include "game/state/StoryKey.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -17,11 +18,6 @@ namespace {
 
 constexpr const char* kScreen = "SelectChara";
 
-std::string charaField(std::int32_t id, const char* field)
-{
-    return "CharaSentaku[" + std::to_string(id) + "]." + field;
-}
-
 void addClick(SceneObject* object, std::function<void()> listener)
 {
     if (auto* b = ScreenParts::button(object))
@@ -33,38 +29,33 @@ void addClick(SceneObject* object, std::function<void()> listener)
 void SelectChara::registerType(BehaviourRegistry& registry)
 {
     registry.define<SelectChara>("SelectChara")
-        .ref("charaObject", &SelectChara::charaObject)
-        .ref("playGame", &SelectChara::playGame)
-        .ref("home", &SelectChara::home)
+        .needs(&SelectChara::m_engine)
+        .canUse(&SelectChara::m_log)
+        .ref("charaObject", &SelectChara::m_charaObject)
+        .ref("playGame", &SelectChara::m_playGame)
+        .ref("home", &SelectChara::m_home)
         .handler("PushLeft", &SelectChara::PushLeft)
         .handler("PushRight", &SelectChara::PushRight)
         .handler("OnTapBack", &SelectChara::OnTapBack);
 }
 
-ScenarioEngine& SelectChara::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
-}
-
 void SelectChara::onActivate()
 {
-    Log* log = services().log;
+    Log* log = m_log;
     leftButton = ScreenParts::child(&object(), "LeftCharaButton", log, kScreen);
     rightButton = ScreenParts::child(&object(), "RightCharaButton", log, kScreen);
-    selectChara = 0;
-    selectCharaLength = static_cast<std::int32_t>(charaObject.size()) - 1;
+    m_selectChara = 0;
+    m_selectCharaLength = static_cast<std::int32_t>(m_charaObject.size()) - 1;
     firstShow();
 }
 
 void SelectChara::firstShow()
 {
-    for (auto* god : charaObject)
+    for (auto* god : m_charaObject)
         ScreenParts::setActive(god, false);
     ScreenParts::setActive(leftButton, false);
     ScreenParts::setActive(rightButton, false);
-    show(selectChara);
+    show(m_selectChara);
 }
 
 void SelectChara::wire(SceneObject& god)
@@ -82,20 +73,20 @@ void SelectChara::wire(SceneObject& god)
 
 void SelectChara::show(std::int32_t i)
 {
-    if (charaObject.empty()) {
-        if (auto* log = services().log)
+    if (m_charaObject.empty()) {
+        if (auto* log = m_log)
             log->error(std::string(kScreen) + ": no god objects (reference charaObject)");
         return;
     }
-    i = std::clamp(i, 0, selectCharaLength);
-    selectChara = i;
-    SceneObject* god = charaObject[static_cast<size_t>(i)];
+    i = std::clamp(i, 0, m_selectCharaLength);
+    m_selectChara = i;
+    SceneObject* god = m_charaObject[static_cast<size_t>(i)];
     if (!god)
         return;
     ScreenParts::setActive(god, true);
 
     // Missing children are logged the first time the god is shown.
-    Log* log = m_wired.count(god) ? nullptr : services().log;
+    Log* log = m_wired.count(god) ? nullptr : m_log;
     charaSelectButton = ScreenParts::child(god, "StartButton", log, kScreen);
     charaSetumeiButton = ScreenParts::child(god, "SetumeiButton", log, kScreen);
     setumei = ScreenParts::child(god, "Setumei", log, kScreen);
@@ -105,10 +96,10 @@ void SelectChara::show(std::int32_t i)
     setumeiText = ScreenParts::child(setumei, "Text", log, kScreen);
     wire(*god);
 
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     const std::int32_t id = i + 1;
-    const bool unlocked = params.GetBool(charaField(id, "Kaihou"));
-    const bool chosen = params.GetBool(charaField(id, "SentakuSumi"));
+    const bool unlocked = params.GetBool(StoryKey::charaField(id, "Kaihou"));
+    const bool chosen = params.GetBool(StoryKey::charaField(id, "SentakuSumi"));
 
     ScreenParts::setActive(charaSelectButton, true);
     ScreenParts::setActive(charaSetumeiButton, true);
@@ -130,31 +121,32 @@ void SelectChara::show(std::int32_t i)
 
 void SelectChara::showButton(std::int32_t i)
 {
-    ScreenParts::setActive(leftButton, i >= 1 && selectCharaLength != 0);
-    ScreenParts::setActive(rightButton, selectCharaLength - i >= 1 && selectCharaLength != 0);
+    ScreenParts::setActive(leftButton, i >= 1 && m_selectCharaLength != 0);
+    ScreenParts::setActive(rightButton, m_selectCharaLength - i >= 1 && m_selectCharaLength != 0);
 }
 
 void SelectChara::PushLeft()
 {
-    if (selectChara < 1 || charaObject.empty())
+    if (m_selectChara < 1 || m_charaObject.empty())
         return; // the arrow is hidden at the first god
-    ScreenParts::setActive(charaObject[static_cast<size_t>(selectChara)], false);
-    selectChara -= 1;
-    show(selectChara);
+    ScreenParts::setActive(m_charaObject[static_cast<size_t>(m_selectChara)], false);
+    m_selectChara -= 1;
+    show(m_selectChara);
 }
 
 void SelectChara::PushRight()
 {
-    if (selectChara >= selectCharaLength || charaObject.empty())
+    if (m_selectChara >= m_selectCharaLength || m_charaObject.empty())
         return; // the arrow is hidden at the last god
-    ScreenParts::setActive(charaObject[static_cast<size_t>(selectChara)], false);
-    selectChara += 1;
-    show(selectChara);
+    ScreenParts::setActive(m_charaObject[static_cast<size_t>(m_selectChara)], false);
+    m_selectChara += 1;
+    show(m_selectChara);
 }
 
 void SelectChara::showAboutChara()
 {
-    ScreenParts::setText(setumeiText, Engine().params().GetString(charaField(selectChara + 1, "AboutChara")));
+    ScreenParts::setText(
+        setumeiText, m_engine->params().GetString(StoryKey::charaField(m_selectChara + 1, "AboutChara")));
     ScreenParts::setActive(setumei, true);
     ScreenParts::setActive(setumeiTojiruButton, true);
     ScreenParts::setActive(selectYesButton, false);
@@ -179,20 +171,20 @@ void SelectChara::closePopUp()
 void SelectChara::OnTapBack()
 {
     Close();
-    if (home)
-        home->Open();
+    if (m_home)
+        m_home->Open();
 }
 
 void SelectChara::startGame()
 {
-    auto& params = Engine().params();
-    params.SetParam("chara_id", selectChara + 1);
+    auto& params = m_engine->params();
+    params.SetParam("chara_id", m_selectChara + 1);
     params.SetParam("last_story_ld", 1);
     params.SetParam("chapter_id", 0);
     params.SetParam("selectFlag", false);
-    if (!playGame && services().log)
-        services().log->error(std::string(kScreen) + ": no story player object (reference playGame)");
-    ScreenParts::setActive(playGame, true);
+    if (!m_playGame && m_log)
+        m_log->error(std::string(kScreen) + ": no story player object (reference playGame)");
+    ScreenParts::setActive(m_playGame, true);
     ScreenParts::setActive(&object(), false);
 }
 

@@ -16,6 +16,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 } // namespace tovrin
@@ -25,14 +26,6 @@ namespace tovrin::game {
 class SelectChara : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine& Engine();
-
-    // ---- Set up in the scene ----------------------------------------------
-    std::vector<SceneObject*> charaObject;
-    SceneObject* playGame = nullptr;
-    // Where the back button returns to (the home screen); optional.
-    View* home = nullptr;
 
     // ---- Operations ---------------------------------------------------------
     // Hides every god and both arrows, then shows the current god.
@@ -50,8 +43,8 @@ public:
     // Click handler of the back button: closes this screen and opens `home`.
     void OnTapBack();
 
-    std::int32_t selectChara = 0;
-    std::int32_t selectCharaLength = 0;
+    // The god objects set in the scene, one per selectable god (for the scene check).
+    const std::vector<SceneObject*>& charaObject() const { return m_charaObject; }
 
 protected:
     void onActivate() override;
@@ -60,7 +53,6 @@ private:
     // Adds the handlers of god object `god`'s buttons, once per object.
     void wire(SceneObject& god);
 
-    ScenarioEngine* engine = nullptr;
     SceneObject* charaSelectButton = nullptr;
     SceneObject* charaSetumeiButton = nullptr;
     SceneObject* leftButton = nullptr;
@@ -74,6 +66,19 @@ private:
     // God objects whose buttons have their handlers: each is wired once, so
     // paging back and forth does not pile up listeners.
     std::set<const SceneObject*> m_wired;
+
+    // ---- Set up in the scene ----------------------------------------------
+    std::vector<SceneObject*> m_charaObject;
+    SceneObject* m_playGame = nullptr;
+    // Where the back button returns to (the home screen); optional.
+    View* m_home = nullptr;
+
+    std::int32_t m_selectChara = 0;
+    std::int32_t m_selectCharaLength = 0;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -1,6 +1,7 @@
 #include "game/choice/Selections.h"
 
 #include "game/ScreenParts.h"
+#include "game/state/StoryKey.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -18,36 +19,21 @@ namespace {
 
 constexpr const char* kScreen = "Selections";
 
-std::string partField(std::int32_t n, const char* field)
-{
-    return "PartSentaku[" + std::to_string(n) + "]." + field;
-}
-
-std::string charaField(std::int32_t id, const char* field)
-{
-    return "CharaSentaku[" + std::to_string(id) + "]." + field;
-}
-
 } // namespace
 
 void Selections::registerType(BehaviourRegistry& registry)
 {
     registry.define<Selections>("Selections")
-        .ref("playGame", &Selections::playGame)
+        .needs(&Selections::m_engine)
+        .canUse(&Selections::m_log)
+        .ref("playGame", &Selections::m_playGame)
         .handler("pushSelsctButton", &Selections::pushSelsctButton)
         .handler("closePopUp", &Selections::closePopUp);
 }
 
-ScenarioEngine& Selections::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
-}
-
 void Selections::onFirstStart()
 {
-    Log* log = services().log;
+    Log* log = m_log;
     auto find = [&](SceneObject* parent, const char* name) {
         return ScreenParts::child(parent, name, log, kScreen);
     };
@@ -108,23 +94,23 @@ void Selections::onFirstStart()
     if (auto* b = ScreenParts::button(LeftButton))
         b->onClick.AddListener([this] {
             AllActiveFalse();
-            selectedNum -= 1;
-            show(selectedNum);
+            m_selectedNum -= 1;
+            show(m_selectedNum);
         });
     if (auto* b = ScreenParts::button(RightButton))
         b->onClick.AddListener([this] {
             AllActiveFalse();
-            selectedNum += 1;
-            show(selectedNum);
+            m_selectedNum += 1;
+            show(m_selectedNum);
         });
 
-    ready = true;
+    m_ready = true;
     prepareDisplay();
 }
 
 void Selections::onActivate()
 {
-    if (!ready)
+    if (!m_ready)
         return; // the first start prepares the first display
     m_activatedSinceOpen = true;
     prepareDisplay();
@@ -140,35 +126,35 @@ void Selections::onOpen()
     // Open() on a screen whose close is still fading out cancels the close but
     // activates nothing, so the activation hook did not run: the story player
     // hands straight back here when a part choice leaves "selectCharaFlag" set.
-    if (ready && !m_activatedSinceOpen)
+    if (m_ready && !m_activatedSinceOpen)
         prepareDisplay();
     m_activatedSinceOpen = false;
 }
 
 void Selections::prepareDisplay()
 {
-    auto& params = Engine().params();
-    fromFooter = false;
-    selectLength = m_pageCount - 1;
+    auto& params = m_engine->params();
+    m_fromFooter = false;
+    m_selectLength = m_pageCount - 1;
     AllActiveFalse();
-    selectHenFlag = params.GetBool("selectHenFlag");
-    selectCharaFlag = params.GetBool("selectCharaFlag");
-    if (!selectHenFlag && !selectCharaFlag)
-        fromFooter = true;
-    selectedNum = 0;
-    if (selectCharaFlag)
-        selectedNum = nearestPage(params.GetInt("selectHen"), "selectHen");
-    show(selectedNum);
+    m_selectHenFlag = params.GetBool("selectHenFlag");
+    m_selectCharaFlag = params.GetBool("selectCharaFlag");
+    if (!m_selectHenFlag && !m_selectCharaFlag)
+        m_fromFooter = true;
+    m_selectedNum = 0;
+    if (m_selectCharaFlag)
+        m_selectedNum = nearestPage(params.GetInt("selectHen"), "selectHen");
+    show(m_selectedNum);
 }
 
 std::int32_t Selections::nearestPage(std::int32_t page, const char* what)
 {
-    if (m_pageCount == 0 || (page >= 0 && page <= selectLength))
+    if (m_pageCount == 0 || (page >= 0 && page <= m_selectLength))
         return page;
-    std::int32_t nearest = std::clamp(page, 0, selectLength);
-    if (auto* log = services().log)
+    std::int32_t nearest = std::clamp(page, 0, m_selectLength);
+    if (auto* log = m_log)
         log->error(std::string(kScreen) + ": " + what + " " + std::to_string(page) + " is not a page (0 to "
-            + std::to_string(selectLength) + "); page " + std::to_string(nearest) + " is shown");
+            + std::to_string(m_selectLength) + "); page " + std::to_string(nearest) + " is shown");
     return nearest;
 }
 
@@ -209,11 +195,11 @@ void Selections::AllActiveFalse()
 
 void Selections::show(std::int32_t selected)
 {
-    isStartStory = false;
-    if (selectHenFlag)
+    m_isStartStory = false;
+    if (m_selectHenFlag)
         ScreenParts::setText(SetumeiText,
             "共通ルート選択\n物語を進めるとこの二人のどちらかを\n選択するイベントが発生します。");
-    else if (selectCharaFlag)
+    else if (m_selectCharaFlag)
         ScreenParts::setText(SetumeiText, "個別ルート選択\n物語を進めるお相手を\n選択してください。");
     else
         ScreenParts::setText(
@@ -222,9 +208,9 @@ void Selections::show(std::int32_t selected)
     if (m_pageCount == 0)
         return; // logged at the first start; only the explanation can be shown
 
-    selectedNum = nearestPage(selected, "page");
+    m_selectedNum = nearestPage(selected, "page");
     auto entry
-        = [this](const std::vector<SceneObject*>& list) { return list[static_cast<size_t>(selectedNum)]; };
+        = [this](const std::vector<SceneObject*>& list) { return list[static_cast<size_t>(m_selectedNum)]; };
     ScreenParts::setActive(TitleTexts, true);
     ScreenParts::setActive(entry(TitleTextsList), true);
     ScreenParts::setActive(KakeruText, true);
@@ -243,11 +229,11 @@ void Selections::show(std::int32_t selected)
 
 void Selections::showSelsctButton()
 {
-    auto& params = Engine().params();
-    const std::int32_t n = selectedNum;
-    if (selectHenFlag || fromFooter) {
-        const bool unlocked = params.GetBool(partField(n, "Kaihou"));
-        const bool chosen = params.GetBool(partField(n, "SentakuSumi"));
+    auto& params = m_engine->params();
+    const std::int32_t n = m_selectedNum;
+    if (m_selectHenFlag || m_fromFooter) {
+        const bool unlocked = params.GetBool(StoryKey::partField(n, "Kaihou"));
+        const bool chosen = params.GetBool(StoryKey::partField(n, "SentakuSumi"));
         ScreenParts::setActive(SelectButton, true);
         ScreenParts::rewire(SelectButton, [this] { pushSelsctButton(); });
         if (unlocked) {
@@ -264,14 +250,15 @@ void Selections::showSelsctButton()
                 std::tuple { RightSelectButton, RightSelectButtonText, "CharaIdRight" } }) {
             ScreenParts::setActive(button, true);
             ScreenParts::setInteractable(button, true);
-            const std::int32_t id = params.GetInt(partField(n, idField));
-            ScreenParts::rewire(button,
-                [this, id] { ShowPopUpForAbout(Engine().params().GetString(charaField(id, "AboutChara"))); });
+            const std::int32_t id = params.GetInt(StoryKey::partField(n, idField));
+            ScreenParts::rewire(button, [this, id] {
+                ShowPopUpForAbout(m_engine->params().GetString(StoryKey::charaField(id, "AboutChara")));
+            });
             ScreenParts::setText(label, "この神について");
         }
         return;
     }
-    if (!selectCharaFlag)
+    if (!m_selectCharaFlag)
         return;
     setUpGodButton(LeftSelectButton, LeftSelectButtonText, "CharaIdLeft");
     setUpGodButton(RightSelectButton, RightSelectButtonText, "CharaIdRight");
@@ -279,13 +266,13 @@ void Selections::showSelsctButton()
 
 void Selections::setUpGodButton(SceneObject* button, SceneObject* label, const char* idField)
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     ScreenParts::setActive(button, true);
-    const std::int32_t id = params.GetInt(partField(selectedNum, idField));
-    if (params.GetBool(charaField(id, "Kaihou"))) {
+    const std::int32_t id = params.GetInt(StoryKey::partField(m_selectedNum, idField));
+    if (params.GetBool(StoryKey::charaField(id, "Kaihou"))) {
         ScreenParts::setInteractable(button, true);
         ScreenParts::rewire(button, [this, id] {
-            ShowPopUp(Engine().params().GetString(charaField(id, "AboutChara")),
+            ShowPopUp(m_engine->params().GetString(StoryKey::charaField(id, "AboutChara")),
                 [this, id] { PushCharaOKButton(id); });
         });
         ScreenParts::setText(label, "この神を選択");
@@ -299,9 +286,9 @@ void Selections::ShowButton()
 {
     itemActiveFalse(LeftButton);
     itemActiveFalse(RightButton);
-    if (selectLength != 0 && selectedNum >= 1)
+    if (m_selectLength != 0 && m_selectedNum >= 1)
         ScreenParts::setActive(LeftButton, true);
-    if (selectLength != 0 && selectLength - selectedNum >= 1)
+    if (m_selectLength != 0 && m_selectLength - m_selectedNum >= 1)
         ScreenParts::setActive(RightButton, true);
 }
 
@@ -347,64 +334,64 @@ void Selections::closePopUp()
 void Selections::pushSelsctButton()
 {
     // The part is fixed when the pop-up opens: OK chooses the part it names.
-    const std::int32_t n = selectedNum;
-    ShowPopUp(Engine().params().GetString(partField(n, "AboutHen")), [this, n] { choosePart(n); });
+    const std::int32_t n = m_selectedNum;
+    ShowPopUp(m_engine->params().GetString(StoryKey::partField(n, "AboutHen")), [this, n] { choosePart(n); });
 }
 
 void Selections::choosePart(std::int32_t n)
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     params.SetParam("chara_id", 0);
-    params.SetParam("last_story_ld", params.GetInt(partField(n, "StoryId")));
+    params.SetParam("last_story_ld", params.GetInt(StoryKey::partField(n, "StoryId")));
     params.SetParam("chapter_id", 0);
     params.SetParam("selectHenFlag", false);
     HenSelectOff();
-    params.SetParam(partField(n, "SentakuSumi"), true);
+    params.SetParam(StoryKey::partField(n, "SentakuSumi"), true);
     params.SetParam("selectHen", n);
     params.SetParam("last_love_guage", 0);
     params.SetParam("love_guage", 0);
-    isStartStory = true;
+    m_isStartStory = true;
 }
 
 void Selections::HenSelectOff()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     const std::int32_t count = params.GetInt("HenCount");
     for (std::int32_t i = 0; i < count; ++i)
-        params.SetParam(partField(i, "SentakuSumi"), false);
+        params.SetParam(StoryKey::partField(i, "SentakuSumi"), false);
 }
 
 void Selections::PushCharaOKButton(std::int32_t chara_id)
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     params.SetParam("chara_id", chara_id);
     params.SetParam("last_story_ld", 0);
     params.SetParam("chapter_id", 0);
     params.SetParam("selectCharaFlag", false);
     CharaSelectOff();
-    params.SetParam(charaField(chara_id, "SentakuSumi"), true);
-    isStartStory = true;
+    params.SetParam(StoryKey::charaField(chara_id, "SentakuSumi"), true);
+    m_isStartStory = true;
 }
 
 void Selections::CharaSelectOff()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     const std::int32_t count = params.GetInt("CharaCount");
     for (std::int32_t i = 1; i <= count; ++i)
-        params.SetParam(charaField(i, "SentakuSumi"), false);
+        params.SetParam(StoryKey::charaField(i, "SentakuSumi"), false);
 }
 
 Routine Selections::StartStory()
 {
-    while (!isStartStory)
+    while (!m_isStartStory)
         co_await NextFrame {};
     // Closing first lets the story player open this screen again at once (a
     // part choice that leaves "selectCharaFlag" set): its Open() then cancels
     // the close instead of being undone by it.
     Close();
-    if (!playGame && services().log)
-        services().log->error(std::string(kScreen) + ": no story player object (reference playGame)");
-    ScreenParts::setActive(playGame, true);
+    if (!m_playGame && m_log)
+        m_log->error(std::string(kScreen) + ": no story player object (reference playGame)");
+    ScreenParts::setActive(m_playGame, true);
 }
 
 } // namespace tovrin::game

@@ -25,6 +25,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 } // namespace tovrin
@@ -34,13 +35,6 @@ namespace tovrin::game {
 class Selections : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    // The scene's scenario engine, found on first use and kept.
-    ScenarioEngine& Engine();
-
-    // ---- Set up in the scene ----------------------------------------------
-    // The story player's object, switched on to go on with the story.
-    SceneObject* playGame = nullptr;
 
     // ---- Operations ---------------------------------------------------------
     // Hides the whole page and the pop-up.
@@ -68,15 +62,6 @@ public:
     // story player on.
     Routine StartStory();
 
-    // ---- State (read by tests) --------------------------------------------
-    std::int32_t selectedNum = 0;
-    std::int32_t selectLength = 0;
-    bool selectHenFlag = false;
-    bool selectCharaFlag = false;
-    bool fromFooter = false;
-    bool ready = false;
-    bool isStartStory = false;
-
 protected:
     void onFirstStart() override;
     void onActivate() override;
@@ -92,7 +77,6 @@ private:
     std::int32_t nearestPage(std::int32_t page, const char* what);
     void setUpGodButton(SceneObject* button, SceneObject* label, const char* idField);
 
-    ScenarioEngine* engine = nullptr;
     SceneObject* SetumeiText = nullptr;
     SceneObject* HenSelections = nullptr;
     SceneObject* TitleTexts = nullptr;
@@ -127,6 +111,23 @@ private:
     // The activation hook ran since the last Open(): Open() on a screen that
     // is still active (its close fading out) must prepare the display itself.
     bool m_activatedSinceOpen = false;
+
+    // ---- Set up in the scene ----------------------------------------------
+    // The story player's object, switched on to go on with the story.
+    SceneObject* m_playGame = nullptr;
+
+    // ---- State ---------------------------------------------------------------
+    std::int32_t m_selectedNum = 0;
+    std::int32_t m_selectLength = 0;
+    bool m_selectHenFlag = false;
+    bool m_selectCharaFlag = false;
+    bool m_fromFooter = false;
+    bool m_ready = false;
+    bool m_isStartStory = false;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -1,6 +1,7 @@
 #include "game/choice/StorySiren.h"
 
 #include "game/ScreenParts.h"
+#include "game/state/StoryKey.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -16,33 +17,21 @@ namespace {
 
 constexpr const char* kScreen = "StorySiren";
 
-// Title of story `story` of route `charaId`: the story key is the route id
-// followed directly by the story number.
-std::string titleName(std::int32_t charaId, std::int32_t story)
-{
-    return "StoryTitle[" + std::to_string(charaId) + std::to_string(story) + "].title";
-}
-
 } // namespace
 
 void StorySiren::registerType(BehaviourRegistry& registry)
 {
     registry.define<StorySiren>("StorySiren")
-        .ref("playGame", &StorySiren::playGame)
+        .needs(&StorySiren::m_engine)
+        .canUse(&StorySiren::m_log)
+        .ref("playGame", &StorySiren::m_playGame)
         .handler("OpenPopUpForEnd", &StorySiren::OpenPopUpForEnd)
         .handler("ClosePopUp", &StorySiren::ClosePopUp);
 }
 
-ScenarioEngine& StorySiren::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
-}
-
 void StorySiren::onActivate()
 {
-    if (!isReady) {
+    if (!m_isReady) {
         setUp();
         return;
     }
@@ -55,13 +44,13 @@ void StorySiren::onFirstStart()
     // The first activation has set the screen up already. Setting it up once
     // more here would close a pop-up the player opened in the frame between
     // (taps are handled before first starts), and would show nothing new.
-    if (!isReady)
+    if (!m_isReady)
         setUp();
 }
 
 void StorySiren::setUp()
 {
-    Log* log = services().log;
+    Log* log = m_log;
     auto find = [&](SceneObject* parent, const char* name) {
         return ScreenParts::child(parent, name, log, kScreen);
     };
@@ -83,7 +72,7 @@ void StorySiren::setUp()
     yesButton = find(popUp, "YesButton");
     noButton = find(popUp, "NoButton");
     ClosePopUp();
-    isReady = true;
+    m_isReady = true;
     Onset();
 }
 
@@ -94,8 +83,8 @@ void StorySiren::ActiveTrue(SceneObject* obj)
 
 void StorySiren::Onset()
 {
-    auto& params = Engine().params();
-    charaId = params.GetInt("chara_id");
+    auto& params = m_engine->params();
+    m_charaId = params.GetInt("chara_id");
     std::string title;
     std::string message;
     if (params.GetInt("last_story_ld") == kGateStory) {
@@ -107,9 +96,11 @@ void StorySiren::Onset()
         ActiveTrue(NomalButton);
         ActiveTrue(HappyButton);
         ScreenParts::rewire(NomalButton, [this] { OpenPopUpForEnd(kNormalEnding); });
-        ScreenParts::setText(NomalButtonText, params.GetString(titleName(charaId, kNormalEnding)));
+        ScreenParts::setText(
+            NomalButtonText, params.GetString(StoryKey::storyField(m_charaId, kNormalEnding, "title")));
         ScreenParts::setInteractable(HappyButton, false);
-        ScreenParts::setText(HappyButtonText, params.GetString(titleName(charaId, kHappyEnding)));
+        ScreenParts::setText(
+            HappyButtonText, params.GetString(StoryKey::storyField(m_charaId, kHappyEnding, "title")));
         title = "物語を選択してください";
         const std::int32_t a = params.GetInt("love_guage");
         message = "現在のあなたの愛情度は<size=45><color=#40e0d0>" + std::to_string(a)
@@ -130,16 +121,16 @@ void StorySiren::Onset()
 
 void StorySiren::OpenPopUpForEnd(std::int32_t storyId)
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     ActiveTrue(popUp);
     std::string title;
     std::string message;
     if (storyId == kNormalEnding) {
-        title = "ノーマル" + params.GetString(titleName(charaId, kNormalEnding));
+        title = "ノーマル" + params.GetString(StoryKey::storyField(m_charaId, kNormalEnding, "title"));
         message = "通常のエンディングです。\nさて今後ヒロインはどうなるのでしょうか？";
         ScreenParts::rewire(yesButton, [this] { StartStory(kNormalEnding); });
     } else if (storyId == kHappyEnding) {
-        title = "ハッピー" + params.GetString(titleName(charaId, kHappyEnding));
+        title = "ハッピー" + params.GetString(StoryKey::storyField(m_charaId, kHappyEnding, "title"));
         message = "ヒロインに幸せが訪れるエンディングです。";
         ScreenParts::rewire(yesButton, [this] { StartStory(kHappyEnding); });
     } else if (auto* yes = ScreenParts::button(yesButton)) {
@@ -155,13 +146,13 @@ void StorySiren::OpenPopUpForEnd(std::int32_t storyId)
 
 void StorySiren::StartStory(std::int32_t storyId)
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     params.SetParam("selectedEndingFlag", true);
     params.SetParam("last_story_ld", storyId);
     params.SetParam("chapter_id", 0);
-    if (!playGame && services().log)
-        services().log->error(std::string(kScreen) + ": no story player object (reference playGame)");
-    ScreenParts::setActive(playGame, true);
+    if (!m_playGame && m_log)
+        m_log->error(std::string(kScreen) + ": no story player object (reference playGame)");
+    ScreenParts::setActive(m_playGame, true);
     ScreenParts::setActive(&object(), false);
 }
 

@@ -13,6 +13,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 } // namespace tovrin
@@ -28,11 +29,6 @@ public:
     static constexpr std::int32_t kHappyEnding = 10;
     static constexpr std::int32_t kHappyThreshold = 24;
 
-    ScenarioEngine& Engine();
-
-    // ---- Set up in the scene ----------------------------------------------
-    SceneObject* playGame = nullptr;
-
     // ---- Operations ---------------------------------------------------------
     // Reads the parameters and sets up the title, the message and the buttons.
     void Onset();
@@ -43,9 +39,6 @@ public:
     void StartStory(std::int32_t storyId);
     void ClosePopUp();
 
-    std::int32_t charaId = 0;
-    bool isReady = false;
-
 protected:
     void onActivate() override;
     void onFirstStart() override;
@@ -54,7 +47,6 @@ private:
     // Finds the objects, closes the pop-up, sets isReady and runs Onset().
     void setUp();
 
-    ScenarioEngine* engine = nullptr;
     SceneObject* titleText = nullptr;
     SceneObject* Detail = nullptr;
     SceneObject* SetumeiText = nullptr;
@@ -69,6 +61,16 @@ private:
     SceneObject* SetumeiTextPopUp = nullptr;
     SceneObject* yesButton = nullptr;
     SceneObject* noButton = nullptr;
+
+    // ---- Set up in the scene ----------------------------------------------
+    SceneObject* m_playGame = nullptr;
+
+    std::int32_t m_charaId = 0;
+    bool m_isReady = false;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

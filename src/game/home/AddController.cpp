@@ -19,10 +19,12 @@ namespace tovrin::game {
 void AddController::registerType(BehaviourRegistry& registry)
 {
     registry.define<AddController>("AddController")
-        .ref("title", &AddController::title)
-        .ref("header", &AddController::header)
-        .ref("footer", &AddController::footer)
-        .ref("itemselect", &AddController::itemselect)
+        .needs(&AddController::m_engine)
+        .canUse(&AddController::m_log, &AddController::m_clock, &AddController::m_ads)
+        .ref("title", &AddController::m_title)
+        .ref("header", &AddController::m_header)
+        .ref("footer", &AddController::m_footer)
+        .ref("itemselect", &AddController::m_itemselect)
         .handler("openItemSelect", &AddController::openItemSelect)
         .handler("closeItemSelect", &AddController::closeItemSelect)
         .handler("pushTiket", &AddController::pushTiket)
@@ -30,92 +32,85 @@ void AddController::registerType(BehaviourRegistry& registry)
         .handler("ShowRewardedAd", &AddController::ShowRewardedAd);
 }
 
-ScenarioEngine& AddController::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
-}
-
 void AddController::openItemSelect()
 {
-    if (itemselect)
-        itemselect->SetActive(true);
+    if (m_itemselect)
+        m_itemselect->SetActive(true);
 }
 
 void AddController::closeItemSelect()
 {
-    if (itemselect)
-        itemselect->SetActive(false);
+    if (m_itemselect)
+        m_itemselect->SetActive(false);
 }
 
 void AddController::pushTiket()
 {
     closeItemSelect();
-    value = 1;
+    m_value = 1;
     ShowRewardedAd();
 }
 
 void AddController::pushLove()
 {
     closeItemSelect();
-    value = 2;
+    m_value = 2;
     ShowRewardedAd();
 }
 
 void AddController::ShowRewardedAd()
 {
-    auto* ads = services().ads;
+    auto* ads = m_ads;
     if (!ads || !ads->IsReady(placement))
         return;
     // The result comes in a later frame (never inside Show), so the screens
     // are closed here first and reopened by the result.
     ads->Show(placement, [this](AdResult result) { HandleShowResult(result); });
-    if (title)
-        title->Close();
-    if (header)
-        header->Close();
-    if (footer)
-        footer->Close();
+    if (m_title)
+        m_title->Close();
+    if (m_header)
+        m_header->Close();
+    if (m_footer)
+        m_footer->Close();
 }
 
 void AddController::HandleShowResult(AdResult result)
 {
     switch (result) {
     case AdResult::Failed:
-        value = 98;
+        m_value = 98;
         kekkaHuyo();
         break;
     case AdResult::Skipped:
-        value = 99;
+        m_value = 99;
         kekkaHuyo();
         break;
     case AdResult::Finished:
         kekkaHuyo();
         break;
     default:
-        if (services().log)
-            services().log->warning(
+        if (m_log)
+            m_log->warning(
                 "AddController: unknown advert result " + std::to_string(static_cast<int>(result)));
         break;
     }
-    auto& params = Engine().params();
-    std::time_t now = services().clock ? services().clock->nowSeconds() : std::time(nullptr);
+    auto& params = m_engine->params();
+    std::time_t now = m_clock ? m_clock->nowSeconds() : std::time(nullptr);
     params.SetParam("addTime", DateTimeText::format(now));
     params.SetParam("addFrag", false);
-    if (title)
-        title->Open();
-    if (header)
-        header->Open();
-    if (footer)
-        footer->Open();
+    if (m_title)
+        m_title->Open();
+    if (m_header)
+        m_header->Open();
+    if (m_footer)
+        m_footer->Open();
 }
 
 void AddController::kekkaHuyo()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     const char* message = "失敗。再度お試しください";
-    switch (value) {
+    switch (m_value) {
     case 1:
         params.AddInt("story_stock", 2);
         message = "チケット二枚ゲットしました！";

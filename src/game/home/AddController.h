@@ -10,6 +10,9 @@
 #include <cstdint>
 
 namespace tovrin {
+class Clock;
+class Log;
+class RewardedAdService;
 class ScenarioEngine;
 class SceneObject;
 class BehaviourRegistry;
@@ -26,17 +29,7 @@ class AddController : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine* engine = nullptr;
-    TitleView* title = nullptr;
-    Header* header = nullptr;
-    Footer* footer = nullptr;
-    SceneObject* itemselect = nullptr;
-    // The pending reward: 1 stock tickets, 2 affection; 98 failed, 99 skipped.
-    std::int32_t value = 0;
-
     static constexpr const char* placement = "rewardedVideo";
-
-    ScenarioEngine& Engine();
 
     void openItemSelect();
     void closeItemSelect();
@@ -47,6 +40,19 @@ public:
 private:
     void HandleShowResult(AdResult result);
     void kekkaHuyo();
+
+    TitleView* m_title = nullptr;
+    Header* m_header = nullptr;
+    Footer* m_footer = nullptr;
+    SceneObject* m_itemselect = nullptr;
+    // The pending reward: 1 stock tickets, 2 affection; 98 failed, 99 skipped.
+    std::int32_t m_value = 0;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    Clock* m_clock = nullptr;
+    ScenarioEngine* m_engine = nullptr;
+    RewardedAdService* m_ads = nullptr;
 };
 
 } // namespace tovrin::game

@@ -16,32 +16,27 @@ namespace tovrin::game {
 void BootView::registerType(BehaviourRegistry& registry)
 {
     registry.define<BootView>("BootView")
-        .ref("startTitle", &BootView::startTitle)
-        .field("waitSplash", &BootView::waitSplash)
-        .ref("splash", &BootView::splash)
-        .field("introPictures", &BootView::introPictures)
-        .field("introSeconds", &BootView::introSeconds)
-        .ref("intro", &BootView::intro)
-        .field("waitBootLoading", &BootView::waitBootLoading)
-        .field("minLoadingSeconds", &BootView::minLoadingSeconds)
-        .ref("progress", &BootView::progress)
-        .field("useLoadWait", &BootView::useLoadWait)
-        .ref("title", &BootView::title)
-        .ref("loadWait", &BootView::loadWait)
+        .needs(&BootView::m_engine)
+        .canUse(&BootView::m_log)
+        .ref("startTitle", &BootView::m_startTitle)
+        .field("waitSplash", &BootView::m_waitSplash)
+        .ref("splash", &BootView::m_splash)
+        .field("introPictures", &BootView::m_introPictures)
+        .field("introSeconds", &BootView::m_introSeconds)
+        .ref("intro", &BootView::m_intro)
+        .field("waitBootLoading", &BootView::m_waitBootLoading)
+        .field("minLoadingSeconds", &BootView::m_minLoadingSeconds)
+        .ref("progress", &BootView::m_progress)
+        .field("useLoadWait", &BootView::m_useLoadWait)
+        .ref("title", &BootView::m_title)
+        .ref("loadWait", &BootView::m_loadWait)
         .handler("OnTapIntro", &BootView::OnTapIntro);
-}
-
-ScenarioEngine& BootView::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
 }
 
 void BootView::onFirstStart()
 {
-    if (title && title->object().activeSelf())
-        title->object().SetActive(false);
+    if (m_title && m_title->object().activeSelf())
+        m_title->object().SetActive(false);
     StartRoutine(boot());
 }
 
@@ -52,37 +47,37 @@ void BootView::OnTapIntro()
 
 Routine BootView::boot()
 {
-    if (waitSplash && splash) {
-        while (!splash->finished())
+    if (m_waitSplash && m_splash) {
+        while (!m_splash->finished())
             co_await NextFrame {};
     }
     Open();
 
-    if (!introPictures.empty() && intro) {
-        intro->SetActive(true);
-        auto* image = intro->component<Image>();
-        for (auto& picture : introPictures) {
+    if (!m_introPictures.empty() && m_intro) {
+        m_intro->SetActive(true);
+        auto* image = m_intro->component<Image>();
+        for (auto& picture : m_introPictures) {
             if (image)
                 image->setPicture(picture);
             m_introNext = false;
             double shownSince = object().scene()->time();
-            while (!m_introNext && object().scene()->time() - shownSince < introSeconds)
+            while (!m_introNext && object().scene()->time() - shownSince < m_introSeconds)
                 co_await NextFrame {};
         }
-        intro->SetActive(false);
+        m_intro->SetActive(false);
     }
 
-    if (waitBootLoading) {
+    if (m_waitBootLoading) {
         // The data set (parameters, scenarios, scene) is read before the
         // first frame, so the bar only has to be seen to fill.
-        if (progress)
-            progress->object().SetActive(true);
+        if (m_progress)
+            m_progress->object().SetActive(true);
         double since = object().scene()->time();
         for (;;) {
             double done
-                = minLoadingSeconds > 0 ? (object().scene()->time() - since) / minLoadingSeconds : 1.0;
-            if (progress)
-                progress->setValue(static_cast<float>(std::min(1.0, done)));
+                = m_minLoadingSeconds > 0 ? (object().scene()->time() - since) / m_minLoadingSeconds : 1.0;
+            if (m_progress)
+                m_progress->setValue(static_cast<float>(std::min(1.0, done)));
             if (done >= 1.0)
                 break;
             co_await NextFrame {};
@@ -92,15 +87,15 @@ Routine BootView::boot()
     // Close() ends this object's routines only when the fade is over, after
     // this last step.
     Close();
-    if (useLoadWait && loadWait) {
-        loadWait->Open();
-    } else if (startTitle) {
-        startTitle->Open();
-    } else if (title) {
+    if (m_useLoadWait && m_loadWait) {
+        m_loadWait->Open();
+    } else if (m_startTitle) {
+        m_startTitle->Open();
+    } else if (m_title) {
         // Without a start screen in the scene the home screen stands in.
-        if (services().log)
-            services().log->warning("BootView: no start screen is set; the home screen opens instead");
-        title->Open();
+        if (m_log)
+            m_log->warning("BootView: no start screen is set; the home screen opens instead");
+        m_title->Open();
     }
 }
 

@@ -10,11 +10,12 @@
 #include <vector>
 
 namespace tovrin {
+class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 class Slider;
 class Splash;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -22,28 +23,6 @@ namespace tovrin::game {
 class BootView : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    // The start screen, opened at the end.
-    View* startTitle = nullptr;
-    // Wait for the splash screen to finish (on from creation).
-    bool waitSplash = true;
-    Splash* splash = nullptr;
-    // Intro pictures of the data set shown one after another (none: skipped),
-    // each for introSeconds on the object `intro`; a tap moves on.
-    std::vector<std::string> introPictures;
-    double introSeconds = 1.5;
-    SceneObject* intro = nullptr;
-    // Wait for the boot loading, shown with the progress bar `progress`.
-    bool waitBootLoading = true;
-    double minLoadingSeconds = 0.4;
-    Slider* progress = nullptr;
-    // Hand over to the download-wait screen instead of the start screen.
-    bool useLoadWait = false;
-    View* title = nullptr;
-    View* loadWait = nullptr;
-
-    ScenarioEngine* engine = nullptr;
-    ScenarioEngine& Engine();
 
     // A tap on the intro: shows the next picture.
     void OnTapIntro();
@@ -55,6 +34,29 @@ private:
     Routine boot();
 
     bool m_introNext = false;
+
+    // The start screen, opened at the end.
+    View* m_startTitle = nullptr;
+    // Wait for the splash screen to finish (on from creation).
+    bool m_waitSplash = true;
+    Splash* m_splash = nullptr;
+    // Intro pictures of the data set shown one after another (none: skipped),
+    // each for introSeconds on the object `intro`; a tap moves on.
+    std::vector<std::string> m_introPictures;
+    double m_introSeconds = 1.5;
+    SceneObject* m_intro = nullptr;
+    // Wait for the boot loading, shown with the progress bar `progress`.
+    bool m_waitBootLoading = true;
+    double m_minLoadingSeconds = 0.4;
+    Slider* m_progress = nullptr;
+    // Hand over to the download-wait screen instead of the start screen.
+    bool m_useLoadWait = false;
+    View* m_title = nullptr;
+    View* m_loadWait = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

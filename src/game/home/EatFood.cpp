@@ -1,13 +1,12 @@
 #include "game/home/EatFood.h"
 
+#include "game/ScreenParts.h"
 #include "game/home/TitleView.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
-#include "platform/scene/Button.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scene/Text.h"
 #include "platform/services/Random.h"
 
 #include <algorithm>
@@ -17,12 +16,6 @@
 namespace tovrin::game {
 
 namespace {
-
-void setShown(SceneObject* object, bool shown)
-{
-    if (object && object->activeSelf() != shown)
-        object->SetActive(shown);
-}
 
 struct Taste {
     const char* phrase;
@@ -36,26 +29,21 @@ constexpr Taste tastes[]
 void EatFood::registerType(BehaviourRegistry& registry)
 {
     registry.define<EatFood>("EatFood")
-        .ref("title", &EatFood::title)
-        .ref("kamidowoAgeru", &EatFood::kamidowoAgeru)
-        .ref("kekkaTitleText", &EatFood::kekkaTitleText)
-        .ref("noFoodTitleText", &EatFood::noFoodTitleText)
-        .ref("titleText", &EatFood::titleText)
-        .ref("eatBottun", &EatFood::eatBottun)
-        .ref("kekkaArea", &EatFood::kekkaArea)
-        .ref("eatImage", &EatFood::eatImage)
-        .ref("foodLeftText", &EatFood::foodLeftText)
-        .ref("god", &EatFood::god)
+        .needs(&EatFood::m_engine)
+        .canUse(&EatFood::m_random)
+        .ref("title", &EatFood::m_title)
+        .ref("kamidowoAgeru", &EatFood::m_kamidowoAgeru)
+        .ref("kekkaTitleText", &EatFood::m_kekkaTitleText)
+        .ref("noFoodTitleText", &EatFood::m_noFoodTitleText)
+        .ref("titleText", &EatFood::m_titleText)
+        .ref("eatBottun", &EatFood::m_eatBottun)
+        .ref("kekkaArea", &EatFood::m_kekkaArea)
+        .ref("eatImage", &EatFood::m_eatImage)
+        .ref("foodLeftText", &EatFood::m_foodLeftText)
+        .ref("god", &EatFood::m_god)
         .handler("showKamido", &EatFood::showKamido)
         .handler("OnTapEat", &EatFood::OnTapEat)
         .handler("OnTapTitle", &EatFood::OnTapTitle);
-}
-
-ScenarioEngine& EatFood::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
 }
 
 void EatFood::showKamido()
@@ -64,8 +52,8 @@ void EatFood::showKamido()
     // while that close still fades), showing only the panel would leave it
     // hidden under an inactive parent.
     Open();
-    setShown(kamidowoAgeru, true);
-    if (Engine().params().GetInt("food") <= 0) {
+    ScreenParts::setActive(m_kamidowoAgeru, true);
+    if (m_engine->params().GetInt("food") <= 0) {
         showNoFood();
         return;
     }
@@ -80,13 +68,13 @@ void EatFood::showNoFood()
 void EatFood::OnTapEat()
 {
     setEatTappable(false);
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     int food = params.GetInt("food");
     if (food <= 0) {
         showNoFood();
     } else {
         params.SetParam("food", food - 1);
-        int r = services().random ? services().random->range(1, 4) : 1;
+        int r = m_random ? m_random->range(1, 4) : 1;
         if (r < 1 || r > 3)
             r = 1;
         const Taste& taste = tastes[r - 1];
@@ -94,7 +82,7 @@ void EatFood::OnTapEat()
         show(Display::AfterEating,
             std::string(taste.phrase) + "\n神度は" + std::to_string(taste.gain) + "上がったよ！\n合計神度は"
                 + std::to_string(kamido));
-        if (god)
+        if (m_god)
             StartRoutine(hop());
     }
     setEatTappable(true);
@@ -103,34 +91,32 @@ void EatFood::OnTapEat()
 void EatFood::OnTapTitle()
 {
     Close();
-    if (title)
-        title->Open();
+    if (m_title)
+        m_title->Open();
 }
 
 void EatFood::show(Display display, const std::string& message)
 {
-    setShown(kekkaTitleText, display == Display::AfterEating);
-    setShown(noFoodTitleText, display == Display::NoFood);
-    setShown(titleText, display == Display::BeforeEating);
-    setShown(eatBottun, display != Display::NoFood);
-    setShown(kekkaArea, true);
+    ScreenParts::setActive(m_kekkaTitleText, display == Display::AfterEating);
+    ScreenParts::setActive(m_noFoodTitleText, display == Display::NoFood);
+    ScreenParts::setActive(m_titleText, display == Display::BeforeEating);
+    ScreenParts::setActive(m_eatBottun, display != Display::NoFood);
+    ScreenParts::setActive(m_kekkaArea, true);
     showFoodLeft();
-    if (auto* text = kekkaArea ? kekkaArea->Find("Text") : nullptr)
-        if (auto* t = text->component<Text>())
-            t->setText(message);
+    ScreenParts::setText(ScreenParts::child(m_kekkaArea, "Text", nullptr, "EatFood"), message);
 }
 
 void EatFood::showFoodLeft()
 {
-    if (auto* text = foodLeftText ? foodLeftText->component<Text>() : nullptr)
-        text->setText("のこりの桃 " + std::to_string(std::max(0, Engine().params().GetInt("food"))) + "個");
+    ScreenParts::setText(m_foodLeftText,
+        "のこりの桃 " + std::to_string(std::max(0, m_engine->params().GetInt("food"))) + "個");
 }
 
 Routine EatFood::hop()
 {
     // Two small hops, 0.5 s in all, back to where the god stands.
     if (!m_godRestKnown) {
-        m_godRest = god->localPosition();
+        m_godRest = m_god->localPosition();
         m_godRestKnown = true;
     }
     const double start = scene() ? scene()->time() : 0;
@@ -138,16 +124,15 @@ Routine EatFood::hop()
     while (scene() && scene()->time() - start < kSeconds) {
         double t = (scene()->time() - start) / kSeconds;
         float lift = static_cast<float>(std::abs(std::sin(t * 2 * 3.14159265358979)) * 36);
-        god->setLocalPosition({ m_godRest.x, m_godRest.y + lift });
+        m_god->setLocalPosition({ m_godRest.x, m_godRest.y + lift });
         co_await NextFrame {};
     }
-    god->setLocalPosition(m_godRest);
+    m_god->setLocalPosition(m_godRest);
 }
 
 void EatFood::setEatTappable(bool on)
 {
-    if (auto* button = eatBottun ? eatBottun->component<Button>() : nullptr)
-        button->setInteractable(on);
+    ScreenParts::setInteractable(m_eatBottun, on);
 }
 
 } // namespace tovrin::game

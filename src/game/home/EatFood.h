@@ -10,9 +10,10 @@
 #include <string>
 
 namespace tovrin {
+class BehaviourRegistry;
+class Random;
 class ScenarioEngine;
 class SceneObject;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -22,22 +23,6 @@ class TitleView;
 class EatFood : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine* engine = nullptr;
-    TitleView* title = nullptr;
-    SceneObject* kamidowoAgeru = nullptr;
-    SceneObject* kekkaTitleText = nullptr;
-    SceneObject* noFoodTitleText = nullptr;
-    SceneObject* titleText = nullptr;
-    SceneObject* eatBottun = nullptr;
-    SceneObject* kekkaArea = nullptr;
-    SceneObject* eatImage = nullptr;
-    // Optional: the peaches left ("のこりの桃 3個") and the god, who hops
-    // with joy at a meal.
-    SceneObject* foodLeftText = nullptr;
-    SceneObject* god = nullptr;
-
-    ScenarioEngine& Engine();
 
     void showKamido();
     void showNoFood();
@@ -52,6 +37,23 @@ private:
     Routine hop();
     Vec2 m_godRest {};
     bool m_godRestKnown = false;
+
+    TitleView* m_title = nullptr;
+    SceneObject* m_kamidowoAgeru = nullptr;
+    SceneObject* m_kekkaTitleText = nullptr;
+    SceneObject* m_noFoodTitleText = nullptr;
+    SceneObject* m_titleText = nullptr;
+    SceneObject* m_eatBottun = nullptr;
+    SceneObject* m_kekkaArea = nullptr;
+    SceneObject* m_eatImage = nullptr;
+    // Optional: the peaches left ("のこりの桃 3個") and the god, who hops
+    // with joy at a meal.
+    SceneObject* m_foodLeftText = nullptr;
+    SceneObject* m_god = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    Random* m_random = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -29,47 +29,41 @@ bool objectActive(const SceneObject* object)
 void Footer::registerType(BehaviourRegistry& registry)
 {
     registry.define<Footer>("Footer")
-        .ref("title", &Footer::title)
-        .ref("omoide", &Footer::omoide)
-        .ref("omoidePlayGame", &Footer::omoidePlayGame)
-        .ref("selections", &Footer::selections)
-        .ref("support", &Footer::support)
-        .ref("config", &Footer::config)
-        .ref("playGame", &Footer::playGame)
-        .ref("storyEnd", &Footer::storyEnd)
-        .ref("StorySiren", &Footer::StorySiren)
-        .ref("header", &Footer::header)
-        .ref("selectChara", &Footer::selectChara)
-        .ref("quiz", &Footer::quiz)
+        .needs(&Footer::m_engine)
+        .canUse(&Footer::m_log)
+        .ref("title", &Footer::m_title)
+        .ref("omoide", &Footer::m_omoide)
+        .ref("omoidePlayGame", &Footer::m_omoidePlayGame)
+        .ref("selections", &Footer::m_selections)
+        .ref("support", &Footer::m_support)
+        .ref("config", &Footer::m_config)
+        .ref("playGame", &Footer::m_playGame)
+        .ref("storyEnd", &Footer::m_storyEnd)
+        .ref("StorySiren", &Footer::m_StorySiren)
+        .ref("header", &Footer::m_header)
+        .ref("selectChara", &Footer::m_selectChara)
+        .ref("quiz", &Footer::m_quiz)
         .handler("tapTitleButton", &Footer::tapTitleButton)
         .handler("tapOmoideButton", &Footer::tapOmoideButton)
         .handler("tapSelectCharaButton", &Footer::tapSelectCharaButton)
         .handler("tapSupportButton", &Footer::tapSupportButton);
 }
 
-ScenarioEngine& Footer::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
-}
-
 void Footer::onFirstStart()
 {
-    buttonArea = object().scene()->FindActive("BottunArea");
+    m_buttonArea = object().scene()->FindActive("BottunArea");
     auto tab = [&](const char* name) -> Button* {
-        auto* child = buttonArea ? buttonArea->Find(name) : nullptr;
+        auto* child = m_buttonArea ? m_buttonArea->Find(name) : nullptr;
         return child ? child->component<Button>() : nullptr;
     };
-    titleButton = tab("TitleButton");
-    omoideButton = tab("OmoideButton");
-    selectCharaButton = tab("SelectChara");
-    supportButton = tab("Support");
-    if (!titleButton || !omoideButton || !selectCharaButton || !supportButton) {
-        if (services().log)
-            services().log->error(
-                "Footer: the tab bar BottunArea with TitleButton, OmoideButton, SelectChara and "
-                "Support buttons was not found among the active objects");
+    m_titleButton = tab("TitleButton");
+    m_omoideButton = tab("OmoideButton");
+    m_selectCharaButton = tab("SelectChara");
+    m_supportButton = tab("Support");
+    if (!m_titleButton || !m_omoideButton || !m_selectCharaButton || !m_supportButton) {
+        if (m_log)
+            m_log->error("Footer: the tab bar BottunArea with TitleButton, OmoideButton, SelectChara and "
+                         "Support buttons was not found among the active objects");
     }
     fromGamenCheck();
 }
@@ -85,71 +79,71 @@ void Footer::fromGamenCheck()
         if (tab)
             tab->setInteractable(!screenShown);
     };
-    follow(titleButton, objectActive(title));
-    follow(omoideButton, objectActive(omoide));
-    follow(selectCharaButton, objectActive(selections));
-    follow(supportButton, objectActive(support));
+    follow(m_titleButton, objectActive(m_title));
+    follow(m_omoideButton, objectActive(m_omoide));
+    follow(m_selectCharaButton, objectActive(m_selections));
+    follow(m_supportButton, objectActive(m_support));
 }
 
 void Footer::closes()
 {
-    if (objectActive(title))
-        title->Close();
-    if (objectActive(header))
-        header->Close();
-    if (objectActive(omoide))
-        omoide->Close();
-    if (objectActive(omoidePlayGame)) {
-        if (!Engine().IsScenarioEnded())
-            Engine().EndScenario();
-        omoidePlayGame->SetActive(false);
+    if (objectActive(m_title))
+        m_title->Close();
+    if (objectActive(m_header))
+        m_header->Close();
+    if (objectActive(m_omoide))
+        m_omoide->Close();
+    if (objectActive(m_omoidePlayGame)) {
+        if (!m_engine->IsScenarioEnded())
+            m_engine->EndScenario();
+        m_omoidePlayGame->SetActive(false);
     }
-    if (objectActive(support)) {
-        support->popUpClose();
-        support->Close();
+    if (objectActive(m_support)) {
+        m_support->popUpClose();
+        m_support->Close();
     }
-    if (storyEnd && storyEnd->isActiveAndEnabled())
-        storyEnd->Close();
-    if (StorySiren && StorySiren->isActiveAndEnabled())
-        StorySiren->Close();
-    if (objectActive(selections))
-        selections->Close();
-    if (objectActive(selectChara))
-        selectChara->Close();
-    if (objectActive(playGame))
-        playGame->Close();
-    if (objectActive(config))
-        config->Close();
-    if (quiz && quiz->isActiveAndEnabled())
-        quiz->stop();
+    if (m_storyEnd && m_storyEnd->isActiveAndEnabled())
+        m_storyEnd->Close();
+    if (m_StorySiren && m_StorySiren->isActiveAndEnabled())
+        m_StorySiren->Close();
+    if (objectActive(m_selections))
+        m_selections->Close();
+    if (objectActive(m_selectChara))
+        m_selectChara->Close();
+    if (objectActive(m_playGame))
+        m_playGame->Close();
+    if (objectActive(m_config))
+        m_config->Close();
+    if (m_quiz && m_quiz->isActiveAndEnabled())
+        m_quiz->stop();
 }
 
 void Footer::tapTitleButton()
 {
     closes();
-    if (title)
-        title->Open();
+    if (m_title)
+        m_title->Open();
 }
 
 void Footer::tapOmoideButton()
 {
     closes();
-    if (omoide)
-        omoide->Open();
+    if (m_omoide)
+        m_omoide->Open();
 }
 
 void Footer::tapSelectCharaButton()
 {
     closes();
-    if (selections)
-        selections->Open();
+    if (m_selections)
+        m_selections->Open();
 }
 
 void Footer::tapSupportButton()
 {
     closes();
-    if (support)
-        support->Open();
+    if (m_support)
+        m_support->Open();
 }
 
 } // namespace tovrin::game

@@ -7,10 +7,11 @@
 #include "platform/scene/View.h"
 
 namespace tovrin {
+class BehaviourRegistry;
+class Button;
+class Log;
 class ScenarioEngine;
 class SceneObject;
-class Button;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -25,31 +26,6 @@ class Footer : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine* engine = nullptr;
-    TitleView* title = nullptr;
-    View* omoide = nullptr;
-    SceneObject* omoidePlayGame = nullptr;
-    View* selections = nullptr;
-    Support* support = nullptr;
-    View* config = nullptr;
-    PlayGame* playGame = nullptr;
-    View* storyEnd = nullptr;
-    View* StorySiren = nullptr;
-    Header* header = nullptr;
-    // The character selection, opened from the home screen: closed with the
-    // others so that it does not stay over the screen a tab opens.
-    View* selectChara = nullptr;
-    // The quiz: a tab leaves its screen open but ends a quiz that is playing,
-    // whose scenario would otherwise stay over the screen the tab opens.
-    Quiz* quiz = nullptr;
-    SceneObject* buttonArea = nullptr;
-    Button* titleButton = nullptr;
-    Button* omoideButton = nullptr;
-    Button* selectCharaButton = nullptr;
-    Button* supportButton = nullptr;
-
-    ScenarioEngine& Engine();
-
     void fromGamenCheck();
     void closes();
     void tapTitleButton();
@@ -60,6 +36,33 @@ public:
 protected:
     void onFirstStart() override;
     void onFrame() override;
+
+private:
+    TitleView* m_title = nullptr;
+    View* m_omoide = nullptr;
+    SceneObject* m_omoidePlayGame = nullptr;
+    View* m_selections = nullptr;
+    Support* m_support = nullptr;
+    View* m_config = nullptr;
+    PlayGame* m_playGame = nullptr;
+    View* m_storyEnd = nullptr;
+    View* m_StorySiren = nullptr;
+    Header* m_header = nullptr;
+    // The character selection, opened from the home screen: closed with the
+    // others so that it does not stay over the screen a tab opens.
+    View* m_selectChara = nullptr;
+    // The quiz: a tab leaves its screen open but ends a quiz that is playing,
+    // whose scenario would otherwise stay over the screen the tab opens.
+    Quiz* m_quiz = nullptr;
+    SceneObject* m_buttonArea = nullptr;
+    Button* m_titleButton = nullptr;
+    Button* m_omoideButton = nullptr;
+    Button* m_selectCharaButton = nullptr;
+    Button* m_supportButton = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -19,20 +19,15 @@ namespace tovrin::game {
 void Header::registerType(BehaviourRegistry& registry)
 {
     registry.define<Header>("Header")
-        .ref("tiketNumText", &Header::tiketNumText)
-        .ref("tamagusiNumText", &Header::tamagusiNumText)
-        .ref("tairyokuNumText", &Header::tairyokuNumText)
-        .ref("KamidoNumText", &Header::KamidoNumText)
-        .ref("AijyoNumText", &Header::AijyoNumText)
-        .ref("addSlider", &Header::addSlider)
-        .ref("addSliderText", &Header::addSliderText);
-}
-
-ScenarioEngine& Header::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
+        .needs(&Header::m_engine)
+        .canUse(&Header::m_log, &Header::m_clock)
+        .ref("tiketNumText", &Header::m_tiketNumText)
+        .ref("tamagusiNumText", &Header::m_tamagusiNumText)
+        .ref("tairyokuNumText", &Header::m_tairyokuNumText)
+        .ref("KamidoNumText", &Header::m_KamidoNumText)
+        .ref("AijyoNumText", &Header::m_AijyoNumText)
+        .ref("addSlider", &Header::m_addSlider)
+        .ref("addSliderText", &Header::m_addSliderText);
 }
 
 float Header::gaugeAt(int minutes)
@@ -60,18 +55,17 @@ void Header::onFirstStart()
 {
     if (auto* userName = object().scene()->FindActive("UserName")) {
         if (auto* plate = userName->Find("Image"))
-            userNameMagatama = plate->component<Image>();
+            m_userNameMagatama = plate->component<Image>();
         if (auto* text = userName->Find("UserNameText"))
-            userNameText = text->component<Text>();
+            m_userNameText = text->component<Text>();
     }
-    if (!userNameMagatama || !userNameText) {
-        if (services().log)
-            services().log->error(
-                "Header: no active UserName with Image and UserNameText; the greeting is not shown");
+    if (!m_userNameMagatama || !m_userNameText) {
+        if (m_log)
+            m_log->error("Header: no active UserName with Image and UserNameText; the greeting is not shown");
         return;
     }
-    userNameText->setText("ようこそ\n" + Engine().params().GetString("player_name"));
-    ready = true;
+    m_userNameText->setText("ようこそ\n" + m_engine->params().GetString("player_name"));
+    m_ready = true;
 }
 
 void Header::onFrame()
@@ -82,56 +76,56 @@ void Header::onFrame()
 
 void Header::refresh()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     auto show = [&](Text* text, const char* name) {
         if (text)
             text->setText(std::to_string(params.GetInt(name)));
     };
-    show(tiketNumText, "story_stock");
-    show(tamagusiNumText, "tamagushi");
-    show(KamidoNumText, "kamido");
-    show(AijyoNumText, "love_guage");
-    show(tairyokuNumText, "food");
-    if (ready)
+    show(m_tiketNumText, "story_stock");
+    show(m_tamagusiNumText, "tamagushi");
+    show(m_KamidoNumText, "kamido");
+    show(m_AijyoNumText, "love_guage");
+    show(m_tairyokuNumText, "food");
+    if (m_ready)
         setGreeting();
     LoginTicket();
 }
 
 void Header::setGreeting()
 {
-    auto& params = Engine().params();
-    userNameText->setText("ようこそ\n" + params.GetString("player_name"));
+    auto& params = m_engine->params();
+    m_userNameText->setText("ようこそ\n" + params.GetString("player_name"));
     // The last story before the ending choice and the two ending stories get
     // a white plate.
     int story = params.GetInt("last_story_ld");
     bool lastStretch = story >= 8 && story <= 10;
     Color white { 255, 255, 255, 255 };
     Color black { 0, 0, 0, 255 };
-    userNameMagatama->setColor(lastStretch ? white : black);
-    userNameText->setColor(lastStretch ? black : white);
+    m_userNameMagatama->setColor(lastStretch ? white : black);
+    m_userNameText->setColor(lastStretch ? black : white);
 }
 
 std::optional<std::time_t> Header::storedTime(const char* name)
 {
-    std::string text = Engine().params().GetString(name);
+    std::string text = m_engine->params().GetString(name);
     if (text.empty())
         return std::nullopt;
     std::optional<std::time_t> now;
-    if (services().clock)
-        now = services().clock->nowSeconds();
+    if (m_clock)
+        now = m_clock->nowSeconds();
     auto when = DateTimeText::parse(text, now);
-    if (!when && services().log)
-        services().log->warning(std::string("Header: \"") + name + "\" holds \"" + text
+    if (!when && m_log)
+        m_log->warning(std::string("Header: \"") + name + "\" holds \"" + text
             + "\", which is not a date and time (YYYY-MM-DD HH:MM:SS); it counts as never");
     return when;
 }
 
 void Header::LoginTicket()
 {
-    if (!services().clock)
+    if (!m_clock)
         return;
-    auto& params = Engine().params();
-    std::time_t now = services().clock->nowSeconds();
+    auto& params = m_engine->params();
+    std::time_t now = m_clock->nowSeconds();
     // Never (or unreadable): two days before today's 05:00, so a first run refills.
     std::time_t reference = storedTime("last_ticket_get").value_or(DateTimeText::localDayAt(now, 5, -2));
     // A day is a calendar day on the local clock, so a daylight-saving change
@@ -148,11 +142,11 @@ void Header::LoginTicket()
 
 void Header::advertCooldown()
 {
-    if (!services().clock)
+    if (!m_clock)
         return;
-    auto& params = Engine().params();
-    auto* gauge = addSlider ? addSlider->component<Slider>() : nullptr;
-    std::time_t now = services().clock->nowSeconds();
+    auto& params = m_engine->params();
+    auto* gauge = m_addSlider ? m_addSlider->component<Slider>() : nullptr;
+    std::time_t now = m_clock->nowSeconds();
     if (auto shown = storedTime("addTime")) {
         long long elapsed = static_cast<long long>(now) - static_cast<long long>(*shown);
         if (elapsed < 0) {
@@ -160,8 +154,8 @@ void Header::advertCooldown()
             // time in the future would lock the advert for as long as the clock
             // moved and show minutes above 29; the cooldown restarts from now
             // instead, so it never lasts more than its 30 minutes.
-            if (!m_reportedFutureAdvert && services().log) {
-                services().log->warning("Header: \"addTime\" " + params.GetString("addTime")
+            if (!m_reportedFutureAdvert && m_log) {
+                m_log->warning("Header: \"addTime\" " + params.GetString("addTime")
                     + " lies in the future; the advert cooldown restarts from now");
                 m_reportedFutureAdvert = true;
             }
@@ -173,13 +167,13 @@ void Header::advertCooldown()
             int seconds = static_cast<int>(elapsed % 60);
             // The countdown moves with the clock's next whole second: a frame then, not before.
             if (auto* scene = object().scene()) {
-                double clockNow = services().clock->now();
+                double clockNow = m_clock->now();
                 scene->wakeIn(std::floor(clockNow) + 1 - clockNow + 0.001);
             }
             if (gauge)
                 gauge->setValue(gaugeAt(minutes));
-            if (addSliderText)
-                addSliderText->setText("あと" + std::to_string(29 - minutes) + ":"
+            if (m_addSliderText)
+                m_addSliderText->setText("あと" + std::to_string(29 - minutes) + ":"
                     + std::to_string(59 - seconds) + "秒で広告閲覧可能");
             return;
         }
@@ -187,8 +181,8 @@ void Header::advertCooldown()
     if (gauge)
         gauge->setValue(1.0f);
     params.SetParam("addFrag", true);
-    if (addSliderText)
-        addSliderText->setText("広告を見てアイテムゲット");
+    if (m_addSliderText)
+        m_addSliderText->setText("広告を見てアイテムゲット");
 }
 
 } // namespace tovrin::game

@@ -11,12 +11,14 @@
 #include <optional>
 
 namespace tovrin {
+class BehaviourRegistry;
+class Clock;
+class Image;
+class Log;
 class ScenarioEngine;
 class SceneObject;
-class Text;
-class Image;
 class Slider;
-class BehaviourRegistry;
+class Text;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -24,20 +26,6 @@ namespace tovrin::game {
 class Header : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine* engine = nullptr;
-    Text* tiketNumText = nullptr;
-    Text* tamagusiNumText = nullptr;
-    Text* tairyokuNumText = nullptr;
-    Text* KamidoNumText = nullptr;
-    Text* AijyoNumText = nullptr;
-    SceneObject* addSlider = nullptr;
-    Text* addSliderText = nullptr;
-    Image* userNameMagatama = nullptr;
-    Text* userNameText = nullptr;
-    bool ready = false;
-
-    ScenarioEngine& Engine();
 
     // The advert cooldown in minutes; the gauge and countdown assume 30.
     static constexpr int cooldownMinutes = 30;
@@ -63,6 +51,22 @@ private:
     // The activation hook refreshed in this frame; an Open() that only
     // cancelled a closing fade did not activate, so it refreshes itself.
     bool m_refreshedThisFrame = false;
+
+    Text* m_tiketNumText = nullptr;
+    Text* m_tamagusiNumText = nullptr;
+    Text* m_tairyokuNumText = nullptr;
+    Text* m_KamidoNumText = nullptr;
+    Text* m_AijyoNumText = nullptr;
+    SceneObject* m_addSlider = nullptr;
+    Text* m_addSliderText = nullptr;
+    Image* m_userNameMagatama = nullptr;
+    Text* m_userNameText = nullptr;
+    bool m_ready = false;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    Clock* m_clock = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -2,6 +2,7 @@
 
 #include "game/home/TitleCharaController.h"
 #include "game/home/TitleCharaTalk.h"
+#include "game/state/StoryKey.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scene/Scene.h"
 
@@ -26,17 +27,13 @@ const TitleCharaController* findController(const SceneObject& object)
 std::set<int> routeIds(const ParamStore& params)
 {
     std::set<int> ids;
-    const std::string prefix = "CharaSentaku[";
-    const std::string suffix = "].serif";
     for (auto& name : params.names()) {
-        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0
-            || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        auto key = StoryKey::rowKey(name, "CharaSentaku", "serif");
+        if (!key)
             continue;
         int id = 0;
-        const char* begin = name.data() + prefix.size();
-        const char* end = name.data() + name.size() - suffix.size();
-        auto [ptr, ec] = std::from_chars(begin, end, id);
-        if (ec == std::errc() && ptr == end)
+        auto [ptr, ec] = std::from_chars(key->data(), key->data() + key->size(), id);
+        if (ec == std::errc() && ptr == key->data() + key->size())
             ids.insert(id);
     }
     return ids;
@@ -58,7 +55,7 @@ std::vector<std::string> HomeSceneCheck::problems(const Scene& scene, const Para
         talking.insert(2);
     }
     for (int id : talking) {
-        std::string name = "CharaSentaku[" + std::to_string(id) + "].serif";
+        std::string name = StoryKey::charaField(id, "serif");
         if (!params.has(name)) {
             out.push_back("data: " + name + ": missing; the home screen shows no line for this god");
             continue;
@@ -71,7 +68,7 @@ std::vector<std::string> HomeSceneCheck::problems(const Scene& scene, const Para
             out.push_back("data: " + name + ": " + problem + "; the home screen shows no line for this god");
     }
     if (auto* controller = findController(scene.root())) {
-        const auto& entries = controller->charaObject;
+        const auto& entries = controller->charaObject();
         for (int id : talking)
             if (id > static_cast<int>(entries.size()) || !entries[id - 1])
                 out.push_back("scene: " + controller->object().path()

@@ -8,9 +8,11 @@
 #include <vector>
 
 namespace tovrin {
+class BehaviourRegistry;
+class Log;
+class Random;
 class ScenarioEngine;
 class SceneObject;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -19,12 +21,15 @@ class TitleChara : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine* engine = nullptr;
-    ScenarioEngine& Engine();
-
     // Hides every entry, then shows the entry of the current god. A route id
     // without an entry shows no picture and is logged.
     void CharaImage(const std::vector<SceneObject*>& charaObject);
+
+private:
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    Random* m_random = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

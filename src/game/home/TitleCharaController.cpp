@@ -12,8 +12,9 @@ namespace tovrin::game {
 void TitleCharaController::registerType(BehaviourRegistry& registry)
 {
     registry.define<TitleCharaController>("TitleCharaController")
-        .ref("charaObject", &TitleCharaController::charaObject)
-        .ref("talk", &TitleCharaController::talk);
+        .canUse(&TitleCharaController::m_log)
+        .ref("charaObject", &TitleCharaController::m_charaObject)
+        .ref("talk", &TitleCharaController::m_talk);
 }
 
 void TitleCharaController::onActivate()
@@ -21,13 +22,13 @@ void TitleCharaController::onActivate()
     auto* picture = object().component<TitleChara>();
     auto* lines = object().component<TitleCharaTalk>();
     if (!picture || !lines) {
-        if (services().log)
-            services().log->error("TitleCharaController: " + object().path()
+        if (m_log)
+            m_log->error("TitleCharaController: " + object().path()
                 + " needs TitleChara and TitleCharaTalk on the same object");
         return;
     }
-    picture->CharaImage(charaObject);
-    lines->CharaTalks(talk);
+    picture->CharaImage(m_charaObject);
+    lines->CharaTalks(m_talk);
 }
 
 } // namespace tovrin::game

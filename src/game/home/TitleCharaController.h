@@ -8,9 +8,10 @@
 #include <vector>
 
 namespace tovrin {
+class BehaviourRegistry;
+class Log;
 class SceneObject;
 class Text;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -19,12 +20,19 @@ class TitleCharaController : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    // One picture object per route id: entry i - 1 shows god i.
-    std::vector<SceneObject*> charaObject;
-    Text* talk = nullptr;
+    // One picture object per route id: entry i - 1 shows god i (for the scene check).
+    const std::vector<SceneObject*>& charaObject() const { return m_charaObject; }
 
 protected:
     void onActivate() override;
+
+private:
+    // One picture object per route id: entry i - 1 shows god i.
+    std::vector<SceneObject*> m_charaObject;
+    Text* m_talk = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
 };
 
 } // namespace tovrin::game

@@ -1,5 +1,6 @@
 #include "game/home/TitleCharaTalk.h"
 
+#include "game/state/StoryKey.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -26,14 +27,9 @@ void from_json(const nlohmann::json& j, TitleCharaTalkJson& document)
 
 void TitleCharaTalk::registerType(BehaviourRegistry& registry)
 {
-    registry.define<TitleCharaTalk>("TitleCharaTalk");
-}
-
-ScenarioEngine& TitleCharaTalk::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
+    registry.define<TitleCharaTalk>("TitleCharaTalk")
+        .needs(&TitleCharaTalk::m_engine)
+        .canUse(&TitleCharaTalk::m_log, &TitleCharaTalk::m_random);
 }
 
 std::optional<std::vector<std::string>> TitleCharaTalk::lines(const std::string& json, std::string& problem)
@@ -61,11 +57,11 @@ std::optional<std::vector<std::string>> TitleCharaTalk::lines(const std::string&
 
 void TitleCharaTalk::CharaTalks(Text* talk)
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     int c = params.GetInt("chara_id");
     if (c == 0)
         c = params.GetInt("chara_id_kyotuu");
-    std::string name = "CharaSentaku[" + std::to_string(c) + "].serif";
+    std::string name = StoryKey::charaField(c, "serif");
     std::string problem;
     std::optional<std::vector<std::string>> found;
     if (!params.has(name))
@@ -73,13 +69,13 @@ void TitleCharaTalk::CharaTalks(Text* talk)
     else
         found = lines(params.GetString(name), problem);
     if (!found) {
-        if (services().log)
-            services().log->error("TitleCharaTalk: " + name + ": " + problem + "; no line is shown");
+        if (m_log)
+            m_log->error("TitleCharaTalk: " + name + ": " + problem + "; no line is shown");
         if (talk)
             talk->setText("");
         return;
     }
-    int index = services().random ? services().random->range(0, static_cast<int>(found->size())) : 0;
+    int index = m_random ? m_random->range(0, static_cast<int>(found->size())) : 0;
     if (index < 0 || index >= static_cast<int>(found->size()))
         index = 0;
     if (talk)

@@ -13,9 +13,11 @@
 #include <vector>
 
 namespace tovrin {
+class BehaviourRegistry;
+class Log;
+class Random;
 class ScenarioEngine;
 class Text;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -36,15 +38,18 @@ class TitleCharaTalk : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine* engine = nullptr;
-    ScenarioEngine& Engine();
-
     // Writes a random line of the current god into `talk`.
     void CharaTalks(Text* talk);
 
     // The lines of one talk document, in order; nothing and `problem` when the
     // text is not such a document or holds no line.
     static std::optional<std::vector<std::string>> lines(const std::string& json, std::string& problem);
+
+private:
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    Random* m_random = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -11,20 +11,15 @@ namespace tovrin::game {
 
 void TitleStoryCount::registerType(BehaviourRegistry& registry)
 {
-    registry.define<TitleStoryCount>("TitleStoryCount").ref("storyOn", &TitleStoryCount::storyOn);
-}
-
-ScenarioEngine& TitleStoryCount::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
+    registry.define<TitleStoryCount>("TitleStoryCount")
+        .needs(&TitleStoryCount::m_engine)
+        .ref("storyOn", &TitleStoryCount::m_storyOn);
 }
 
 void TitleStoryCount::onActivate()
 {
-    if (storyOn)
-        storyOn->setText(std::to_string(Engine().params().GetInt("story_on")));
+    if (m_storyOn)
+        m_storyOn->setText(std::to_string(m_engine->params().GetInt("story_on")));
 }
 
 } // namespace tovrin::game

@@ -4,9 +4,9 @@
 #include "platform/scene/Behaviour.h"
 
 namespace tovrin {
+class BehaviourRegistry;
 class ScenarioEngine;
 class Text;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -15,12 +15,14 @@ class TitleStoryCount : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine* engine = nullptr;
-    Text* storyOn = nullptr;
-    ScenarioEngine& Engine();
-
 protected:
     void onActivate() override;
+
+private:
+    Text* m_storyOn = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

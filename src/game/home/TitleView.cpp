@@ -17,19 +17,21 @@ namespace tovrin::game {
 
 void TitleView::registerType(BehaviourRegistry& registry)
 {
-    auto definition = registry.define<TitleView>("TitleView");
+    auto definition = registry.define<TitleView>("TitleView")
+                          .needs(&TitleView::m_engine)
+                          .canUse(&TitleView::m_log, &TitleView::m_audio);
     StockTitleView::registerStock<TitleView>(definition);
-    definition.ref("header", &TitleView::header)
-        .ref("footer", &TitleView::footer)
-        .ref("IsNewButton", &TitleView::IsNewButton)
-        .ref("playGame", &TitleView::playGame)
-        .ref("tutorial", &TitleView::tutorial)
-        .ref("eatFood", &TitleView::eatFood)
-        .ref("quiz", &TitleView::quiz)
-        .ref("AddButton", &TitleView::AddButton)
-        .ref("GetItem", &TitleView::GetItem)
-        .ref("ItemGetText", &TitleView::ItemGetText)
-        .ref("selectChara", &TitleView::selectChara)
+    definition.ref("header", &TitleView::m_header)
+        .ref("footer", &TitleView::m_footer)
+        .ref("IsNewButton", &TitleView::m_IsNewButton)
+        .ref("playGame", &TitleView::m_playGame)
+        .ref("tutorial", &TitleView::m_tutorial)
+        .ref("eatFood", &TitleView::m_eatFood)
+        .ref("quiz", &TitleView::m_quiz)
+        .ref("AddButton", &TitleView::m_AddButton)
+        .ref("GetItem", &TitleView::m_GetItem)
+        .ref("ItemGetText", &TitleView::m_ItemGetText)
+        .ref("selectChara", &TitleView::m_selectChara)
         .handler("closePopUp", &TitleView::closePopUp)
         .handler("OnTapStartStory", &TitleView::OnTapStartStory)
         .handler("OnTapUpKamido", &TitleView::OnTapUpKamido)
@@ -37,35 +39,28 @@ void TitleView::registerType(BehaviourRegistry& registry)
         .handler("OnTapSelectChara", &TitleView::OnTapSelectChara);
 }
 
-ScenarioEngine& TitleView::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
-}
-
 void TitleView::onOpen()
 {
     StockTitleView::onOpen();
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     // The header first: its activation hands out the day's login tickets,
     // which the story button shows below.
-    if (header)
-        header->Open();
-    if (footer)
-        footer->Open();
-    if (params.GetBool("item_get_flag") && GetItem && !GetItem->activeSelf()) {
-        GetItem->SetActive(true);
-        if (services().audio)
-            services().audio->playInterface("reward");
-        if (ItemGetText)
-            ItemGetText->setText(params.GetString("msg"));
+    if (m_header)
+        m_header->Open();
+    if (m_footer)
+        m_footer->Open();
+    if (params.GetBool("item_get_flag") && m_GetItem && !m_GetItem->activeSelf()) {
+        m_GetItem->SetActive(true);
+        if (m_audio)
+            m_audio->playInterface("reward");
+        if (m_ItemGetText)
+            m_ItemGetText->setText(params.GetString("msg"));
     }
-    if (tutorial) {
+    if (m_tutorial) {
         if (params.GetBool("new"))
-            tutorial->Open();
+            m_tutorial->Open();
         else
-            tutorial->Close();
+            m_tutorial->Close();
     }
     auto* startGame = object().Find("StartGame");
     auto* icon = startGame ? startGame->Find("IconImage") : nullptr;
@@ -73,59 +68,58 @@ void TitleView::onOpen()
     if (auto* text = ticketText ? ticketText->component<Text>() : nullptr) {
         auto value = params.GetParam("login_ticket");
         text->setText(value ? paramValueText(*value) : std::string());
-    } else if (services().log) {
-        services().log->error(
-            "TitleView: StartGame/IconImage/Text not found; the login tickets are not shown");
+    } else if (m_log) {
+        m_log->error("TitleView: StartGame/IconImage/Text not found; the login tickets are not shown");
     }
 }
 
 void TitleView::onFrame()
 {
-    if (auto* button = AddButton ? AddButton->component<Button>() : nullptr)
-        button->setInteractable(Engine().params().GetBool("addFrag"));
+    if (auto* button = m_AddButton ? m_AddButton->component<Button>() : nullptr)
+        button->setInteractable(m_engine->params().GetBool("addFrag"));
 }
 
 void TitleView::closePopUp()
 {
-    if (!GetItem || !GetItem->activeSelf())
+    if (!m_GetItem || !m_GetItem->activeSelf())
         return;
-    GetItem->SetActive(false);
-    Engine().params().SetParam("item_get_flag", false);
+    m_GetItem->SetActive(false);
+    m_engine->params().SetParam("item_get_flag", false);
 }
 
 void TitleView::CloseTitle()
 {
-    if (header)
-        header->Close();
+    if (m_header)
+        m_header->Close();
     Close();
 }
 
 void TitleView::OnTapStartStory()
 {
     CloseTitle();
-    if (playGame)
-        playGame->SetActive(true);
+    if (m_playGame)
+        m_playGame->SetActive(true);
 }
 
 void TitleView::OnTapUpKamido()
 {
     CloseTitle();
-    if (eatFood)
-        eatFood->showKamido();
+    if (m_eatFood)
+        m_eatFood->showKamido();
 }
 
 void TitleView::OnTapQuiz()
 {
     CloseTitle();
-    if (quiz)
-        quiz->Open();
+    if (m_quiz)
+        m_quiz->Open();
 }
 
 void TitleView::OnTapSelectChara()
 {
     CloseTitle();
-    if (selectChara)
-        selectChara->Open();
+    if (m_selectChara)
+        m_selectChara->Open();
 }
 
 } // namespace tovrin::game

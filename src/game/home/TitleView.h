@@ -10,10 +10,12 @@
 #include "platform/screens/StockTitleView.h"
 
 namespace tovrin {
+class AudioService;
+class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 class Text;
-class BehaviourRegistry;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -25,22 +27,6 @@ class EatFood;
 class TitleView : public StockTitleView {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine* engine = nullptr;
-    Header* header = nullptr;
-    Footer* footer = nullptr;
-    SceneObject* IsNewButton = nullptr;
-    SceneObject* playGame = nullptr;
-    View* tutorial = nullptr;
-    EatFood* eatFood = nullptr;
-    View* quiz = nullptr;
-    SceneObject* AddButton = nullptr;
-    SceneObject* GetItem = nullptr;
-    Text* ItemGetText = nullptr;
-    // The character selection screen, opened by the character button.
-    View* selectChara = nullptr;
-
-    ScenarioEngine& Engine();
 
     void closePopUp();
     void OnTapStartStory();
@@ -54,6 +40,24 @@ protected:
 
 private:
     void CloseTitle();
+
+    Header* m_header = nullptr;
+    Footer* m_footer = nullptr;
+    SceneObject* m_IsNewButton = nullptr;
+    SceneObject* m_playGame = nullptr;
+    View* m_tutorial = nullptr;
+    EatFood* m_eatFood = nullptr;
+    View* m_quiz = nullptr;
+    SceneObject* m_AddButton = nullptr;
+    SceneObject* m_GetItem = nullptr;
+    Text* m_ItemGetText = nullptr;
+    // The character selection screen, opened by the character button.
+    View* m_selectChara = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
+    AudioService* m_audio = nullptr;
 };
 
 } // namespace tovrin::game

@@ -2,6 +2,7 @@
 
 #include "game/memories/OmoidePlayGame.h"
 #include "game/state/OmoideJson.h"
+#include "game/state/StoryKey.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -23,25 +24,15 @@ namespace {
 const Color kMessageColour { 236, 128, 210, 255 };
 const Color kNoTicketColour { 255, 0, 0, 255 };
 
-std::string storyKey(int charaId, const std::string& storyId)
-{
-    return "StoryTitle[" + std::to_string(charaId) + storyId + "]";
-}
-
 } // namespace
 
 void Omoide::registerType(BehaviourRegistry& registry)
 {
     registry.define<Omoide>("Omoide")
+        .needs(&Omoide::m_engine)
+        .canUse(&Omoide::m_log, &Omoide::m_audio)
         .ref("omoidePlayGame", &Omoide::m_omoidePlayGame)
         .handler("setButton", &Omoide::setButton);
-}
-
-ScenarioEngine& Omoide::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
 }
 
 std::string Omoide::storyPart(const std::string& storyId)
@@ -54,14 +45,14 @@ void Omoide::onFirstStart()
     auto find = [this](SceneObject* parent, const char* name) {
         SceneObject* child = parent ? parent->Find(name) : nullptr;
         if (!child)
-            services().log->error(std::string("Omoide: no object ") + name + " in "
+            m_log->error(std::string("Omoide: no object ") + name + " in "
                 + (parent ? parent->path() : std::string("(missing parent)")));
         return child;
     };
     auto text = [this](SceneObject* object) {
         Text* t = object ? object->component<Text>() : nullptr;
         if (object && !t)
-            services().log->error("Omoide: " + object->path() + " has no text");
+            m_log->error("Omoide: " + object->path() + " has no text");
         return t;
     };
     m_omoide_Buttons.clear();
@@ -82,8 +73,7 @@ void Omoide::onFirstStart()
     for (size_t i = 0; i < m_CharaChangeButtonsList.size(); ++i) {
         auto* button = m_CharaChangeButtonsList[i]->component<Button>();
         if (!button) {
-            services().log->error(
-                "Omoide: the tab " + m_CharaChangeButtonsList[i]->path() + " has no button");
+            m_log->error("Omoide: the tab " + m_CharaChangeButtonsList[i]->path() + " has no button");
             continue;
         }
         button->setInteractable(true);
@@ -120,10 +110,10 @@ void Omoide::setButton(int charaId)
         if (auto* button = m_CharaChangeButtonsList[i]->component<Button>())
             button->setInteractable(static_cast<int>(i) != charaId);
 
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     if (m_OmoideListText)
         m_OmoideListText->setColor(kMessageColour);
-    setMessage(params.GetString("CharaSentaku[" + std::to_string(charaId) + "].CharaName")
+    setMessage(params.GetString(StoryKey::charaField(charaId, "CharaName"))
         + "との思い出だよ。\n章を選択すると物語一覧が表示されるよ。\n物語を読むにはチケットを１枚消費します"
           "。");
 
@@ -139,8 +129,7 @@ void Omoide::setButton(int charaId)
         records = std::move(parsed.document);
         // The parameter is left as it is: the story player only ever adds to it.
         if (!records)
-            services().log->error(
-                "Omoide: the memory records in \"omoide\" cannot be read (" + parsed.error + ")");
+            m_log->error("Omoide: the memory records in \"omoide\" cannot be read (" + parsed.error + ")");
     }
     if (!records) {
         setMessage("思い出が保存されてないよ。");
@@ -157,7 +146,8 @@ void Omoide::setButton(int charaId)
                 button->setInteractable(true);
             std::string story = storyPart(record.storyId);
             if (auto* caption = memory->Find("Text"); caption && caption->component<Text>())
-                caption->component<Text>()->setText(params.GetString(storyKey(charaId, story) + ".title"));
+                caption->component<Text>()->setText(params.GetString(
+                    StoryKey::tableField("StoryTitle", StoryKey::of(charaId, story), "title")));
             if (button) {
                 button->onClick.RemoveAllListeners();
                 button->onClick.AddListener([this, charaId, story] { SelectStory(charaId, story); });
@@ -208,12 +198,12 @@ void Omoide::SelectStory(int charaId, std::string storyId)
     if (m_storySelect)
         m_storySelect->SetActive(true);
 
-    auto& params = Engine().params();
-    std::string key = storyKey(charaId, storyId);
+    auto& params = m_engine->params();
+    std::string key = StoryKey::of(charaId, storyId);
     if (m_TitleText)
-        m_TitleText->setText(params.GetString("CharaSentaku[" + std::to_string(charaId) + "].CharaName")
-            + "ルート\n" + params.GetString(key + ".title"));
-    std::int32_t count = params.GetInt(key + ".chapterCount");
+        m_TitleText->setText(params.GetString(StoryKey::charaField(charaId, "CharaName")) + "ルート\n"
+            + params.GetString(StoryKey::tableField("StoryTitle", key, "title")));
+    std::int32_t count = params.GetInt(StoryKey::tableField("StoryTitle", key, "chapterCount"));
 
     auto wire = [](SceneObject* made, std::function<void()> handler, std::string caption) {
         if (auto* button = made->component<Button>()) {
@@ -246,9 +236,9 @@ void Omoide::SelectStory(int charaId, std::string storyId)
 
 void Omoide::readChapter(int charaId, std::string storyId, int chapter)
 {
-    std::string label = std::to_string(charaId) + "_" + storyId + "-" + std::to_string(chapter);
+    std::string label = StoryKey::chapterLabel(charaId, storyId, chapter);
     if (!m_omoidePlayGame) {
-        services().log->error("Omoide: no memory replay set up in the scene; no ticket taken");
+        m_log->error("Omoide: no memory replay set up in the scene; no ticket taken");
         return;
     }
     if (!CheckTicket()) {
@@ -267,7 +257,7 @@ void Omoide::readChapter(int charaId, std::string storyId, int chapter)
 
 bool Omoide::CheckTicket()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     std::int32_t login = params.GetInt("login_ticket");
     std::int32_t stock = params.GetInt("story_stock");
     if (login >= 1)
@@ -276,8 +266,8 @@ bool Omoide::CheckTicket()
         params.SetParam("story_stock", stock - 1);
     else
         return false;
-    if (services().audio)
-        services().audio->playInterface("ticket");
+    if (m_audio)
+        m_audio->playInterface("ticket");
     return true;
 }
 

@@ -12,7 +12,9 @@
 #include <vector>
 
 namespace tovrin {
+class AudioService;
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 class Text;
@@ -43,8 +45,6 @@ public:
     static constexpr float kChapterTop = 4.96f; // world y of the first chapter button
     static constexpr float kChapterStep = 1.5f;
 
-    ScenarioEngine& Engine();
-
 protected:
     void onActivate() override;
     void onFirstStart() override;
@@ -56,7 +56,6 @@ private:
     SceneObject* copy(
         SceneObject* templ, SceneObject* parent, std::vector<SceneObject*>& list, float x, float y);
 
-    ScenarioEngine* m_engine = nullptr;
     OmoidePlayGame* m_omoidePlayGame = nullptr;
     SceneObject* m_CharaChangeButtons = nullptr;
     std::vector<SceneObject*> m_CharaChangeButtonsList;
@@ -71,6 +70,11 @@ private:
     SceneObject* m_storySelect = nullptr;
     Text* m_TitleText = nullptr;
     SceneObject* m_StorySelectButtons = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
+    AudioService* m_audio = nullptr;
 };
 
 } // namespace tovrin::game

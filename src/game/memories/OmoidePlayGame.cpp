@@ -13,6 +13,8 @@ namespace tovrin::game {
 void OmoidePlayGame::registerType(BehaviourRegistry& registry)
 {
     registry.define<OmoidePlayGame>("OmoidePlayGame")
+        .needs(&OmoidePlayGame::m_engine)
+        .canUse(&OmoidePlayGame::m_log)
         .ref("omoide", &OmoidePlayGame::m_omoide)
         .ref("checkSkip", &OmoidePlayGame::m_checkSkip)
         .ref("checkAuto", &OmoidePlayGame::m_checkAuto)
@@ -20,27 +22,20 @@ void OmoidePlayGame::registerType(BehaviourRegistry& registry)
         .handler("OnTapAuto", &OmoidePlayGame::OnTapAuto);
 }
 
-ScenarioEngine& OmoidePlayGame::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
-}
-
 void OmoidePlayGame::StartPlay(std::string storyLabel)
 {
     if (!object().activeSelf())
         object().SetActive(true);
     if (!m_loveAtStart) {
-        auto& params = Engine().params();
+        auto& params = m_engine->params();
         m_loveAtStart = params.GetInt("love_guage");
         params.SetParam("omoide_love_guage", *m_loveAtStart);
         params.SetParam("omoide_playing", true);
     }
-    Engine().SetSkipMode(false);
+    m_engine->SetSkipMode(false);
     if (m_checkSkip)
         m_checkSkip->setIsOn(false);
-    Engine().SetAutoPage(false);
+    m_engine->SetAutoPage(false);
     if (m_checkAuto)
         m_checkAuto->setIsOn(false);
     StartRoutine(CoTalk(std::move(storyLabel)));
@@ -48,11 +43,11 @@ void OmoidePlayGame::StartPlay(std::string storyLabel)
 
 Routine OmoidePlayGame::CoTalk(std::string scenarioLabel)
 {
-    Engine().StartScenario(scenarioLabel);
-    while (!Engine().IsScenarioEnded())
+    m_engine->StartScenario(scenarioLabel);
+    while (!m_engine->IsScenarioEnded())
         co_await NextFrame {};
-    Engine().SetSkipMode(false);
-    Engine().SetAutoPage(false);
+    m_engine->SetSkipMode(false);
+    m_engine->SetAutoPage(false);
     // Deactivating stops this routine at its next wait; the steps below run
     // on in this frame.
     object().SetActive(false);
@@ -60,22 +55,22 @@ Routine OmoidePlayGame::CoTalk(std::string scenarioLabel)
     if (m_omoide)
         m_omoide->Open();
     else
-        services().log->error("OmoidePlayGame: no memories screen set up in the scene");
+        m_log->error("OmoidePlayGame: no memories screen set up in the scene");
 }
 
 void OmoidePlayGame::onCreate()
 {
     // A replay the last run did not finish (the app was closed during it):
     // its scenario's changes to affection must not stay either.
-    if (!services().scenario)
+    if (!m_engine)
         return;
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     if (!params.has("omoide_playing") || !params.GetBool("omoide_playing"))
         return;
     params.SetParam("love_guage", params.GetInt("omoide_love_guage"));
     params.SetParam("omoide_playing", false);
-    if (services().log)
-        services().log->info("OmoidePlayGame: the last replay was left unfinished; affection put back");
+    if (m_log)
+        m_log->info("OmoidePlayGame: the last replay was left unfinished; affection put back");
 }
 
 void OmoidePlayGame::onDeactivate()
@@ -89,7 +84,7 @@ void OmoidePlayGame::putAffectionBack()
 {
     if (!m_loveAtStart)
         return;
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     params.SetParam("love_guage", *m_loveAtStart);
     params.SetParam("omoide_playing", false);
     m_loveAtStart.reset();
@@ -97,12 +92,12 @@ void OmoidePlayGame::putAffectionBack()
 
 void OmoidePlayGame::OnTapSkip(bool isOn)
 {
-    Engine().SetSkipMode(isOn);
+    m_engine->SetSkipMode(isOn);
 }
 
 void OmoidePlayGame::OnTapAuto(bool isOn)
 {
-    Engine().SetAutoPage(isOn);
+    m_engine->SetAutoPage(isOn);
 }
 
 } // namespace tovrin::game

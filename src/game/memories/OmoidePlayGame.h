@@ -19,6 +19,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class Toggle;
 } // namespace tovrin
@@ -37,8 +38,6 @@ public:
     void OnTapSkip(bool isOn);
     void OnTapAuto(bool isOn);
 
-    ScenarioEngine& Engine();
-
 protected:
     void onCreate() override;
     void onDeactivate() override;
@@ -47,11 +46,14 @@ private:
     Routine CoTalk(std::string scenarioLabel);
     void putAffectionBack();
 
-    ScenarioEngine* m_engine = nullptr;
     Omoide* m_omoide = nullptr;
     Toggle* m_checkSkip = nullptr;
     Toggle* m_checkAuto = nullptr;
     std::optional<std::int32_t> m_loveAtStart;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -40,19 +40,14 @@ Text* childText(SceneObject* parent, std::string_view name, Log* log)
 void CreateAccount::registerType(BehaviourRegistry& registry)
 {
     registry.define<CreateAccount>("CreateAccount")
+        .needs(&CreateAccount::m_engine)
+        .canUse(&CreateAccount::m_log)
         .ref("title", &CreateAccount::m_title)
         .ref("support", &CreateAccount::m_support)
         .handler("showInputArea", &CreateAccount::showInputArea)
         .handler("tapOkButton", &CreateAccount::tapOkButton)
         .handler("recName", &CreateAccount::recName)
         .handler("ObjectClose", &CreateAccount::ObjectClose);
-}
-
-ScenarioEngine& CreateAccount::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
 }
 
 size_t CreateAccount::utf16Length(std::string_view utf8)
@@ -68,7 +63,7 @@ size_t CreateAccount::utf16Length(std::string_view utf8)
 
 void CreateAccount::onFirstStart()
 {
-    Log* log = services().log;
+    Log* log = m_log;
     // The screen's own input area first, so that an object of the same name
     // elsewhere in the scene is never taken for it.
     m_inputNameArea = object().Find("InputNameArea");
@@ -118,7 +113,7 @@ void CreateAccount::showInputArea()
         m_inputNameArea->SetActive(true);
     // Only the first start clears the typed text; a later opening keeps it.
     if (m_inputField && m_inputField->placeholder())
-        m_inputField->placeholder()->setText(Engine().params().GetString("player_name"));
+        m_inputField->placeholder()->setText(m_engine->params().GetString("player_name"));
     if (m_errorDialogBox)
         m_errorDialogBox->SetActive(false);
     if (m_checkDialogBox)
@@ -162,7 +157,7 @@ void CreateAccount::ObjectClose()
 
 void CreateAccount::recName()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     bool firstRun = params.GetBool("tutorialStoryFlag");
     // The name shown in the dialog is the one confirmed, not the field's text.
     std::string name = m_userNameText ? m_userNameText->text() : std::string();
@@ -173,14 +168,14 @@ void CreateAccount::recName()
         if (m_title)
             m_title->Open();
         else
-            services().log->error("CreateAccount: no home screen set up in the scene");
+            m_log->error("CreateAccount: no home screen set up in the scene");
     } else {
         params.SetParam("player_name", name);
         params.SetParam("player_name_change", true);
         if (m_support)
             m_support->Open();
         else
-            services().log->error("CreateAccount: no support screen set up in the scene");
+            m_log->error("CreateAccount: no support screen set up in the scene");
     }
     Close();
 }

@@ -16,6 +16,7 @@
 namespace tovrin {
 class BehaviourRegistry;
 class InputField;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 class Text;
@@ -39,14 +40,11 @@ public:
     void recName();
     void ObjectClose();
 
-    ScenarioEngine& Engine();
-
 protected:
     void onActivate() override;
     void onFirstStart() override;
 
 private:
-    ScenarioEngine* m_engine = nullptr;
     View* m_title = nullptr; // the home screen
     View* m_support = nullptr; // the support screen
     SceneObject* m_inputNameArea = nullptr;
@@ -57,6 +55,10 @@ private:
     Text* m_errorText = nullptr;
     SceneObject* m_checkDialogBox = nullptr;
     Text* m_userNameText = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

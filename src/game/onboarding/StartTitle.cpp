@@ -13,30 +13,25 @@ namespace tovrin::game {
 void StartTitle::registerType(BehaviourRegistry& registry)
 {
     registry.define<StartTitle>("StartTitle")
+        .needs(&StartTitle::m_engine)
+        .canUse(&StartTitle::m_log, &StartTitle::m_clock)
         .ref("startTitle", &StartTitle::m_startTitle)
         .ref("title", &StartTitle::m_title)
         .ref("tutorialStory", &StartTitle::m_tutorialStory)
         .handler("TapStartButton", &StartTitle::TapStartButton);
 }
 
-ScenarioEngine& StartTitle::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
-}
-
 void StartTitle::TapStartButton()
 {
-    auto& params = Engine().params();
-    if (services().clock)
-        params.SetParam("login_date", DateTimeText::format(services().clock->nowSeconds()));
+    auto& params = m_engine->params();
+    if (m_clock)
+        params.SetParam("login_date", DateTimeText::format(m_clock->nowSeconds()));
     if (m_startTitle)
         m_startTitle->Close();
 
     if (params.GetBool("tutorialStoryFlag")) {
         if (!m_tutorialStory) {
-            services().log->error("StartTitle: no tutorial story view set up in the scene");
+            m_log->error("StartTitle: no tutorial story view set up in the scene");
             return;
         }
         m_tutorialStory->Open();
@@ -44,7 +39,7 @@ void StartTitle::TapStartButton()
     } else if (m_title) {
         m_title->Open();
     } else {
-        services().log->error("StartTitle: no home screen set up in the scene");
+        m_log->error("StartTitle: no home screen set up in the scene");
     }
 }
 

@@ -9,6 +9,8 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Clock;
+class Log;
 class ScenarioEngine;
 } // namespace tovrin
 
@@ -24,13 +26,15 @@ public:
     // first-run path or the home screen.
     void TapStartButton();
 
-    ScenarioEngine& Engine();
-
 private:
-    ScenarioEngine* m_engine = nullptr;
     View* m_startTitle = nullptr; // the view the start button closes (this screen)
     View* m_title = nullptr; // the home screen
     TutorialStory* m_tutorialStory = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    Clock* m_clock = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

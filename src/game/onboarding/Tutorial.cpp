@@ -15,6 +15,8 @@ namespace tovrin::game {
 void Tutorial::registerType(BehaviourRegistry& registry)
 {
     registry.define<Tutorial>("Tutorial")
+        .needs(&Tutorial::m_engine)
+        .canUse(&Tutorial::m_log)
         .ref("tutorial", &Tutorial::m_tutorial)
         .ref("title", &Tutorial::m_title)
         .ref("headerUnMask", &Tutorial::m_headerUnMask)
@@ -29,19 +31,12 @@ void Tutorial::registerType(BehaviourRegistry& registry)
         .handler("TapSkip", &Tutorial::TapSkip);
 }
 
-ScenarioEngine& Tutorial::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
-}
-
 void Tutorial::onFirstStart()
 {
     auto find = [this](SceneObject* parent, const char* name) {
         SceneObject* child = parent ? parent->Find(name) : nullptr;
         if (!child)
-            services().log->error(std::string("Tutorial: no object ") + name + " in "
+            m_log->error(std::string("Tutorial: no object ") + name + " in "
                 + (parent ? parent->path() : std::string("(missing parent)")));
         return child;
     };
@@ -185,7 +180,7 @@ void Tutorial::step(std::int32_t number)
         setLeftText("物語を１話進めるには\nチケットが１枚必要です。");
         break;
     case 2:
-        if (Engine().params().GetBool("tutorialFlag"))
+        if (m_engine->params().GetBool("tutorialFlag"))
             setLeftText("ここにシナリオを読むためのチケットが５枚あります。\nログインチケットと\n呼びます。");
         else
             setLeftText("説明は初回ではないのでチケットの回復はありません");
@@ -285,7 +280,7 @@ void Tutorial::step(std::int32_t number)
         show(m_headerUnMask, false);
         show(m_headerMask, false);
         show(m_footerMask, false);
-        auto& params = Engine().params();
+        auto& params = m_engine->params();
         params.SetParam("new", false);
         params.SetParam("tutorialFlag", false);
         break;

@@ -20,6 +20,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
 } // namespace tovrin
@@ -42,7 +43,6 @@ public:
     void setSize(SceneObject* target, float width, float height);
 
     std::int32_t tap() const { return m_tap; }
-    ScenarioEngine& Engine();
 
 protected:
     void onActivate() override;
@@ -66,7 +66,6 @@ private:
     void setRightText(std::string text);
     static void show(SceneObject* object, bool on);
 
-    ScenarioEngine* m_engine = nullptr;
     View* m_tutorial = nullptr; // the overlay the last step closes (this view)
     View* m_title = nullptr; // the home screen
     SceneObject* m_tutorialUnMask = nullptr;
@@ -88,6 +87,10 @@ private:
     std::vector<SceneObject*> m_advertButton;
     std::vector<SceneObject*> m_headerTicket;
     std::int32_t m_tap = 0;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -10,16 +10,11 @@ namespace tovrin::game {
 void TutorialStory::registerType(BehaviourRegistry& registry)
 {
     registry.define<TutorialStory>("TutorialStory")
+        .needs(&TutorialStory::m_engine)
+        .canUse(&TutorialStory::m_log)
         .ref("createAccount", &TutorialStory::m_createAccount)
         .ref("title", &TutorialStory::m_title)
         .handler("startTutorialStory", &TutorialStory::startTutorialStory);
-}
-
-ScenarioEngine& TutorialStory::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
 }
 
 void TutorialStory::startTutorialStory(int num)
@@ -35,10 +30,10 @@ void TutorialStory::TestStart(std::string scenarioLabel)
         if (m_createAccount)
             m_createAccount->Open();
         else
-            services().log->error("TutorialStory: no player-name entry set up in the scene");
+            m_log->error("TutorialStory: no player-name entry set up in the scene");
     }
     if (scenarioLabel == "0_0-2") {
-        auto& params = Engine().params();
+        auto& params = m_engine->params();
         params.SetParam("chara_id", 0);
         params.SetParam("last_story_ld", 0);
         params.SetParam("chapter_id", 0);
@@ -46,7 +41,7 @@ void TutorialStory::TestStart(std::string scenarioLabel)
         if (m_title)
             m_title->Open();
         else
-            services().log->error("TutorialStory: no home screen set up in the scene");
+            m_log->error("TutorialStory: no home screen set up in the scene");
     }
     Close();
 }

@@ -11,6 +11,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 } // namespace tovrin
 
@@ -25,12 +26,13 @@ public:
     // The hand-over for one label, then closes the view.
     void TestStart(std::string scenarioLabel);
 
-    ScenarioEngine& Engine();
-
 private:
-    ScenarioEngine* m_engine = nullptr;
     View* m_createAccount = nullptr; // the player-name entry
     View* m_title = nullptr; // the home screen
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

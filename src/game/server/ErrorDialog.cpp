@@ -6,7 +6,8 @@ namespace tovrin::game {
 
 void ErrorDialog::registerType(BehaviourRegistry& registry)
 {
-    registry.define<ErrorDialog>("ErrorDialog");
+    registry.define<ErrorDialog>("ErrorDialog")
+        .canUse(&ErrorDialog::m_log, &ErrorDialog::m_dialog, &ErrorDialog::m_assets);
 }
 
 } // namespace tovrin::game

@@ -6,7 +6,8 @@ namespace tovrin::game {
 
 void FileLoadErrorDialog::registerType(BehaviourRegistry& registry)
 {
-    registry.define<FileLoadErrorDialog>("FileLoadErrorDialog");
+    registry.define<FileLoadErrorDialog>("FileLoadErrorDialog")
+        .canUse(&FileLoadErrorDialog::m_log, &FileLoadErrorDialog::m_dialog, &FileLoadErrorDialog::m_assets);
 }
 
 } // namespace tovrin::game

@@ -6,7 +6,8 @@ namespace tovrin::game {
 
 void LoadError::registerType(BehaviourRegistry& registry)
 {
-    registry.define<LoadError>("LoadError");
+    registry.define<LoadError>("LoadError")
+        .canUse(&LoadError::m_log, &LoadError::m_dialog, &LoadError::m_assets);
 }
 
 } // namespace tovrin::game

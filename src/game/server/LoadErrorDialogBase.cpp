@@ -8,14 +8,14 @@ namespace tovrin::game {
 
 void LoadErrorDialogBase::onCreate()
 {
-    if (auto* assets = services().assets)
+    if (auto* assets = m_assets)
         m_handle = assets->SetLoadErrorHandler(
             [this](const AssetFile& file) { CustomCallbackFileLoadError(file); });
 }
 
 void LoadErrorDialogBase::CustomCallbackFileLoadError(AssetFile file)
 {
-    auto* dialog = services().dialog;
+    auto* dialog = m_dialog;
     if (dialog && dialog->available()) {
         dialog->ShowOneButtonDialog(std::string(message), dialog->LocalizeSystemText(SystemTextKey::Retry),
             [this, alive = std::weak_ptr<int>(m_alive), file] {
@@ -27,8 +27,8 @@ void LoadErrorDialogBase::CustomCallbackFileLoadError(AssetFile file)
     }
     int& tries = m_autoRetries[file.path];
     if (tries >= kMaxAutoRetries || !isActiveAndEnabled()) {
-        if (services().log)
-            services().log->error(typeName() + ": " + file.path + " could not be loaded; no more retries");
+        if (m_log)
+            m_log->error(typeName() + ": " + file.path + " could not be loaded; no more retries");
         return;
     }
     double pause = kFirstRetrySeconds * static_cast<double>(1 << tries);
@@ -44,7 +44,7 @@ Routine LoadErrorDialogBase::retryLater(AssetFile file, double seconds)
 
 void LoadErrorDialogBase::OnRetry(AssetFile file)
 {
-    if (auto* assets = services().assets)
+    if (auto* assets = m_assets)
         assets->ReloadFile(file);
 }
 

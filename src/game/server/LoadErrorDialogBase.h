@@ -19,7 +19,9 @@
 
 namespace tovrin {
 class BehaviourRegistry;
-}
+class Log;
+class SystemDialog;
+} // namespace tovrin
 
 namespace tovrin::game {
 
@@ -36,6 +38,12 @@ public:
 
 protected:
     void onCreate() override;
+
+    // Services, handed over at creation; each screen's registration declares
+    // them (.canUse(&Screen::m_log, &Screen::m_dialog, &Screen::m_assets)).
+    Log* m_log = nullptr;
+    SystemDialog* m_dialog = nullptr;
+    AssetFiles* m_assets = nullptr;
 
 private:
     Routine retryLater(AssetFile file, double seconds);

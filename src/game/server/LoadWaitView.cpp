@@ -16,7 +16,8 @@ namespace tovrin::game {
 void LoadWaitView::registerType(BehaviourRegistry& registry)
 {
     registry.define<LoadWaitView>("LoadWaitView")
-        .ref("startTitle", &LoadWaitView::startTitle)
+        .canUse(&LoadWaitView::m_log, &LoadWaitView::m_assets, &LoadWaitView::m_app)
+        .ref("startTitle", &LoadWaitView::m_startTitle)
         .handler("OnTapSkip", &LoadWaitView::OnTapSkip);
 }
 
@@ -37,7 +38,7 @@ void LoadWaitView::find()
 
 void LoadWaitView::onCreate()
 {
-    if (auto* assets = services().assets)
+    if (auto* assets = m_assets)
         m_request = assets->fetchManifest([this](ManifestResult result) { m_manifest = std::move(result); });
 }
 
@@ -106,7 +107,7 @@ Routine LoadWaitView::download()
 {
     // Let the screen show before the first request.
     co_await NextFrame {};
-    auto* assets = services().assets;
+    auto* assets = m_assets;
     if (!assets) {
         finish();
         co_return;
@@ -123,8 +124,8 @@ Routine LoadWaitView::download()
     ManifestResult fetched = std::move(*m_manifest);
     m_manifest.reset();
     if (!fetched.manifest) {
-        if (services().log)
-            services().log->warning("LoadWaitView: no manifest from the server (" + fetched.error
+        if (m_log)
+            m_log->warning("LoadWaitView: no manifest from the server (" + fetched.error
                 + "); the game goes on with the data it has");
         finish();
         co_return;
@@ -153,17 +154,16 @@ Routine LoadWaitView::download()
     // Everything is at hand: the manifest's data set becomes the one in use,
     // and the game reads it again and starts over with it.
     const AssetManifest& manifest = *fetched.manifest;
-    if (!assets->inUse(manifest) && !assets->refused(manifest) && services().app) {
+    if (!assets->inUse(manifest) && !assets->refused(manifest) && m_app) {
         std::string problem;
         if (assets->commit(manifest, problem)) {
-            if (services().log)
-                services().log->info(
-                    "LoadWaitView: data version " + manifest.dataVersion + " downloaded; reading it");
-            services().app->ReloadDataSet();
+            if (m_log)
+                m_log->info("LoadWaitView: data version " + manifest.dataVersion + " downloaded; reading it");
+            m_app->ReloadDataSet();
             co_return;
         }
-        if (services().log)
-            services().log->warning("LoadWaitView: the downloaded data cannot be used (" + problem
+        if (m_log)
+            m_log->warning("LoadWaitView: the downloaded data cannot be used (" + problem
                 + "); the game goes on with the data it has");
     }
     finish();
@@ -174,8 +174,8 @@ void LoadWaitView::finish()
     m_finished = true;
     showProgress(0);
     Close();
-    if (m_mode == Mode::Boot && startTitle)
-        startTitle->Open();
+    if (m_mode == Mode::Boot && m_startTitle)
+        m_startTitle->Open();
 }
 
 void LoadWaitView::OnTapSkip()
@@ -185,8 +185,8 @@ void LoadWaitView::OnTapSkip()
     m_connecting = false;
     m_finished = true;
     Close();
-    if (startTitle)
-        startTitle->Open();
+    if (m_startTitle)
+        m_startTitle->Open();
 }
 
 } // namespace tovrin::game

@@ -33,7 +33,10 @@
 #include <string_view>
 
 namespace tovrin {
+class AppControl;
+class AssetFiles;
 class BehaviourRegistry;
+class Log;
 class Slider;
 class Text;
 } // namespace tovrin
@@ -45,9 +48,6 @@ public:
     static void registerType(BehaviourRegistry& registry);
 
     enum class Mode { Boot, FromHome };
-
-    // The start screen (StartTitle), opened at the end in boot mode and by the skip button.
-    View* startTitle = nullptr;
 
     void OpenFromHome();
     void OnTapSkip();
@@ -92,6 +92,14 @@ private:
     std::uint64_t m_bytesTotal = 0;
     Slider* m_progress = nullptr;
     Text* m_progressText = nullptr;
+
+    // The start screen (StartTitle), opened at the end in boot mode and by the skip button.
+    View* m_startTitle = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    AssetFiles* m_assets = nullptr;
+    AppControl* m_app = nullptr;
 };
 
 } // namespace tovrin::game

@@ -11,12 +11,13 @@ namespace tovrin::game {
 
 void LogWriter::registerType(BehaviourRegistry& registry)
 {
-    registry.define<LogWriter>("LogWriter");
+    registry.define<LogWriter>("LogWriter")
+        .canUse(&LogWriter::m_log, &LogWriter::m_http, &LogWriter::m_settings);
 }
 
 void LogWriter::onFirstStart()
 {
-    if (auto* log = services().log)
+    if (auto* log = m_log)
         m_hook = log->addHook(
             [this](const LogMessage& message) { StartLog(message.text, message.stackTrace, message.kind); });
 }
@@ -25,7 +26,7 @@ void LogWriter::StartLog(const std::string& log, const std::string& stackTrace, 
 {
     (void)stackTrace;
     (void)logType;
-    if (!services().http)
+    if (!m_http)
         return;
     if (m_waiting.size() >= kMaxWaiting) {
         ++m_dropped;
@@ -37,14 +38,14 @@ void LogWriter::StartLog(const std::string& log, const std::string& stackTrace, 
 
 void LogWriter::sendNext()
 {
-    if (m_request.active() || m_pausing || m_waiting.empty() || !services().http)
+    if (m_request.active() || m_pausing || m_waiting.empty() || !m_http)
         return;
     FormPost map;
     map.add("log", m_waiting.front());
-    map.add(std::string(FormPost::kUrlField), ServerForm::address(services(), URL));
+    map.add(std::string(FormPost::kUrlField), ServerForm::address(m_settings, URL));
     HttpRequest request = HttpRequest::post(map);
     request.logFailure = false;
-    m_request = services().http->start(std::move(request), [this](HttpResult result) {
+    m_request = m_http->start(std::move(request), [this](HttpResult result) {
         m_request.release();
         if (result.answered()) {
             m_waiting.pop_front();

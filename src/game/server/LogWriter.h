@@ -25,7 +25,10 @@
 
 namespace tovrin {
 class BehaviourRegistry;
-}
+class HttpClient;
+class Log;
+struct Settings;
+} // namespace tovrin
 
 namespace tovrin::game {
 
@@ -62,6 +65,11 @@ private:
     double m_retrySeconds = kFirstRetrySeconds;
     std::size_t m_dropped = 0;
     std::size_t m_failed = 0;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    HttpClient* m_http = nullptr;
+    Settings* m_settings = nullptr;
 };
 
 } // namespace tovrin::game

@@ -1,28 +1,27 @@
 #include "game/server/ServerForm.h"
 
-#include "platform/services/Services.h"
 #include "platform/services/Settings.h"
 
 namespace tovrin::game {
 
-std::string ServerForm::address(const Services& services, std::string_view path)
+std::string ServerForm::address(const Settings* settings, std::string_view path)
 {
-    std::string base = services.settings ? services.settings->serverAddress : std::string();
+    std::string base = settings ? settings->serverAddress : std::string();
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     return base + std::string(path);
 }
 
 HttpRequestHandle ServerForm::post(
-    const Services& services, FormPost map, std::string_view path, Answer answer)
+    HttpClient* http, const Settings* settings, FormPost map, std::string_view path, Answer answer)
 {
-    if (!services.http) {
+    if (!http) {
         if (answer)
             answer(std::nullopt);
         return {};
     }
-    map.add(std::string(FormPost::kUrlField), address(services, path));
-    return services.http->post(map, [answer = std::move(answer)](HttpResult result) {
+    map.add(std::string(FormPost::kUrlField), address(settings, path));
+    return http->post(map, [answer = std::move(answer)](HttpResult result) {
         if (!answer)
             return;
         if (!result.answered())

@@ -15,7 +15,7 @@
 #include <string_view>
 
 namespace tovrin {
-struct Services;
+struct Settings;
 }
 
 namespace tovrin::game {
@@ -26,13 +26,14 @@ public:
     // connection, a time-out, an answer over the size limit).
     using Answer = std::function<void(std::optional<std::string>)>;
 
-    // The address of an endpoint path on the game's server.
-    static std::string address(const Services& services, std::string_view path);
+    // The address of an endpoint path on the game's server (`settings` may be
+    // null: the bare path).
+    static std::string address(const Settings* settings, std::string_view path);
     // Adds "URL" = the endpoint's address to `map` and posts it; `answer` is
     // called in a later frame unless the handle is dropped first. Without an
     // HTTP client the handle is empty and `answer(nothing)` is called at once.
     [[nodiscard]] static HttpRequestHandle post(
-        const Services& services, FormPost map, std::string_view path, Answer answer);
+        HttpClient* http, const Settings* settings, FormPost map, std::string_view path, Answer answer);
 };
 
 } // namespace tovrin::game

@@ -19,21 +19,17 @@ namespace tovrin::game {
 void UpdateCheck::registerType(BehaviourRegistry& registry)
 {
     registry.define<UpdateCheck>("UpdateCheck")
-        .field("googlePlayUrl", &UpdateCheck::googlePlayUrl)
-        .ref("waitWhileActive", &UpdateCheck::waitWhileActive);
-}
-
-ScenarioEngine& UpdateCheck::Engine()
-{
-    if (!engine)
-        engine = services().scenario;
-    return *engine;
+        .needs(&UpdateCheck::m_engine)
+        .canUse(&UpdateCheck::m_log, &UpdateCheck::m_http, &UpdateCheck::m_settings, &UpdateCheck::m_dialog,
+            &UpdateCheck::m_assets, &UpdateCheck::m_urlOpener, &UpdateCheck::m_app)
+        .field("googlePlayUrl", &UpdateCheck::m_googlePlayUrl)
+        .ref("waitWhileActive", &UpdateCheck::m_waitWhileActive);
 }
 
 void UpdateCheck::onCreate()
 {
-    if (googlePlayUrl.empty() && services().settings)
-        googlePlayUrl = services().settings->storeUrl;
+    if (m_googlePlayUrl.empty() && m_settings)
+        m_googlePlayUrl = m_settings->storeUrl;
 }
 
 void UpdateCheck::onFirstStart()
@@ -45,13 +41,13 @@ void UpdateCheck::onFirstStart()
 Routine UpdateCheck::checkWhenLoaded()
 {
     auto loading = [this] {
-        return std::any_of(waitWhileActive.begin(), waitWhileActive.end(),
+        return std::any_of(m_waitWhileActive.begin(), m_waitWhileActive.end(),
             [](SceneObject* o) { return o && o->activeSelf(); });
     };
     while (loading())
         co_await NextFrame {};
     // The data set loaded meanwhile is another version: that one is reported.
-    if (Engine().params().GetString("asset_utage_ver") != m_sentVersion)
+    if (m_engine->params().GetString("asset_utage_ver") != m_sentVersion)
         CheckVersion();
     while (!m_answer)
         co_await NextFrame {};
@@ -63,7 +59,7 @@ Routine UpdateCheck::checkWhenLoaded()
 void UpdateCheck::CheckVersion()
 {
     m_answer.reset();
-    m_sentVersion = Engine().params().GetString("asset_utage_ver");
+    m_sentVersion = m_engine->params().GetString("asset_utage_ver");
     FormPost map;
     map.add("appVer", std::string(appVer));
     map.add("assetUtageVer", m_sentVersion);
@@ -73,7 +69,7 @@ void UpdateCheck::CheckVersion()
 void UpdateCheck::OnSend(FormPost map, std::function<void(std::optional<std::string>)> answered)
 {
     // Replacing the handle cancels a check still out: only the latest answer arrives.
-    m_request = ServerForm::post(services(), std::move(map), URL, std::move(answered));
+    m_request = ServerForm::post(m_http, m_settings, std::move(map), URL, std::move(answered));
 }
 
 void UpdateCheck::Answer(const std::optional<std::string>& response)
@@ -89,7 +85,7 @@ void UpdateCheck::Answer(const std::optional<std::string>& response)
 
 void UpdateCheck::ShowError(std::string msg, std::function<void()> buttonAction)
 {
-    auto* dialog = services().dialog;
+    auto* dialog = m_dialog;
     if (!dialog || !dialog->available())
         return;
     dialog->ShowOneButtonDialog(std::move(msg), dialog->LocalizeSystemText(SystemTextKey::Ok),
@@ -102,19 +98,19 @@ void UpdateCheck::ShowError(std::string msg, std::function<void()> buttonAction)
 
 void UpdateCheck::ReDownload()
 {
-    if (auto* assets = services().assets; assets && !assets->DeleteAllCache() && services().log)
-        services().log->error("UpdateCheck: the download cache could not be deleted completely");
+    if (auto* assets = m_assets; assets && !assets->DeleteAllCache() && m_log)
+        m_log->error("UpdateCheck: the download cache could not be deleted completely");
     // The data in use may have come from the deleted cache: it is read again.
-    if (services().app)
-        services().app->ReloadDataSet();
+    if (m_app)
+        m_app->ReloadDataSet();
 }
 
 void UpdateCheck::ExitGame()
 {
-    if (services().urlOpener)
-        services().urlOpener->OpenURL(googlePlayUrl);
-    if (services().app)
-        services().app->Quit();
+    if (m_urlOpener)
+        m_urlOpener->OpenURL(m_googlePlayUrl);
+    if (m_app)
+        m_app->Quit();
 }
 
 } // namespace tovrin::game

@@ -24,9 +24,15 @@
 #include <vector>
 
 namespace tovrin {
+class AppControl;
+class AssetFiles;
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class SceneObject;
+struct Settings;
+class SystemDialog;
+class UrlOpener;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -42,13 +48,6 @@ public:
     static constexpr std::string_view errorUtageAssetText = "更新されたデータを取得してください。";
     static constexpr std::string_view networkFailureText
         = "インターネットに接続できませんでした。\n接続状況の良いところで再開してください。";
-
-    // The store page, from the settings when the object is created.
-    std::string googlePlayUrl;
-    ScenarioEngine* engine = nullptr;
-    ScenarioEngine& Engine();
-    // The check waits while any of these objects is active.
-    std::vector<SceneObject*> waitWhileActive;
 
     // Posts the versions; the answer is kept until Answer() acts on it.
     void CheckVersion();
@@ -79,6 +78,21 @@ private:
     std::optional<std::optional<std::string>> m_answer; // outer: the answer has come
     // Dialog actions hold a weak copy: a dialog outliving this behaviour does nothing.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
+    // The store page, from the settings when the object is created.
+    std::string m_googlePlayUrl;
+    // The check waits while any of these objects is active.
+    std::vector<SceneObject*> m_waitWhileActive;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    HttpClient* m_http = nullptr;
+    ScenarioEngine* m_engine = nullptr;
+    Settings* m_settings = nullptr;
+    SystemDialog* m_dialog = nullptr;
+    AssetFiles* m_assets = nullptr;
+    UrlOpener* m_urlOpener = nullptr;
+    AppControl* m_app = nullptr;
 };
 
 } // namespace tovrin::game

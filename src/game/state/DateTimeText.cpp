@@ -1,5 +1,7 @@
 #include "game/state/DateTimeText.h"
 
+#include "base/LocalTime.h"
+
 #include <cstdio>
 
 namespace tovrin::game {
@@ -68,15 +70,8 @@ std::optional<std::time_t> DateTimeText::parse(std::string_view text, std::optio
         return std::nullopt;
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    std::tm tm {};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
+    std::tm tm = LocalTime::fields(year, month, day, hour, minute, second);
     std::tm asked = tm;
-    tm.tm_isdst = -1;
     std::time_t when = std::mktime(&tm);
     if (when == static_cast<std::time_t>(-1) && !(year == 1969 && month == 12 && day == 31))
         return std::nullopt;

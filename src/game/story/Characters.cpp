@@ -11,30 +11,25 @@ namespace tovrin::game {
 void Characters::registerType(BehaviourRegistry& registry)
 {
     registry.define<Characters>("Characters")
-        .ref("playGame", &Characters::playGame)
-        .ref("CharaSentaku_twoIsOne", &Characters::CharaSentaku_twoIsOne)
+        .needs(&Characters::m_engine)
+        .canUse(&Characters::m_log)
+        .ref("playGame", &Characters::m_playGame)
+        .ref("CharaSentaku_twoIsOne", &Characters::m_CharaSentaku_twoIsOne)
         .handler("TwoIsOneStartButtonFromHuujinRaijin", &Characters::TwoIsOneStartButtonFromHuujinRaijin);
-}
-
-ScenarioEngine& Characters::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
 }
 
 void Characters::startStoryKyoutuu(
     std::int32_t new_chara_id, std::int32_t new_story_ld, std::int32_t new_chapter_id)
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     params.SetParam("chara_id", new_chara_id);
     params.SetParam("last_story_ld", new_story_ld);
     params.SetParam("chapter_id", new_chapter_id);
-    if (CharaSentaku_twoIsOne)
-        CharaSentaku_twoIsOne->SetActive(false);
-    if (playGame)
-        playGame->startStoryRoutine();
-    else if (auto* log = services().log)
+    if (m_CharaSentaku_twoIsOne)
+        m_CharaSentaku_twoIsOne->SetActive(false);
+    if (m_playGame)
+        m_playGame->startStoryRoutine();
+    else if (auto* log = m_log)
         log->error("Characters: no story player is set in the scene");
 }
 

@@ -12,6 +12,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 } // namespace tovrin
 
@@ -23,17 +24,17 @@ class Characters : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    ScenarioEngine& Engine();
-
     // Writes the route position, hides the panel and prepares the chapter.
     void startStoryKyoutuu(std::int32_t new_chara_id, std::int32_t new_story_ld, std::int32_t new_chapter_id);
     void TwoIsOneStartButtonFromHuujinRaijin();
 
-    // ---- Set in the scene ---------------------------------------------------
-    PlayGame* playGame = nullptr;
-    SceneObject* CharaSentaku_twoIsOne = nullptr;
-
 private:
+    // ---- Set in the scene ---------------------------------------------------
+    PlayGame* m_playGame = nullptr;
+    SceneObject* m_CharaSentaku_twoIsOne = nullptr;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
     ScenarioEngine* m_engine = nullptr;
 };
 

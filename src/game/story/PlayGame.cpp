@@ -38,52 +38,47 @@ void showSwitch(Toggle* toggle, bool on)
 void PlayGame::registerType(BehaviourRegistry& registry)
 {
     registry.define<PlayGame>("PlayGame")
-        .ref("storyEnd", &PlayGame::storyEnd)
-        .ref("storySiren", &PlayGame::storySiren)
-        .ref("selections", &PlayGame::selections)
-        .ref("checkSkip", &PlayGame::checkSkip)
-        .ref("checkAuto", &PlayGame::checkAuto)
-        .ref("playGame", &PlayGame::playGame)
+        .needs(&PlayGame::m_engine)
+        .canUse(&PlayGame::m_log, &PlayGame::m_audio)
+        .ref("storyEnd", &PlayGame::m_storyEnd)
+        .ref("storySiren", &PlayGame::m_storySiren)
+        .ref("selections", &PlayGame::m_selections)
+        .ref("checkSkip", &PlayGame::m_checkSkip)
+        .ref("checkAuto", &PlayGame::m_checkAuto)
+        .ref("playGame", &PlayGame::m_playGame)
         .handler("OnTapSkip", &PlayGame::OnTapSkip)
         .handler("OnTapAuto", &PlayGame::OnTapAuto);
 }
 
-ScenarioEngine& PlayGame::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
-}
-
 SceneObject& PlayGame::self()
 {
-    return playGame ? *playGame : object();
+    return m_playGame ? *m_playGame : object();
 }
 
 void PlayGame::onActivate()
 {
-    if (Started)
+    if (m_Started)
         ReadyGo();
 }
 
 void PlayGame::onFirstStart()
 {
-    title = self().Find("Title");
-    if (title) {
-        header = title->Find("Header");
-        titleButton = title->Find("Button");
-        titleText = title->Find("Text");
-        StoryMap = title->Find("StoryMap");
-        if (StoryMap)
-            storyTitleTemplate = StoryMap->Find("StoryTitleImage");
+    m_title = self().Find("Title");
+    if (m_title) {
+        m_header = m_title->Find("Header");
+        m_titleButton = m_title->Find("Button");
+        m_titleText = m_title->Find("Text");
+        m_StoryMap = m_title->Find("StoryMap");
+        if (m_StoryMap)
+            m_storyTitleTemplate = m_StoryMap->Find("StoryTitleImage");
     }
-    if (!title || !header || !titleButton || !titleText || !StoryMap || !storyTitleTemplate)
-        if (auto* log = services().log)
+    if (!m_title || !m_header || !m_titleButton || !m_titleText || !m_StoryMap || !m_storyTitleTemplate)
+        if (auto* log = m_log)
             log->error(
                 "PlayGame: the title panel lacks one of Title, Title/Header, Title/Button, Title/Text, "
                 "Title/StoryMap, Title/StoryMap/StoryTitleImage");
-    TitleTexts.clear();
-    Started = true;
+    m_TitleTexts.clear();
+    m_Started = true;
     ReadyGo();
 }
 
@@ -92,26 +87,26 @@ void PlayGame::onDeactivate()
     // Whoever hides the player (Close(), or a screen switching its object off
     // directly), it ends as Close() ends it: skip off, no story map left, and a
     // chapter being read counts as not read.
-    Engine().SetSkipMode(false);
-    if (checkSkip)
-        checkSkip->setIsOn(false);
+    m_engine->SetSkipMode(false);
+    if (m_checkSkip)
+        m_checkSkip->setIsOn(false);
     clearStoryMap();
     if (!m_reading)
         return;
     m_reading = false;
-    if (!Engine().IsScenarioEnded())
-        Engine().EndScenario();
+    if (!m_engine->IsScenarioEnded())
+        m_engine->EndScenario();
     restoreScenarioParams();
 }
 
 void PlayGame::ReadyGo()
 {
-    Engine().SetSkipMode(false);
-    if (checkSkip)
-        checkSkip->setIsOn(false);
-    Engine().SetAutoPage(false);
-    if (checkAuto)
-        checkAuto->setIsOn(false);
+    m_engine->SetSkipMode(false);
+    if (m_checkSkip)
+        m_checkSkip->setIsOn(false);
+    m_engine->SetAutoPage(false);
+    if (m_checkAuto)
+        m_checkAuto->setIsOn(false);
 
     // Activating runs the activation hook, which comes back here for the turn.
     if (!self().activeSelf()) {
@@ -119,9 +114,9 @@ void PlayGame::ReadyGo()
         return;
     }
 
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     if (params.GetBool("selectHenFlag") || params.GetBool("selectCharaFlag")) {
-        openScreen(selections, "route selection");
+        openScreen(m_selections, "route selection");
         self().SetActive(false);
         return;
     }
@@ -130,15 +125,15 @@ void PlayGame::ReadyGo()
 
 Routine PlayGame::playStory()
 {
-    auto& params = Engine().params();
-    charaId = params.GetInt("chara_id");
-    storyId = params.GetInt("last_story_ld");
-    chapter = params.GetInt("chapter_id");
+    auto& params = m_engine->params();
+    m_charaId = params.GetInt("chara_id");
+    m_storyId = params.GetInt("last_story_ld");
+    m_chapter = params.GetInt("chapter_id");
 
-    const RouteStep step = RouteRules::next(params, charaId, storyId, chapter);
+    const RouteStep step = RouteRules::next(params, m_charaId, m_storyId, m_chapter);
     if (step.kind == RouteStep::Kind::NextChapter || step.kind == RouteStep::Kind::NextStory) {
-        storyId = step.story;
-        chapter = step.chapter;
+        m_storyId = step.story;
+        m_chapter = step.chapter;
     } else {
         // The story closes a stretch of the route: a choice of part or god.
         if (step.kind == RouteStep::Kind::PartChoice) {
@@ -152,10 +147,10 @@ Routine PlayGame::playStory()
             params.SetParam(StoryKey::partField(part, "Kaihou"), true);
         for (std::int32_t god : step.gods.ids)
             params.SetParam(StoryKey::charaField(god, "Kaihou"), true);
-        if (auto* log = services().log)
+        if (auto* log = m_log)
             for (const auto* list : { &step.parts, &step.gods })
                 for (const auto& piece : list->rejected)
-                    log->warning("PlayGame: the unlock list of story " + StoryKey::of(charaId, storyId)
+                    log->warning("PlayGame: the unlock list of story " + StoryKey::of(m_charaId, m_storyId)
                         + " names \"" + piece + "\", which is not a number; left out");
 
         // ReadyGo() now hands over to the route selection. A story that asks
@@ -165,69 +160,69 @@ Routine PlayGame::playStory()
             ReadyGo();
         } else {
             Close();
-            if (storyEnd)
-                storyEnd->openRouteFinished();
+            if (m_storyEnd)
+                m_storyEnd->openRouteFinished();
         }
         co_return;
     }
 
     // Within an ending story its later chapters play on; the ending choice is
     // asked for only when the route enters it from the story before.
-    lastStory = params.GetBool(StoryKey::storyField(charaId, storyId, "lastStoryFlag"));
+    m_lastStory = params.GetBool(StoryKey::storyField(m_charaId, m_storyId, "lastStoryFlag"));
     if (step.endingChoice && !params.GetBool("selectedEndingFlag")) {
         self().SetActive(false);
-        openScreen(storySiren, "ending choice");
+        openScreen(m_storySiren, "ending choice");
         co_return;
     }
 
-    nextStory_id = StoryKey::chapterLabel(charaId, storyId, chapter);
+    m_nextStory_id = StoryKey::chapterLabel(m_charaId, m_storyId, m_chapter);
 
     if (!issetTicket()) {
         storyStop();
         co_return;
     }
 
-    ScreenParts::setActive(title, false);
-    ScreenParts::setActive(header, false);
-    ScreenParts::setActive(titleText, false);
-    ScreenParts::setActive(titleButton, false);
+    ScreenParts::setActive(m_title, false);
+    ScreenParts::setActive(m_header, false);
+    ScreenParts::setActive(m_titleText, false);
+    ScreenParts::setActive(m_titleButton, false);
 
-    const std::int32_t part = params.GetInt(StoryKey::charaField(charaId, "StoryPart"));
-    ScreenParts::setText(header,
+    const std::int32_t part = params.GetInt(StoryKey::charaField(m_charaId, "StoryPart"));
+    ScreenParts::setText(m_header,
         params.GetString(StoryKey::partField(part, "HenName")) + "\n"
-            + params.GetString(StoryKey::charaField(charaId, "CharaName")) + "\nルート");
+            + params.GetString(StoryKey::charaField(m_charaId, "CharaName")) + "\nルート");
 
     clearStoryMap();
     const std::int32_t entries = params.GetInt(StoryKey::partField(part, "StoryCount"));
-    if (StoryMap && storyTitleTemplate) {
+    if (m_StoryMap && m_storyTitleTemplate) {
         for (std::int32_t i = 0; i < entries; ++i) {
-            SceneObject& entry = scene()->Instantiate(*storyTitleTemplate, *StoryMap);
+            SceneObject& entry = scene()->Instantiate(*m_storyTitleTemplate, *m_StoryMap);
             entry.setWorldPosition({ 0, 3 - 0.5f * static_cast<float>(i), 0 });
             entry.setLocalScale({ 1, 1, 0 });
             entry.SetActive(true);
-            TitleTexts.push_back(&entry);
+            m_TitleTexts.push_back(&entry);
             ScreenParts::setText(
-                entry.Find("Text"), params.GetString(StoryKey::storyField(charaId, i, "title")));
+                entry.Find("Text"), params.GetString(StoryKey::storyField(m_charaId, i, "title")));
             if (auto* image = entry.component<Image>())
-                image->setColor(i == storyId ? currentStoryColor : otherStoryColor);
+                image->setColor(i == m_storyId ? currentStoryColor : otherStoryColor);
         }
     }
 
-    const std::int32_t chapters = params.GetInt(StoryKey::storyField(charaId, storyId, "chapterCount"));
+    const std::int32_t chapters = params.GetInt(StoryKey::storyField(m_charaId, m_storyId, "chapterCount"));
     ScreenParts::setText(
-        titleText, "第 " + std::to_string(chapter) + " 話(全" + std::to_string(chapters) + "話)");
+        m_titleText, "第 " + std::to_string(m_chapter) + " 話(全" + std::to_string(chapters) + "話)");
 
-    ScreenParts::setActive(title, true);
-    ScreenParts::setActive(header, true);
-    ScreenParts::setActive(titleText, true);
+    ScreenParts::setActive(m_title, true);
+    ScreenParts::setActive(m_header, true);
+    ScreenParts::setActive(m_titleText, true);
 
     co_await Seconds { 1.0 };
 
-    ScreenParts::setActive(titleButton, true);
-    if (auto* button = titleButton ? titleButton->component<Button>() : nullptr) {
+    ScreenParts::setActive(m_titleButton, true);
+    if (auto* button = m_titleButton ? m_titleButton->component<Button>() : nullptr) {
         button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([this, label = nextStory_id] {
-            ScreenParts::setActive(title, false);
+        button->onClick.AddListener([this, label = m_nextStory_id] {
+            ScreenParts::setActive(m_title, false);
             StartRoutine(CoTalk(label));
         });
     }
@@ -237,13 +232,13 @@ Routine PlayGame::CoTalk(std::string scenarioLabel)
 {
     rememberScenarioParams();
     m_reading = true;
-    Engine().StartScenario(scenarioLabel);
-    while (!Engine().IsScenarioEnded())
+    m_engine->StartScenario(scenarioLabel);
+    while (!m_engine->IsScenarioEnded())
         co_await NextFrame {};
     m_reading = false;
     m_paramsBeforeChapter.clear();
 
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     // A login ticket first. The stock was checked before the chapter; a count
     // that reached 0 meanwhile is not taken below it.
     bool spent = true;
@@ -253,13 +248,13 @@ Routine PlayGame::CoTalk(std::string scenarioLabel)
         params.SetParam("story_stock", stock - 1);
     else
         spent = false;
-    if (spent && services().audio)
-        services().audio->playInterface("ticket");
+    if (spent && m_audio)
+        m_audio->playInterface("ticket");
 
-    params.SetParam("last_story_ld", storyId);
-    params.SetParam("chapter_id", chapter);
+    params.SetParam("last_story_ld", m_storyId);
+    params.SetParam("chapter_id", m_chapter);
 
-    if (chapter >= params.GetInt(StoryKey::storyField(charaId, storyId, "chapterCount")))
+    if (m_chapter >= params.GetInt(StoryKey::storyField(m_charaId, m_storyId, "chapterCount")))
         checkOmoide(scenarioLabel);
 
     params.SetParam("storyEndFlag", true);
@@ -268,30 +263,30 @@ Routine PlayGame::CoTalk(std::string scenarioLabel)
 
 void PlayGame::storyStop()
 {
-    if (lastStory)
-        Engine().params().SetParam("selectedEndingFlag", false);
+    if (m_lastStory)
+        m_engine->params().SetParam("selectedEndingFlag", false);
     Close();
-    if (storyEnd)
-        storyEnd->Open();
-    else if (auto* log = services().log)
+    if (m_storyEnd)
+        m_storyEnd->Open();
+    else if (auto* log = m_log)
         log->error("PlayGame: no story end screen is set in the scene");
 }
 
 void PlayGame::Close()
 {
-    Engine().SetSkipMode(false);
-    if (checkSkip)
-        checkSkip->setIsOn(false);
+    m_engine->SetSkipMode(false);
+    if (m_checkSkip)
+        m_checkSkip->setIsOn(false);
     clearStoryMap();
-    if (!Engine().IsScenarioEnded())
-        Engine().EndScenario();
+    if (!m_engine->IsScenarioEnded())
+        m_engine->EndScenario();
     if (self().activeSelf())
         self().SetActive(false);
 }
 
 bool PlayGame::issetTicket()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     const std::int32_t tickets = params.GetInt("login_ticket");
     const std::int32_t stock = params.GetInt("story_stock");
     if (tickets >= 1)
@@ -306,9 +301,8 @@ bool PlayGame::issetTicket()
 
 void PlayGame::checkOmoide(const std::string&)
 {
-    auto& params = Engine().params();
-    OmoideRecords::registerStory(
-        params, services().log, params.GetInt("chara_id"), params.GetInt("last_story_ld"));
+    auto& params = m_engine->params();
+    OmoideRecords::registerStory(params, m_log, params.GetInt("chara_id"), params.GetInt("last_story_ld"));
 }
 
 bool PlayGame::CheckRegisted(
@@ -320,14 +314,14 @@ bool PlayGame::CheckRegisted(
 // The switches show their state by their colour.
 void PlayGame::OnTapSkip(bool isOn)
 {
-    Engine().SetSkipMode(isOn);
-    showSwitch(checkSkip, isOn);
+    m_engine->SetSkipMode(isOn);
+    showSwitch(m_checkSkip, isOn);
 }
 
 void PlayGame::OnTapAuto(bool isOn)
 {
-    Engine().SetAutoPage(isOn);
-    showSwitch(checkAuto, isOn);
+    m_engine->SetAutoPage(isOn);
+    showSwitch(m_checkAuto, isOn);
 }
 
 void PlayGame::startStoryRoutine()
@@ -340,8 +334,8 @@ void PlayGame::startStoryRoutine()
     StopAllRoutines();
     if (m_reading) {
         m_reading = false;
-        if (!Engine().IsScenarioEnded())
-            Engine().EndScenario();
+        if (!m_engine->IsScenarioEnded())
+            m_engine->EndScenario();
         restoreScenarioParams();
     }
     StartRoutine(playStory());
@@ -350,7 +344,7 @@ void PlayGame::startStoryRoutine()
 void PlayGame::openScreen(SceneObject* screen, const char* what)
 {
     if (!screen) {
-        if (auto* log = services().log)
+        if (auto* log = m_log)
             log->error(std::string("PlayGame: no ") + what + " screen is set in the scene");
         return;
     }
@@ -362,18 +356,18 @@ void PlayGame::openScreen(SceneObject* screen, const char* what)
 
 void PlayGame::clearStoryMap()
 {
-    for (auto* entry : TitleTexts)
+    for (auto* entry : m_TitleTexts)
         if (scene())
             scene()->Destroy(*entry);
-    TitleTexts.clear();
+    m_TitleTexts.clear();
 }
 
 void PlayGame::rememberScenarioParams()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     m_paramsBeforeChapter.clear();
     m_paramsBeforeChapter["love_guage"] = params.GetInt("love_guage");
-    for (const auto& statement : Engine().library().script().statements()) {
+    for (const auto& statement : m_engine->library().script().statements()) {
         if (statement.kind != ScenarioStatementKind::Set || m_paramsBeforeChapter.contains(statement.name)
             || !params.has(statement.name))
             continue;
@@ -385,7 +379,7 @@ void PlayGame::rememberScenarioParams()
 
 void PlayGame::restoreScenarioParams()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     for (const auto& [name, value] : m_paramsBeforeChapter) {
         auto now = params.GetParam(name);
         if (!now || *now != ParamValue(value))

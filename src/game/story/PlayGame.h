@@ -27,7 +27,9 @@
 #include <vector>
 
 namespace tovrin {
+class AudioService;
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class Toggle;
 } // namespace tovrin
@@ -39,8 +41,6 @@ class StoryEnd;
 class PlayGame : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine& Engine();
 
     void onActivate() override;
     void onFirstStart() override;
@@ -74,31 +74,6 @@ public:
     // shown and running the story routine anew (the two-in-one panel).
     void startStoryRoutine();
 
-    // ---- Set in the scene ---------------------------------------------------
-    StoryEnd* storyEnd = nullptr;
-    SceneObject* storySiren = nullptr;
-    SceneObject* selections = nullptr;
-    Toggle* checkSkip = nullptr;
-    Toggle* checkAuto = nullptr;
-    SceneObject* playGame = nullptr; // the player's own object (its own object when not set)
-
-    // ---- The chapter being prepared or played -------------------------------
-    std::int32_t charaId = 0;
-    std::int32_t storyId = 0;
-    std::int32_t chapter = 0;
-    std::string nextStory_id; // its scenario label, until the start button is tapped
-
-    // ---- Found when first started -------------------------------------------
-    SceneObject* title = nullptr;
-    SceneObject* titleButton = nullptr;
-    SceneObject* header = nullptr;
-    SceneObject* titleText = nullptr;
-    SceneObject* StoryMap = nullptr;
-    SceneObject* storyTitleTemplate = nullptr;
-    std::vector<SceneObject*> TitleTexts;
-    bool Started = false;
-    bool lastStory = false;
-
     // True while a chapter's scenario plays and its ticket is not yet taken.
     bool reading() const { return m_reading; }
 
@@ -112,9 +87,38 @@ private:
     void rememberScenarioParams();
     void restoreScenarioParams();
 
-    ScenarioEngine* m_engine = nullptr;
     bool m_reading = false;
     std::map<std::string, std::int32_t> m_paramsBeforeChapter;
+
+    // ---- Set in the scene ---------------------------------------------------
+    StoryEnd* m_storyEnd = nullptr;
+    SceneObject* m_storySiren = nullptr;
+    SceneObject* m_selections = nullptr;
+    Toggle* m_checkSkip = nullptr;
+    Toggle* m_checkAuto = nullptr;
+    SceneObject* m_playGame = nullptr; // the player's own object (its own object when not set)
+
+    // ---- The chapter being prepared or played -------------------------------
+    std::int32_t m_charaId = 0;
+    std::int32_t m_storyId = 0;
+    std::int32_t m_chapter = 0;
+    std::string m_nextStory_id; // its scenario label, until the start button is tapped
+
+    // ---- Found when first started -------------------------------------------
+    SceneObject* m_title = nullptr;
+    SceneObject* m_titleButton = nullptr;
+    SceneObject* m_header = nullptr;
+    SceneObject* m_titleText = nullptr;
+    SceneObject* m_StoryMap = nullptr;
+    SceneObject* m_storyTitleTemplate = nullptr;
+    std::vector<SceneObject*> m_TitleTexts;
+    bool m_Started = false;
+    bool m_lastStory = false;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
+    AudioService* m_audio = nullptr;
 };
 
 } // namespace tovrin::game

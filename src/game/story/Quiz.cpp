@@ -11,14 +11,11 @@ namespace tovrin::game {
 
 void Quiz::registerType(BehaviourRegistry& registry)
 {
-    registry.define<Quiz>("Quiz").ref("title", &Quiz::title).handler("OnTapBack", &Quiz::OnTapBack);
-}
-
-ScenarioEngine& Quiz::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
+    registry.define<Quiz>("Quiz")
+        .needs(&Quiz::m_engine)
+        .canUse(&Quiz::m_log)
+        .ref("title", &Quiz::m_title)
+        .handler("OnTapBack", &Quiz::OnTapBack);
 }
 
 void Quiz::onActivate()
@@ -39,12 +36,12 @@ void Quiz::start()
     stop();
     m_started = true;
     m_startFrame = object().scene() ? object().scene()->frameIndex() : 0;
-    character = Engine().params().GetInt("chara_id");
+    m_character = m_engine->params().GetInt("chara_id");
     if (auto* back = object().Find("BackButton"))
         back->SetActive(false);
     if (auto* message = object().Find("Message"))
         message->SetActive(false);
-    if (character == quizRoute)
+    if (m_character == quizRoute)
         StartRoutine(CoTalk(quizLabel));
     else
         showWayBack(noQuizText);
@@ -52,8 +49,8 @@ void Quiz::start()
 
 Routine Quiz::CoTalk(std::string scenarioLabel)
 {
-    Engine().StartScenario(scenarioLabel);
-    while (!Engine().IsScenarioEnded())
+    m_engine->StartScenario(scenarioLabel);
+    while (!m_engine->IsScenarioEnded())
         co_await NextFrame {};
     showWayBack(quizEndedText);
 }
@@ -71,23 +68,23 @@ void Quiz::showWayBack(const char* text)
 
 void Quiz::stop()
 {
-    if (routineCount() > 0 && !Engine().IsScenarioEnded())
-        Engine().EndScenario();
+    if (routineCount() > 0 && !m_engine->IsScenarioEnded())
+        m_engine->EndScenario();
     StopAllRoutines();
 }
 
 void Quiz::OnTapBack()
 {
     Close();
-    if (!title) {
-        if (auto* log = services().log)
+    if (!m_title) {
+        if (auto* log = m_log)
             log->error("Quiz: no home screen is set in the scene");
         return;
     }
-    if (auto* view = title->component<View>())
+    if (auto* view = m_title->component<View>())
         view->Open();
     else
-        title->SetActive(true);
+        m_title->SetActive(true);
 }
 
 } // namespace tovrin::game

@@ -15,6 +15,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 } // namespace tovrin
 
@@ -23,8 +24,6 @@ namespace tovrin::game {
 class Quiz : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine& Engine();
 
     void onActivate() override;
     void onOpen() override;
@@ -41,20 +40,23 @@ public:
     static constexpr const char* noQuizText = "クイズは番外編\n「ふたりでひとつ」を\n読むと遊べるよ。";
     static constexpr const char* quizEndedText = "クイズおしまい！\nまた遊んでね。";
 
-    // ---- Set in the scene ---------------------------------------------------
-    SceneObject* title = nullptr; // the home screen (opened through its View)
-
-    std::int32_t character = 0; // the route read at the last activation
-
 private:
     // The back button and the message, shown when no quiz is playing.
     void showWayBack(const char* message);
     // Hides the way back and plays the quiz (or says where to find it).
     void start();
 
-    ScenarioEngine* m_engine = nullptr;
     bool m_started = false;
     std::uint64_t m_startFrame = 0;
+
+    // ---- Set in the scene ---------------------------------------------------
+    SceneObject* m_title = nullptr; // the home screen (opened through its View)
+
+    std::int32_t m_character = 0; // the route read at the last activation
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

@@ -265,16 +265,16 @@ ExploreReport RouteExplorer::explore()
 {
     ExploreReport report;
     for (auto& name : m_params.names()) {
-        if (!name.starts_with("StoryTitle[") || !name.ends_with("].chapterCount"))
-            continue;
-        report.declaredStories.insert(name.substr(11, name.size() - 11 - 14));
+        if (auto key = StoryKey::rowKey(name, "StoryTitle", "chapterCount"))
+            report.declaredStories.insert(std::string(*key));
     }
     // Gods with ending stories must reach both endings.
     for (auto& name : m_params.names()) {
-        if (!name.starts_with("CharaSentaku[") || !name.ends_with("].CharaName"))
+        auto key = StoryKey::rowKey(name, "CharaSentaku", "CharaName");
+        if (!key)
             continue;
         // A row key that is not a number is no route (the lint names it).
-        std::string_view rowKey = std::string_view(name).substr(13, name.size() - 13 - 11);
+        std::string_view rowKey = *key;
         int route = 0;
         auto [end, error] = std::from_chars(rowKey.data(), rowKey.data() + rowKey.size(), route);
         if (error != std::errc() || end != rowKey.data() + rowKey.size())

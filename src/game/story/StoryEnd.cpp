@@ -15,26 +15,21 @@ namespace tovrin::game {
 void StoryEnd::registerType(BehaviourRegistry& registry)
 {
     registry.define<StoryEnd>("StoryEnd")
-        .ref("title", &StoryEnd::title)
-        .ref("playGame", &StoryEnd::playGame)
+        .needs(&StoryEnd::m_engine)
+        .canUse(&StoryEnd::m_log)
+        .ref("title", &StoryEnd::m_title)
+        .ref("playGame", &StoryEnd::m_playGame)
         .handler("OnTapTitle", &StoryEnd::OnTapTitle)
         .handler("OnTapNext", &StoryEnd::OnTapNext)
         .handler("OnTapStockConsent", &StoryEnd::OnTapStockConsent)
         .handler("OnTapBonusStory", &StoryEnd::OnTapBonusStory);
 }
 
-ScenarioEngine& StoryEnd::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
-}
-
 void StoryEnd::onActivate()
 {
     m_activatedByOpen = true;
     readChapter();
-    if (isReady)
+    if (m_isReady)
         show();
 }
 
@@ -42,7 +37,7 @@ void StoryEnd::onOpen()
 {
     // Opened while it was open (the route-finished page over a chapter's
     // result): no activation ran, so the screen refreshes here.
-    if (!m_activatedByOpen && isReady) {
+    if (!m_activatedByOpen && m_isReady) {
         readChapter();
         show();
     }
@@ -52,55 +47,55 @@ void StoryEnd::onOpen()
 void StoryEnd::onFirstStart()
 {
     if (auto* titleObject = object().Find("Title"))
-        TitleText = titleObject->Find("Text");
-    kekkaArea = object().Find("kekkaArea");
-    if (kekkaArea)
-        kekkaAreaText = kekkaArea->Find("Text");
-    toTitleBottun = object().Find("ToTitleButton");
-    toNextStoryBottun = object().Find("ToNextButton");
-    bonusPanel = object().Find("Characters");
-    if (toNextStoryBottun)
-        if (auto* text = toNextStoryBottun->Find("Text"))
-            toNextStoryBottunText = text->component<Text>();
-    if (!TitleText || !kekkaArea || !kekkaAreaText || !toTitleBottun || !toNextStoryBottun
-        || !toNextStoryBottunText)
-        if (auto* log = services().log)
+        m_TitleText = titleObject->Find("Text");
+    m_kekkaArea = object().Find("kekkaArea");
+    if (m_kekkaArea)
+        m_kekkaAreaText = m_kekkaArea->Find("Text");
+    m_toTitleBottun = object().Find("ToTitleButton");
+    m_toNextStoryBottun = object().Find("ToNextButton");
+    m_bonusPanel = object().Find("Characters");
+    if (m_toNextStoryBottun)
+        if (auto* text = m_toNextStoryBottun->Find("Text"))
+            m_toNextStoryBottunText = text->component<Text>();
+    if (!m_TitleText || !m_kekkaArea || !m_kekkaAreaText || !m_toTitleBottun || !m_toNextStoryBottun
+        || !m_toNextStoryBottunText)
+        if (auto* log = m_log)
             log->error("StoryEnd: the screen lacks one of Title/Text, kekkaArea/Text, ToTitleButton, "
                        "ToNextButton/Text");
-    if (auto* button = toTitleBottun ? toTitleBottun->component<Button>() : nullptr)
+    if (auto* button = m_toTitleBottun ? m_toTitleBottun->component<Button>() : nullptr)
         button->onClick.AddListener([this] { OnTapTitle(); });
-    isReady = true;
+    m_isReady = true;
     show();
 }
 
 void StoryEnd::readChapter()
 {
-    auto& params = Engine().params();
-    charaId = params.GetInt("chara_id");
-    charaName = params.GetString(StoryKey::charaField(charaId, "CharaName"));
-    storyId = params.GetInt("last_story_ld");
-    storyTitle = params.GetString(StoryKey::storyField(charaId, storyId, "title"));
-    chapter = params.GetInt("chapter_id");
+    auto& params = m_engine->params();
+    m_charaId = params.GetInt("chara_id");
+    m_charaName = params.GetString(StoryKey::charaField(m_charaId, "CharaName"));
+    m_storyId = params.GetInt("last_story_ld");
+    m_storyTitle = params.GetString(StoryKey::storyField(m_charaId, m_storyId, "title"));
+    m_chapter = params.GetInt("chapter_id");
 }
 
 void StoryEnd::show()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     if (params.GetBool("storyEndFlag")) {
-        ScreenParts::setText(
-            TitleText, charaName + "ルート\n" + storyTitle + "\n第" + std::to_string(chapter) + "話終了");
+        ScreenParts::setText(m_TitleText,
+            m_charaName + "ルート\n" + m_storyTitle + "\n第" + std::to_string(m_chapter) + "話終了");
         params.SetParam("storyEndFlag", false);
-        ScreenParts::setActive(kekkaArea, true);
+        ScreenParts::setActive(m_kekkaArea, true);
         const std::int32_t before = params.GetInt("last_love_guage");
         const std::int32_t now = params.GetInt("love_guage");
         const char* result = affectionDownText;
-        if (storyId == 9 || storyId == 10)
+        if (m_storyId == 9 || m_storyId == 10)
             result = endingResultText;
-        else if (charaId == 0 || storyId == 0)
+        else if (m_charaId == 0 || m_storyId == 0)
             result = commonResultText;
         else if (before < now)
             result = affectionUpText;
-        ScreenParts::setText(kekkaAreaText, result);
+        ScreenParts::setText(m_kekkaAreaText, result);
         params.SetParam("last_love_guage", now);
     }
 
@@ -108,58 +103,58 @@ void StoryEnd::show()
         showRouteFinished();
         return;
     }
-    ScreenParts::setActive(bonusPanel, false);
+    ScreenParts::setActive(m_bonusPanel, false);
 
     const std::int32_t tickets = params.GetInt("login_ticket");
     const std::int32_t stock = params.GetInt("story_stock");
-    auto* next = toNextStoryBottun ? toNextStoryBottun->component<Button>() : nullptr;
+    auto* next = m_toNextStoryBottun ? m_toNextStoryBottun->component<Button>() : nullptr;
     if (tickets >= 1) {
-        ScreenParts::setActive(toTitleBottun, true);
-        ScreenParts::setActive(toNextStoryBottun, true);
+        ScreenParts::setActive(m_toTitleBottun, true);
+        ScreenParts::setActive(m_toNextStoryBottun, true);
         if (next) {
             next->onClick.RemoveAllListeners();
             next->onClick.AddListener([this] { OnTapNext(); });
         }
-        if (toNextStoryBottunText)
-            toNextStoryBottunText->setText("続きを読む");
+        if (m_toNextStoryBottunText)
+            m_toNextStoryBottunText->setText("続きを読む");
         return;
     }
     if (stock >= 1) {
-        ScreenParts::setText(TitleText, "ログインボーナスチケットがないよ");
-        ScreenParts::setActive(kekkaArea, true);
-        ScreenParts::setText(kekkaAreaText,
+        ScreenParts::setText(m_TitleText, "ログインボーナスチケットがないよ");
+        ScreenParts::setActive(m_kekkaArea, true);
+        ScreenParts::setText(m_kekkaAreaText,
             "所持チケット数：" + std::to_string(stock) + "枚\n続きを読むには所持チケットを消費します。");
-        ScreenParts::setActive(toTitleBottun, true);
-        ScreenParts::setActive(toNextStoryBottun, true);
+        ScreenParts::setActive(m_toTitleBottun, true);
+        ScreenParts::setActive(m_toNextStoryBottun, true);
         if (next) {
             next->onClick.RemoveAllListeners();
             next->onClick.AddListener([this] { OnTapStockConsent(); });
         }
-        if (toNextStoryBottunText)
-            toNextStoryBottunText->setText("チケットを消費して続きを読む");
+        if (m_toNextStoryBottunText)
+            m_toNextStoryBottunText->setText("チケットを消費して続きを読む");
         return;
     }
-    ScreenParts::setText(TitleText, "チケットがないよ");
-    ScreenParts::setActive(kekkaArea, true);
-    ScreenParts::setText(kekkaAreaText,
+    ScreenParts::setText(m_TitleText, "チケットがないよ");
+    ScreenParts::setActive(m_kekkaArea, true);
+    ScreenParts::setText(m_kekkaAreaText,
         "所持チケット数：" + std::to_string(0)
             + "枚\n続きを読むには\nログインチケットの\n回復(毎朝５時)"
               "を待つか\n広告を見て所持チケットを増やしてね。");
-    ScreenParts::setActive(toTitleBottun, true);
-    ScreenParts::setActive(toNextStoryBottun, false);
+    ScreenParts::setActive(m_toTitleBottun, true);
+    ScreenParts::setActive(m_toNextStoryBottun, false);
 }
 
 void StoryEnd::showRouteFinished()
 {
     m_routeFinished = false;
-    ScreenParts::setText(TitleText, charaName + routeFinishedTitle);
-    ScreenParts::setActive(kekkaArea, true);
-    ScreenParts::setText(kekkaAreaText, routeFinishedText);
-    ScreenParts::setActive(toTitleBottun, true);
-    ScreenParts::setActive(toNextStoryBottun, false);
-    if (bonusPanel) {
-        bonusPanel->SetActive(true);
-        if (auto* panel = bonusPanel->Find("CharaSentaku_twoIsOne"))
+    ScreenParts::setText(m_TitleText, m_charaName + routeFinishedTitle);
+    ScreenParts::setActive(m_kekkaArea, true);
+    ScreenParts::setText(m_kekkaAreaText, routeFinishedText);
+    ScreenParts::setActive(m_toTitleBottun, true);
+    ScreenParts::setActive(m_toNextStoryBottun, false);
+    if (m_bonusPanel) {
+        m_bonusPanel->SetActive(true);
+        if (auto* panel = m_bonusPanel->Find("CharaSentaku_twoIsOne"))
             panel->SetActive(true);
     }
 }
@@ -178,29 +173,29 @@ void StoryEnd::openRouteFinished()
 void StoryEnd::OnTapTitle()
 {
     Close();
-    if (!title) {
-        if (auto* log = services().log)
+    if (!m_title) {
+        if (auto* log = m_log)
             log->error("StoryEnd: no home screen is set in the scene");
         return;
     }
-    if (auto* view = title->component<View>())
+    if (auto* view = m_title->component<View>())
         view->Open();
     else
-        title->SetActive(true);
+        m_title->SetActive(true);
 }
 
 void StoryEnd::OnTapNext()
 {
     Close();
-    if (playGame)
-        playGame->gameObject()->SetActive(true);
-    else if (auto* log = services().log)
+    if (m_playGame)
+        m_playGame->gameObject()->SetActive(true);
+    else if (auto* log = m_log)
         log->error("StoryEnd: no story player is set in the scene");
 }
 
 void StoryEnd::OnTapStockConsent()
 {
-    Engine().params().SetParam("story_stockFlag", true);
+    m_engine->params().SetParam("story_stockFlag", true);
     OnTapNext();
 }
 

@@ -15,6 +15,7 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class Log;
 class ScenarioEngine;
 class Text;
 } // namespace tovrin
@@ -26,8 +27,6 @@ class PlayGame;
 class StoryEnd : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-
-    ScenarioEngine& Engine();
 
     void onActivate() override;
     void onFirstStart() override;
@@ -47,27 +46,6 @@ public:
     // The bonus story's button: closes this screen (the panel then starts the story).
     void OnTapBonusStory();
 
-    // ---- Set in the scene ---------------------------------------------------
-    SceneObject* title = nullptr; // the home screen (opened through its View)
-    PlayGame* playGame = nullptr;
-
-    // ---- Found when first started -------------------------------------------
-    SceneObject* TitleText = nullptr;
-    SceneObject* toTitleBottun = nullptr;
-    SceneObject* toNextStoryBottun = nullptr;
-    Text* toNextStoryBottunText = nullptr;
-    SceneObject* kekkaArea = nullptr;
-    SceneObject* kekkaAreaText = nullptr;
-    SceneObject* bonusPanel = nullptr; // "Characters", shown when a route has ended
-
-    // ---- The chapter just read ----------------------------------------------
-    std::int32_t charaId = 0;
-    std::string charaName;
-    std::int32_t storyId = 0;
-    std::string storyTitle;
-    std::int32_t chapter = 0;
-    bool isReady = false;
-
     // Texts of the screen.
     static constexpr const char* endingResultText
         = "大変長らくお疲れさまでした。是非他のキャラも遊んでください！(未実装だったらごめんぷー。)";
@@ -85,9 +63,33 @@ private:
     void readChapter();
     void showRouteFinished();
 
-    ScenarioEngine* m_engine = nullptr;
     bool m_activatedByOpen = false;
     bool m_routeFinished = false;
+
+    // ---- Set in the scene ---------------------------------------------------
+    SceneObject* m_title = nullptr; // the home screen (opened through its View)
+    PlayGame* m_playGame = nullptr;
+
+    // ---- Found when first started -------------------------------------------
+    SceneObject* m_TitleText = nullptr;
+    SceneObject* m_toTitleBottun = nullptr;
+    SceneObject* m_toNextStoryBottun = nullptr;
+    Text* m_toNextStoryBottunText = nullptr;
+    SceneObject* m_kekkaArea = nullptr;
+    SceneObject* m_kekkaAreaText = nullptr;
+    SceneObject* m_bonusPanel = nullptr; // "Characters", shown when a route has ended
+
+    // ---- The chapter just read ----------------------------------------------
+    std::int32_t m_charaId = 0;
+    std::string m_charaName;
+    std::int32_t m_storyId = 0;
+    std::string m_storyTitle;
+    std::int32_t m_chapter = 0;
+    bool m_isReady = false;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
 };
 
 } // namespace tovrin::game

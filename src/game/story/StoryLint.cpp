@@ -67,7 +67,7 @@ std::vector<ScenarioRequiredLabel> StoryLint::requiredLabels(
 
         for (const auto& row : stories->rows) {
             const ParamDeclaration* countDeclaration
-                = declarations.find("StoryTitle[" + row.key + "].chapterCount");
+                = declarations.find(StoryKey::tableField("StoryTitle", row.key, "chapterCount"));
             if (!countDeclaration || countDeclaration->type != ParamType::Int)
                 continue; // DataLint reports the missing or mistyped column
             const std::int32_t chapters = std::get<std::int32_t>(countDeclaration->initial);

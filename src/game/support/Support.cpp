@@ -43,6 +43,9 @@ float textWidth(std::string_view line)
 void Support::registerType(BehaviourRegistry& registry)
 {
     registry.define<Support>("Support")
+        .needs(&Support::m_engine)
+        .canUse(&Support::m_log, &Support::m_settings, &Support::m_urlOpener, &Support::m_device,
+            &Support::m_texts)
         .ref("createAccount", &Support::m_createAccount)
         .handler("tapRiyoukiyaku", &Support::tapRiyoukiyaku)
         .handler("tapCredit", &Support::tapCredit)
@@ -53,19 +56,12 @@ void Support::registerType(BehaviourRegistry& registry)
         .handler("popUpClose", &Support::popUpClose);
 }
 
-ScenarioEngine& Support::Engine()
-{
-    if (!m_engine)
-        m_engine = services().scenario;
-    return *m_engine;
-}
-
 void Support::onFirstStart()
 {
     auto find = [this](SceneObject* parent, const char* name) {
         SceneObject* child = parent ? parent->Find(name) : nullptr;
         if (!child)
-            services().log->error(std::string("Support: no object ") + name + " in "
+            m_log->error(std::string("Support: no object ") + name + " in "
                 + (parent ? parent->path() : std::string("(missing parent)")));
         return child;
     };
@@ -91,7 +87,7 @@ void Support::onActivate()
 
 void Support::NameChangePopUp()
 {
-    auto& params = Engine().params();
+    auto& params = m_engine->params();
     if (!params.GetBool("player_name_change"))
         return;
     popUpTitle("名前変更");
@@ -164,10 +160,10 @@ void Support::popUpClose()
 std::string Support::readText(const std::string& fileName)
 {
     std::optional<std::string> text;
-    if (services().texts)
-        text = services().texts->load(fileName);
+    if (m_texts)
+        text = m_texts->load(fileName);
     if (!text) {
-        services().log->error("Support: no text resource \"" + fileName + "\" (texts/" + fileName + ".txt)");
+        m_log->error("Support: no text resource \"" + fileName + "\" (texts/" + fileName + ".txt)");
         return {};
     }
     return *text;
@@ -190,7 +186,7 @@ void Support::tapCredit()
 void Support::tapTutorial()
 {
     popUpTitle("チュートリアル");
-    Engine().params().SetParam("new", true);
+    m_engine->params().SetParam("new", true);
     popUpScroll("表紙に戻るとチュートリアルが開始されます。");
     PopUpOpen();
 }
@@ -212,7 +208,7 @@ void Support::tapNameChange()
     if (m_createAccount)
         m_createAccount->Open();
     else
-        services().log->error("Support: no player-name entry set up in the scene");
+        m_log->error("Support: no player-name entry set up in the scene");
     Close();
 }
 
@@ -249,23 +245,22 @@ std::string Support::mailLink(const std::string& address, const std::string& dev
 
 void Support::OpenMailer()
 {
-    std::string address = services().settings ? services().settings->supportMail : std::string();
+    std::string address = m_settings ? m_settings->supportMail : std::string();
     // The address comes from the settings file; one that could carry its own
     // query into the link is refused rather than opened.
     if (!isPlainMailAddress(address)) {
-        services().log->error(
-            "Support: the support mail setting \"" + address + "\" is not a plain mail address");
+        m_log->error("Support: the support mail setting \"" + address + "\" is not a plain mail address");
         return;
     }
-    if (!services().urlOpener) {
-        services().log->error("Support: no URL opener to start the mail program");
+    if (!m_urlOpener) {
+        m_log->error("Support: no URL opener to start the mail program");
         return;
     }
-    DeviceInfo* device = services().device;
+    DeviceInfo* device = m_device;
     std::string model = device ? device->deviceModel() : std::string("Unknown");
     std::string os = device ? device->operatingSystem() : std::string("Unknown");
     std::string language = device ? device->systemLanguage() : std::string("Unknown");
-    services().urlOpener->OpenURL(mailLink(address, model, os, language));
+    m_urlOpener->OpenURL(mailLink(address, model, os, language));
 }
 
 } // namespace tovrin::game

@@ -13,8 +13,13 @@
 
 namespace tovrin {
 class BehaviourRegistry;
+class DeviceInfo;
+class Log;
 class ScenarioEngine;
 class SceneObject;
+struct Settings;
+class TextResources;
+class UrlOpener;
 } // namespace tovrin
 
 namespace tovrin::game {
@@ -52,7 +57,6 @@ public:
     static bool isPlainMailAddress(std::string_view address);
 
     bool isReady() const { return m_isReady; }
-    ScenarioEngine& Engine();
 
 protected:
     void onActivate() override;
@@ -63,7 +67,6 @@ private:
     // scroll view can reach the end of a long text.
     void fitScrollText();
 
-    ScenarioEngine* m_engine = nullptr;
     SceneObject* m_popUp = nullptr;
     SceneObject* m_contents = nullptr;
     SceneObject* m_headerText = nullptr;
@@ -72,6 +75,14 @@ private:
     SceneObject* m_scrollText = nullptr;
     View* m_createAccount = nullptr; // the player-name entry
     bool m_isReady = false;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    ScenarioEngine* m_engine = nullptr;
+    Settings* m_settings = nullptr;
+    UrlOpener* m_urlOpener = nullptr;
+    DeviceInfo* m_device = nullptr;
+    TextResources* m_texts = nullptr;
 };
 
 } // namespace tovrin::game

@@ -11,7 +11,7 @@ namespace {
 
 std::string typeText(ParamType type)
 {
-    return std::string(ParamDeclarations::tableTypeName(type));
+    return std::string(paramTypeTag(type));
 }
 
 // A number as the game writes it: decimal digits, no leading zero.

@@ -105,30 +105,6 @@ std::string DataError::text() const
     return file + ": " + message;
 }
 
-std::optional<ParamType> ParamDeclarations::parseTypeName(std::string_view text)
-{
-    if (text == "int")
-        return ParamType::Int;
-    if (text == "bool")
-        return ParamType::Bool;
-    if (text == "string")
-        return ParamType::String;
-    return std::nullopt;
-}
-
-std::string_view ParamDeclarations::tableTypeName(ParamType type)
-{
-    switch (type) {
-    case ParamType::Int:
-        return "int";
-    case ParamType::Bool:
-        return "bool";
-    case ParamType::String:
-        return "string";
-    }
-    return "?";
-}
-
 std::optional<ParamValue> ParamDeclarations::parseCell(
     std::string_view cell, ParamType type, std::string& problem)
 {
@@ -230,7 +206,7 @@ void ParamDeclarations::addScalarTable(std::string_view text, const std::string&
                 "bad name " + inQuotes(name) + ": a scalar name is not empty and has no blank, '[' or ']'");
             continue;
         }
-        auto type = parseTypeName(row.cells[1]);
+        auto type = paramTypeFromTag(row.cells[1]);
         if (!type) {
             addError(fileName, row.number,
                 "parameter " + inQuotes(name) + ": unknown type " + inQuotes(row.cells[1])
@@ -288,7 +264,7 @@ void ParamDeclarations::addIndexedTable(
             return;
         }
         std::string_view field = cell.substr(0, colon);
-        auto type = parseTypeName(cell.substr(colon + 1));
+        auto type = paramTypeFromTag(cell.substr(colon + 1));
         if (!plainName(field, "[].:")) {
             addError(fileName, header.number, "bad header: bad field name " + inQuotes(field));
             return;
@@ -339,7 +315,7 @@ void ParamDeclarations::addIndexedTable(
             if (!value) {
                 addError(fileName, row.number,
                     tableString + "[" + key + "]." + columns[c].field + " ("
-                        + std::string(tableTypeName(columns[c].type)) + "): " + problem);
+                        + std::string(paramTypeTag(columns[c].type)) + "): " + problem);
                 good = false;
                 continue;
             }

@@ -90,9 +90,6 @@ public:
     // Parses one cell as the given type; a string cell has its escapes decoded.
     // Gives nothing and sets problem when the cell is not a value of that type.
     static std::optional<ParamValue> parseCell(std::string_view cell, ParamType type, std::string& problem);
-    // "int", "bool", "string" as written in the tables.
-    static std::optional<ParamType> parseTypeName(std::string_view text);
-    static std::string_view tableTypeName(ParamType type);
 
 private:
     void addError(const std::string& file, int line, std::string message);

@@ -15,6 +15,27 @@ std::string_view paramTypeName(ParamType type)
     return "?";
 }
 
+std::string_view paramTypeTag(ParamType type)
+{
+    switch (type) {
+    case ParamType::Int:
+        return "int";
+    case ParamType::Bool:
+        return "bool";
+    case ParamType::String:
+        return "string";
+    }
+    return "?";
+}
+
+std::optional<ParamType> paramTypeFromTag(std::string_view tag)
+{
+    for (auto type : { ParamType::Int, ParamType::Bool, ParamType::String })
+        if (paramTypeTag(type) == tag)
+            return type;
+    return std::nullopt;
+}
+
 ParamType paramTypeOf(const ParamValue& value)
 {
     switch (value.index()) {

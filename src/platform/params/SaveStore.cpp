@@ -53,19 +53,6 @@ CREATE TABLE meta (
 ) WITHOUT ROWID;
 )sql";
 
-const char* typeTag(ParamType type)
-{
-    switch (type) {
-    case ParamType::Int:
-        return "int";
-    case ParamType::Bool:
-        return "bool";
-    case ParamType::String:
-        return "string";
-    }
-    return "?";
-}
-
 std::string utcStamp(bool compact)
 {
     auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -379,19 +366,20 @@ bool SaveStore::readValues(std::string& problem)
         auto* nameText = sqlite3_column_text(statement, 0);
         auto* typeText = sqlite3_column_text(statement, 1);
         std::string name = nameText ? reinterpret_cast<const char*>(nameText) : "";
-        std::string type = typeText ? reinterpret_cast<const char*>(typeText) : "";
+        std::string typeName = typeText ? reinterpret_cast<const char*>(typeText) : "";
+        auto type = paramTypeFromTag(typeName);
         int storage = sqlite3_column_type(statement, 2);
         std::optional<ParamValue> value;
-        if (type == "int" && storage == SQLITE_INTEGER) {
+        if (type == ParamType::Int && storage == SQLITE_INTEGER) {
             auto number = sqlite3_column_int64(statement, 2);
             if (number >= std::numeric_limits<std::int32_t>::min()
                 && number <= std::numeric_limits<std::int32_t>::max())
                 value = ParamValue(static_cast<std::int32_t>(number));
-        } else if (type == "bool" && storage == SQLITE_INTEGER) {
+        } else if (type == ParamType::Bool && storage == SQLITE_INTEGER) {
             auto number = sqlite3_column_int64(statement, 2);
             if (number == 0 || number == 1)
                 value = ParamValue(number == 1);
-        } else if (type == "string" && storage == SQLITE_TEXT) {
+        } else if (type == ParamType::String && storage == SQLITE_TEXT) {
             auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
             value
                 = ParamValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, 2))));
@@ -399,7 +387,7 @@ bool SaveStore::readValues(std::string& problem)
         if (!value) {
             // One odd row (edited by hand) is skipped, not the whole save; it
             // stays in the file until the parameter is written again.
-            m_log.error("Save: " + m_path.string() + ": parameter \"" + name + "\" holds no valid " + type
+            m_log.error("Save: " + m_path.string() + ": parameter \"" + name + "\" holds no valid " + typeName
                 + " value; ignored");
             continue;
         }
@@ -682,7 +670,7 @@ bool SaveStore::write(std::span<const SavedParam> changes)
         ParamType type = paramTypeOf(change.value);
         sqlite3_bind_text(
             m_upsert, 1, change.name.data(), static_cast<int>(change.name.size()), SQLITE_STATIC);
-        sqlite3_bind_text(m_upsert, 2, typeTag(type), -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_upsert, 2, paramTypeTag(type).data(), -1, SQLITE_STATIC);
         if (type == ParamType::Int)
             sqlite3_bind_int(m_upsert, 3, std::get<std::int32_t>(change.value));
         else if (type == ParamType::Bool)

@@ -49,12 +49,6 @@ bool Behaviour::isActiveAndEnabled() const
     return m_enabled && gameObject() && gameObject()->activeInHierarchy() && !gameObject()->pendingDestroy();
 }
 
-Services& Behaviour::services() const
-{
-    static Services none;
-    return scene() ? scene()->services() : none;
-}
-
 void Behaviour::StartRoutine(Routine routine)
 {
     auto handle = routine.release();
@@ -94,8 +88,8 @@ void Behaviour::resume(Routine::Handle handle)
         } catch (const std::exception& e) {
             what = e.what();
         } catch (...) { }
-        if (services().log)
-            services().log->error("routine of " + m_typeName + " failed: " + what);
+        if (Log* log = scene() ? scene()->services().log : nullptr)
+            log->error("routine of " + m_typeName + " failed: " + what);
         drop(handle);
         return;
     }

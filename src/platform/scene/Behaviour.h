@@ -20,7 +20,6 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Routine.h"
-#include "platform/services/Services.h"
 
 #include <string>
 #include <vector>
@@ -55,8 +54,6 @@ public:
     void StopAllRoutines();
     size_t routineCount() const { return m_routines.size(); }
 
-    // The services of the scene (log, parameters, scenario engine, ...).
-    Services& services() const;
     // The name this behaviour's type is registered under ("PlayGame").
     const std::string& typeName() const { return m_typeName; }
     void setTypeName(std::string name) { m_typeName = std::move(name); }

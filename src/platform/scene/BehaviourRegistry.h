@@ -1,15 +1,26 @@
 #pragma once
 // The names the scene file may use for behaviours: each behaviour type is
-// registered with a factory, its references ("set up in the scene"), its plain
-// fields and its handlers, so the loader can resolve every name and report
-// what is unknown or of the wrong kind.
+// registered with a factory, the services it uses, its references ("set up in
+// the scene"), its plain fields and its handlers, so the loader can resolve
+// every name and report what is unknown, of the wrong kind or missing.
 //
 //     registry.define<StoryEnd>("StoryEnd")
-//         .ref("title", &StoryEnd::title)          // TitleView* : a behaviour on another object
-//         .ref("playGame", &StoryEnd::playGame)    // PlayGame*
-//         .ref("kekkaArea", &StoryEnd::kekkaArea)  // SceneObject*
-//         .field("delay", &StoryEnd::delay)        // int, bool, float, string or lists of them
+//         .needs(&StoryEnd::m_engine)                // ScenarioEngine* : the load fails without one
+//         .canUse(&StoryEnd::m_log)                  // Log* : null when the run has none
+//         .ref("title", &StoryEnd::m_title)          // TitleView* : a behaviour on another object
+//         .ref("playGame", &StoryEnd::m_playGame)    // PlayGame*
+//         .ref("kekkaArea", &StoryEnd::m_kekkaArea)  // SceneObject*
+//         .field("delay", &StoryEnd::m_delay)        // int, bool, float, string or lists of them
 //         .handler("OnTapNext", &StoryEnd::OnTapNext);
+//
+// The members are the screen's private m_ members: registerType is the
+// screen's own static member, so it may take their addresses, and nothing
+// outside the screen reads or writes its bindings.
+//
+// A service member is a pointer to one of the types of
+// platform/services/Services.h; the loader sets it when it creates the
+// behaviour, before any reference, field or hook. A behaviour has no other
+// way to reach a service.
 //
 // A reference member may be a SceneObject*, a pointer to any component or
 // behaviour type, or a std::vector of either (a JSON array of paths).
@@ -17,6 +28,7 @@
 
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/services/Services.h"
 
 #include <cmath>
 #include <cstdint>
@@ -50,8 +62,18 @@ struct BehaviourTypeInfo {
         std::function<void(Behaviour&, const HandlerArg&)> invoke;
     };
 
+    // One service the behaviour declared.
+    struct ServiceUse {
+        std::string_view service; // its name in Services ("scenario")
+        bool required = true;
+        // Sets the behaviour's member from the run's services; false when the
+        // run does not provide this one (the member is then null).
+        std::function<bool(Behaviour&, const Services&)> hand;
+    };
+
     std::string name;
     std::function<std::unique_ptr<Behaviour>()> create;
+    std::vector<ServiceUse> services;
     std::map<std::string, RefBinder, std::less<>> refs;
     std::map<std::string, FieldBinder, std::less<>> fields;
     std::map<std::string, Handler, std::less<>> handlers;
@@ -178,6 +200,21 @@ public:
         : m_info(info)
     { }
 
+    // Services the behaviour cannot work without: a scene whose run lacks one
+    // fails to load, naming the behaviour and the service.
+    template <class... M> BehaviourType& needs(M... members)
+    {
+        (service(members, true), ...);
+        return *this;
+    }
+    // Services the behaviour does without when the run has none (it checks
+    // the member for null before each use).
+    template <class... M> BehaviourType& canUse(M... members)
+    {
+        (service(members, false), ...);
+        return *this;
+    }
+
     template <class M> BehaviourType& ref(const std::string& name, M T::*member)
     {
         m_info.refs[name] = [member](Behaviour& b, const nlohmann::json& value, const PathResolver& resolve) {
@@ -233,6 +270,17 @@ public:
     }
 
 private:
+    template <class C, class S> void service(S* C::*member, bool required)
+    {
+        static_assert(std::is_base_of_v<C, T>, "a service member of this behaviour");
+        m_info.services.push_back(
+            { ServiceSlot<S>::name, required, [member](Behaviour& b, const Services& all) {
+                 S* service = all.*ServiceSlot<S>::slot;
+                 static_cast<T&>(b).*member = service;
+                 return service != nullptr;
+             } });
+    }
+
     BehaviourTypeInfo& m_info;
 };
 

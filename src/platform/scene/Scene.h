@@ -29,7 +29,6 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    Services& services() { return m_services; }
     SceneObject& root() { return *m_root; }
     const SceneObject& root() const { return *m_root; }
 
@@ -110,6 +109,12 @@ public:
     void objectRemoved();
 
 private:
+    // Behaviours get their services from the loader (BehaviourType::needs),
+    // never from the scene; the base class only logs a failed routine.
+    friend class Behaviour;
+    friend class SceneLoader;
+    Services& services() { return m_services; }
+
     void refresh(Behaviour& behaviour);
     void checkEditing();
     void markDestroyed(SceneObject& object);

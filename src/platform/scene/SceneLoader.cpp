@@ -64,9 +64,10 @@ struct PendingComponentRef {
 
 class Loader {
 public:
-    Loader(const BehaviourRegistry& registry, Scene& scene, SceneLoadResult& result)
+    Loader(const BehaviourRegistry& registry, Scene& scene, const Services& services, SceneLoadResult& result)
         : m_registry(registry)
         , m_scene(scene)
+        , m_services(services)
         , m_result(result)
     { }
 
@@ -498,6 +499,11 @@ private:
                     error(file, path, typeName + ": unknown key \"" + key + "\"");
             auto behaviour = type->create();
             behaviour->setTypeName(typeName);
+            for (auto& use : type->services)
+                if (!use.hand(*behaviour, m_services) && use.required)
+                    error(file, path,
+                        typeName + " needs the service \"" + std::string(use.service)
+                            + "\", which this run does not provide");
             Behaviour* raw = behaviour.get();
             object.attach(std::move(behaviour));
             if (node.contains("fields")) {
@@ -723,6 +729,7 @@ private:
 
     const BehaviourRegistry& m_registry;
     Scene& m_scene;
+    const Services& m_services;
     SceneLoadResult& m_result;
     std::vector<PendingBehaviour> m_behaviours;
     std::vector<PendingBinding> m_bindings;
@@ -741,7 +748,7 @@ SceneLoadResult SceneLoader::loadFile(const std::filesystem::path& file, Scene& 
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    Loader loader(m_registry, scene, result);
+    Loader loader(m_registry, scene, scene.services(), result);
     loader.loadRoot(buffer.str(), file.string(), file.parent_path());
     return result;
 }
@@ -750,7 +757,7 @@ SceneLoadResult SceneLoader::loadText(
     const std::string& text, const std::string& fileName, Scene& scene, const std::filesystem::path& baseDir)
 {
     SceneLoadResult result;
-    Loader loader(m_registry, scene, result);
+    Loader loader(m_registry, scene, scene.services(), result);
     loader.loadRoot(text, fileName, baseDir);
     return result;
 }

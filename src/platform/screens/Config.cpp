@@ -17,6 +17,7 @@ namespace tovrin {
 void Config::registerType(BehaviourRegistry& registry)
 {
     registry.define<Config>("Config")
+        .canUse(&Config::m_log, &Config::m_settings, &Config::m_app)
         .handler("OnTapClose", &Config::OnTapClose)
         .handler("OnSkipReadOnly", &Config::OnSkipReadOnly)
         .handler("OnMute", &Config::OnMute)
@@ -80,21 +81,21 @@ void Config::onActivate()
 {
     if (!m_bound)
         bind();
-    if (!services().settings)
+    if (!m_settings)
         return;
     m_updating = true;
     for (auto& r : m_rows)
         show(r);
     if (m_skipToggle)
-        m_skipToggle->setIsOnWithoutNotify(services().settings->skipReadOnly);
+        m_skipToggle->setIsOnWithoutNotify(m_settings->skipReadOnly);
     if (m_muteToggle)
-        m_muteToggle->setIsOnWithoutNotify(services().settings->muted);
+        m_muteToggle->setIsOnWithoutNotify(m_settings->muted);
     m_updating = false;
 }
 
 void Config::show(Row& r)
 {
-    double value = services().settings->*r.value;
+    double value = m_settings->*r.value;
     if (r.slider) {
         bool was = m_updating;
         m_updating = true;
@@ -110,48 +111,48 @@ void Config::show(Row& r)
 
 void Config::set(Row& r, double value)
 {
-    auto* settings = services().settings;
+    auto* settings = m_settings;
     if (!settings)
         return;
     // Values snap to the row's step so the file keeps round numbers.
     value = std::clamp(std::round(value / r.step) * r.step, r.min, r.max);
     settings->*r.value = value;
     m_changed = true;
-    if (services().app)
-        services().app->ApplySettings();
+    if (m_app)
+        m_app->ApplySettings();
     show(r);
 }
 
 void Config::OnStepDown(std::string name)
 {
-    if (auto* r = row(name); r && services().settings)
-        set(*r, services().settings->*r->value - r->step);
+    if (auto* r = row(name); r && m_settings)
+        set(*r, m_settings->*r->value - r->step);
 }
 
 void Config::OnStepUp(std::string name)
 {
-    if (auto* r = row(name); r && services().settings)
-        set(*r, services().settings->*r->value + r->step);
+    if (auto* r = row(name); r && m_settings)
+        set(*r, m_settings->*r->value + r->step);
 }
 
 void Config::OnSkipReadOnly(bool on)
 {
-    if (m_updating || !services().settings)
+    if (m_updating || !m_settings)
         return;
-    services().settings->skipReadOnly = on;
+    m_settings->skipReadOnly = on;
     m_changed = true;
-    if (services().app)
-        services().app->ApplySettings();
+    if (m_app)
+        m_app->ApplySettings();
 }
 
 void Config::OnMute(bool on)
 {
-    if (m_updating || !services().settings)
+    if (m_updating || !m_settings)
         return;
-    services().settings->muted = on;
+    m_settings->muted = on;
     m_changed = true;
-    if (services().app)
-        services().app->ApplySettings();
+    if (m_app)
+        m_app->ApplySettings();
 }
 
 void Config::OpenFrom(View* from)
@@ -172,12 +173,12 @@ void Config::OnTapClose()
 void Config::onDeactivate()
 {
     // Saved when the screen goes away, however it was left (its close button or a footer tab).
-    if (!m_changed || !services().app)
+    if (!m_changed || !m_app)
         return;
     m_changed = false;
     std::string problem;
-    if (!services().app->SaveSettings(problem) && services().log)
-        services().log->error("Config: the settings could not be saved: " + problem);
+    if (!m_app->SaveSettings(problem) && m_log)
+        m_log->error("Config: the settings could not be saved: " + problem);
 }
 
 } // namespace tovrin

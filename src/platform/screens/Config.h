@@ -16,7 +16,9 @@
 
 namespace tovrin {
 
+class AppControl;
 class BehaviourRegistry;
+class Log;
 class Slider;
 class Text;
 class Toggle;
@@ -68,6 +70,11 @@ private:
     bool m_bound = false;
     bool m_changed = false;
     bool m_updating = false;
+
+    // Services, handed over at creation (see registerType).
+    Log* m_log = nullptr;
+    Settings* m_settings = nullptr;
+    AppControl* m_app = nullptr;
 };
 
 } // namespace tovrin

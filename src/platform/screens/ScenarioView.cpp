@@ -48,6 +48,8 @@ ScenarioView::~ScenarioView()
 void ScenarioView::registerType(BehaviourRegistry& registry)
 {
     registry.define<ScenarioView>("ScenarioView")
+        .needs(&ScenarioView::m_engine)
+        .canUse(&ScenarioView::m_log)
         .field("speakerColors", &ScenarioView::m_speakerColors)
         .handler("tapScreen", &ScenarioView::tapScreen)
         .handler("choose", &ScenarioView::choose)
@@ -75,13 +77,11 @@ SceneObject* ScenarioView::findChild(std::string_view path)
 
 void ScenarioView::onCreate()
 {
-    m_engine = services().scenario;
-    Log* log = services().log;
-    if (!m_engine) {
-        if (log)
-            log->error("ScenarioView: no scenario engine in the scene's services; the view stays empty");
+    // The engine is handed over at creation (registerType needs it); a view
+    // made outside a scene file has none and stays empty.
+    if (!m_engine)
         return;
-    }
+    Log* log = m_log;
 
     m_background = findChild("Background");
     m_backgroundImage = m_background ? m_background->component<Image>() : nullptr;

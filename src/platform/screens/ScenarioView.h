@@ -43,6 +43,7 @@ namespace tovrin {
 class BehaviourRegistry;
 class Button;
 class Image;
+class Log;
 class ScenarioEngine;
 class ScrollView;
 class Text;
@@ -77,7 +78,6 @@ private:
     void fillBacklog();
     SceneObject* findChild(std::string_view path);
 
-    ScenarioEngine* m_engine = nullptr;
     SceneObject* m_background = nullptr;
     Image* m_backgroundImage = nullptr;
     SceneObject* m_chara[3] = {};
@@ -104,6 +104,10 @@ private:
     SceneObject* m_pageEnd = nullptr;
     Color speakerColor(const std::string& speaker, Color otherwise) const;
     std::vector<std::string> m_missing;
+
+    // Services, handed over at creation (see registerType).
+    ScenarioEngine* m_engine = nullptr;
+    Log* m_log = nullptr;
 };
 
 } // namespace tovrin

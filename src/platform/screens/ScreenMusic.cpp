@@ -7,18 +7,20 @@ namespace tovrin {
 
 void ScreenMusic::registerType(BehaviourRegistry& registry)
 {
-    registry.define<ScreenMusic>("ScreenMusic").field("music", &ScreenMusic::music);
+    registry.define<ScreenMusic>("ScreenMusic")
+        .canUse(&ScreenMusic::m_audio)
+        .field("music", &ScreenMusic::m_music);
 }
 
 void ScreenMusic::onActivate()
 {
-    if (auto* audio = services().audio)
-        audio->setScreenMusic(this, music);
+    if (auto* audio = m_audio)
+        audio->setScreenMusic(this, m_music);
 }
 
 void ScreenMusic::onDeactivate()
 {
-    if (auto* audio = services().audio)
+    if (auto* audio = m_audio)
         audio->clearScreenMusic(this);
 }
 

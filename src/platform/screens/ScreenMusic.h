@@ -10,18 +10,26 @@
 
 namespace tovrin {
 
+class AudioService;
 class BehaviourRegistry;
 
 class ScreenMusic : public Behaviour {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    // A music name of the audio catalogue; empty: silence on this screen.
-    std::string music;
+    // The music this screen asks for (for `tovrin lint`).
+    const std::string& music() const { return m_music; }
 
 protected:
     void onActivate() override;
     void onDeactivate() override;
+
+private:
+    // A music name of the audio catalogue; empty: silence on this screen.
+    std::string m_music;
+
+    // Services, handed over at creation (see registerType).
+    AudioService* m_audio = nullptr;
 };
 
 } // namespace tovrin

@@ -7,7 +7,7 @@ namespace tovrin {
 void Splash::registerType(BehaviourRegistry& registry)
 {
     registry.define<Splash>("Splash")
-        .field("seconds", &Splash::seconds)
+        .field("seconds", &Splash::m_seconds)
         .handler("OnTapSkip", &Splash::OnTapSkip);
 }
 
@@ -19,7 +19,7 @@ void Splash::onActivate()
 
 Routine Splash::show()
 {
-    co_await Seconds { seconds };
+    co_await Seconds { m_seconds };
     finish();
 }
 

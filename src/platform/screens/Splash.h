@@ -14,9 +14,6 @@ class Splash : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
 
-    // How long the logo shows, in seconds of frame time.
-    double seconds = 1.0;
-
     bool finished() const { return m_finished; }
     // The tap anywhere on the splash screen.
     void OnTapSkip();
@@ -29,6 +26,9 @@ private:
     void finish();
 
     bool m_finished = false;
+
+    // How long the logo shows, in seconds of frame time.
+    double m_seconds = 1.0;
 };
 
 } // namespace tovrin

@@ -7,16 +7,16 @@ namespace tovrin {
 
 void StockTitleView::onOpen()
 {
-    if (downloadButton && downloadButton->activeSelf())
-        downloadButton->SetActive(false);
+    if (m_downloadButton && m_downloadButton->activeSelf())
+        m_downloadButton->SetActive(false);
 }
 
 void StockTitleView::OnTapConfig()
 {
-    if (!config)
+    if (!m_config)
         return;
     Close();
-    config->OpenFrom(this);
+    m_config->OpenFrom(this);
 }
 
 } // namespace tovrin

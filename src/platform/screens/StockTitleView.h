@@ -16,15 +16,10 @@ public:
     // Registers the stock references and taps on a derived type's definition.
     template <class T, class Definition> static void registerStock(Definition& definition)
     {
-        definition.ref("config", static_cast<Config * T::*>(&StockTitleView::config))
-            .ref("downloadButton", static_cast<SceneObject * T::*>(&StockTitleView::downloadButton))
+        definition.ref("config", static_cast<Config * T::*>(&StockTitleView::m_config))
+            .ref("downloadButton", static_cast<SceneObject * T::*>(&StockTitleView::m_downloadButton))
             .handler("OnTapConfig", static_cast<void (T::*)()>(&StockTitleView::OnTapConfig));
     }
-
-    // The configuration screen.
-    Config* config = nullptr;
-    // A button that leads to the download screen; hidden when the title opens.
-    SceneObject* downloadButton = nullptr;
 
     // Closes the title view and opens the configuration screen, which comes
     // back here when it is closed.
@@ -33,6 +28,12 @@ public:
 protected:
     // Hides the download button; a derived open hook calls this first.
     void onOpen() override;
+
+private:
+    // The configuration screen.
+    Config* m_config = nullptr;
+    // A button that leads to the download screen; hidden when the title opens.
+    SceneObject* m_downloadButton = nullptr;
 };
 
 } // namespace tovrin

@@ -9,7 +9,9 @@ namespace tovrin {
 
 void SystemDialogView::registerType(BehaviourRegistry& registry)
 {
-    registry.define<SystemDialogView>("SystemDialog").handler("OnTapButton", &SystemDialogView::OnTapButton);
+    registry.define<SystemDialogView>("SystemDialog")
+        .canUse(&SystemDialogView::m_dialog)
+        .handler("OnTapButton", &SystemDialogView::OnTapButton);
 }
 
 SystemDialogView::~SystemDialogView()
@@ -20,7 +22,6 @@ SystemDialogView::~SystemDialogView()
 
 void SystemDialogView::onCreate()
 {
-    m_dialog = services().dialog;
     if (m_dialog)
         m_dialog->attach(this);
 }

@@ -3,7 +3,7 @@
 // 0 is the game scene; loading it runs start-up from the beginning), or read
 // the data set again and then load the game scene.
 // Both take effect after the current frame. The configuration screen applies
-// and saves the settings it changed in services().settings.
+// and saves the settings it changed in the settings service.
 
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "platform/services/Clock.h"
 
+#include "base/LocalTime.h"
+
 #include <chrono>
 
 namespace tovrin {
@@ -12,14 +14,7 @@ double SystemClock::now() const
 
 void ScriptedClock::setLocal(int year, int month, int day, int hour, int minute, int second)
 {
-    std::tm tm {};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
+    std::tm tm = LocalTime::fields(year, month, day, hour, minute, second);
     m_now = static_cast<double>(std::mktime(&tm));
 }
 

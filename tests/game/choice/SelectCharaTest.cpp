@@ -33,6 +33,20 @@ SelectChara& open(TestGame& game)
     return *screen;
 }
 
+// The index of the one god shown (Chara1 is 0); -1 when none or more than one is.
+int shownGod(TestGame& game)
+{
+    int shown = -1;
+    for (int i = 0; game.find("/Canvas/SelectChara/Chara" + std::to_string(i + 1)); ++i) {
+        if (!game.active("/Canvas/SelectChara/Chara" + std::to_string(i + 1)))
+            continue;
+        if (shown >= 0)
+            return -1;
+        shown = i;
+    }
+    return shown;
+}
+
 TEST(SelectChara, ArrowsHideAtTheEnds)
 {
     struct Case {
@@ -54,11 +68,10 @@ TEST(SelectChara, ArrowsHideAtTheEnds)
         TestGame game = c.scene ? TestGame(fixtureData(), fixtureScene(c.scene))
                                 : TestGame(test::dataDir(), fixtureScene("game-screens.json"));
         ASSERT_TRUE(game.loaded()) << game.loadErrors();
-        auto& screen = open(game);
+        open(game);
         for (int i = 0; i < c.index; ++i)
             ASSERT_EQ(game.play("tap SelectChara/RightCharaButton"), "");
-        EXPECT_EQ(screen.selectChara, c.index);
-        EXPECT_TRUE(game.active("/Canvas/SelectChara/Chara" + std::to_string(c.index + 1)));
+        EXPECT_EQ(shownGod(game), c.index);
         EXPECT_EQ(
             game.play("expect count SelectChara/Chara1 = " + std::string(c.index == 0 ? "1" : "0")), "");
         EXPECT_EQ(game.active("/Canvas/SelectChara/LeftCharaButton"), c.left);
@@ -106,9 +119,7 @@ TEST(SelectChara, EveryOpeningStartsAtTheFirstGod)
                         "/Canvas/TitleView"),
         "");
     screen.Open();
-    EXPECT_EQ(screen.selectChara, 0);
-    EXPECT_TRUE(game.active("/Canvas/SelectChara/Chara1"));
-    EXPECT_FALSE(game.active("/Canvas/SelectChara/Chara3"));
+    EXPECT_EQ(shownGod(game), 0);
 }
 
 TEST(SelectChara, TakingGodIndexTwoAlongStartsItsStoryOne)
@@ -186,11 +197,11 @@ TEST(SelectChara, GodObjectsShowTheDataSetsGods)
     TestGame game(test::dataDir(), fixtureScene("game-screens.json"));
     ASSERT_TRUE(game.loaded()) << game.loadErrors();
     auto* screen = game.behaviour<SelectChara>("/Canvas/SelectChara");
-    ASSERT_EQ(static_cast<int>(screen->charaObject.size()), game.params().GetInt("CharaCount"));
-    for (size_t i = 0; i < screen->charaObject.size(); ++i) {
+    ASSERT_EQ(static_cast<int>(screen->charaObject().size()), game.params().GetInt("CharaCount"));
+    for (size_t i = 0; i < screen->charaObject().size(); ++i) {
         const auto id = std::to_string(i + 1);
         SCOPED_TRACE("god " + id);
-        auto* god = screen->charaObject[i];
+        auto* god = screen->charaObject()[i];
         EXPECT_EQ(god->name(), "Chara" + id);
         EXPECT_EQ(god->Find("Name")->component<Text>()->text(),
             game.params().GetString("CharaSentaku[" + id + "].CharaName"));

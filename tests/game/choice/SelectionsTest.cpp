@@ -80,10 +80,9 @@ TEST(Selections, PagingArrowsShowOnlyWhereAPageLies)
                                 : TestGame(test::dataDir(), fixtureScene("game-screens.json"));
         ASSERT_TRUE(game.loaded()) << game.loadErrors();
         game.params().SetParam("selectHenFlag", true);
-        auto& screen = open(game);
+        open(game);
         for (int i = 0; i < c.page; ++i)
             ASSERT_EQ(game.play("tap Selections/HenSelections/RightButton"), "");
-        EXPECT_EQ(screen.selectedNum, c.page);
         EXPECT_EQ(shownPage(game), c.page);
         EXPECT_EQ(game.active("/Canvas/Selections/HenSelections/LeftButton"), c.left);
         EXPECT_EQ(game.active("/Canvas/Selections/HenSelections/RightButton"), c.right);
@@ -114,8 +113,7 @@ TEST(Selections, ModesFollowTheRouteFlags)
         game.params().SetParam("selectHenFlag", c.henFlag);
         game.params().SetParam("selectCharaFlag", c.charaFlag);
         game.params().SetParam("selectHen", 2);
-        auto& screen = open(game);
-        EXPECT_EQ(screen.fromFooter, !c.henFlag && !c.charaFlag);
+        open(game);
         EXPECT_EQ(game.text("/Canvas/Selections/HenSelections/SetumeiText"), c.explanation);
         EXPECT_EQ(shownPage(game), c.page);
         EXPECT_EQ(game.active("/Canvas/Selections/HenSelections/SelectButton"), c.selectButton);
@@ -265,7 +263,7 @@ TEST(Selections, BothFlagsSetReturnsToTheGodChoiceOfTheNewPart)
     game.params().SetParam("selectCharaFlag", true);
     game.params().SetParam("selectHen", 1);
     auto& screen = open(game);
-    EXPECT_EQ(screen.selectedNum, 1);
+    EXPECT_EQ(shownPage(game), 1);
     ASSERT_EQ(game.play("tap Selections/HenSelections/SelectButton"), "");
     game.find("/Canvas/Selections/PopUp/OkButton")->component<Button>()->click();
     screen.Open(); // as the story player does when a route flag is still set
@@ -329,8 +327,7 @@ TEST(Selections, PageOutsideTheListsIsLoggedAndTheNearestShown)
         ASSERT_TRUE(game.loaded()) << game.loadErrors();
         game.params().SetParam("selectCharaFlag", true);
         game.params().SetParam("selectHen", c.selectHen);
-        auto& screen = open(game);
-        EXPECT_EQ(screen.selectedNum, c.page);
+        open(game);
         EXPECT_EQ(shownPage(game), c.page);
         EXPECT_TRUE(game.log().recordedContains(c.logged));
     }
@@ -341,9 +338,10 @@ TEST(Selections, ShortListEndsThePagingAtTheLastFullPage)
     TestGame game(fixtureData(), fixtureScene("short-list.json"));
     ASSERT_TRUE(game.loaded()) << game.loadErrors();
     game.params().SetParam("selectHenFlag", true);
-    auto& screen = open(game);
-    EXPECT_EQ(screen.selectLength, 1);
-    ASSERT_EQ(game.play("tap Selections/HenSelections/RightButton\n"
+    open(game);
+    // Two pages: the right arrow shows on the first and not on the second.
+    ASSERT_EQ(game.play("expect active Selections/HenSelections/RightButton\n"
+                        "tap Selections/HenSelections/RightButton\n"
                         "expect inactive Selections/HenSelections/RightButton\n"
                         "expect active Selections/HenSelections/LeftChara/CharaImg/Img1"),
         "");

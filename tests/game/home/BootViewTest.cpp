@@ -6,7 +6,6 @@
 #include "HomeTestSupport.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Slider.h"
-#include "platform/screens/Config.h"
 #include "platform/screens/Splash.h"
 
 #include <gtest/gtest.h>
@@ -56,32 +55,32 @@ TEST(BootView, ATapShortensTheSplash)
     EXPECT_LT(secondsUntil(game, [&] { return active(game, "/Canvas/StartTitle"); }), 0.5);
 }
 
+std::filesystem::path bootFixture(bool handOver)
+{
+    return tovrin::test::fixturesDir() / "home" / (handOver ? "boot-hand-over.json" : "boot-start.json");
+}
+
 TEST(BootView, OpensTheStartScreenOrHandsOverToTheDownloadWait)
 {
-    // Other screens stand in for the start screen and the download-wait screen.
     for (bool handOver : { false, true }) {
-        TestGame game;
+        SCOPED_TRACE(handOver ? "hand-over" : "start screen");
+        TestGame game(tovrin::test::dataDir(), bootFixture(handOver));
         ASSERT_TRUE(game.loaded()) << game.loadErrors();
-        auto* boot = game.behaviour<BootView>("/Canvas/BootView");
-        auto* startScreen = game.behaviour<Config>("/Canvas/Config");
-        auto* loadWait = game.behaviour<View>("/Canvas/AdvertView");
-        boot->startTitle = startScreen;
-        boot->loadWait = loadWait;
-        boot->useLoadWait = handOver;
-        game.frames(120);
-        EXPECT_EQ(startScreen->object().activeSelf(), !handOver) << "hand-over " << handOver;
-        EXPECT_EQ(loadWait->object().activeSelf(), handOver) << "hand-over " << handOver;
-        EXPECT_FALSE(active(game, "/Canvas/TitleView"));
+        EXPECT_LT(
+            secondsUntil(game,
+                [&] { return active(game, "/Canvas/StartTitle") || active(game, "/Canvas/LoadWaitView"); }),
+            99);
+        game.frames(30);
+        EXPECT_EQ(active(game, "/Canvas/StartTitle"), !handOver);
+        EXPECT_EQ(active(game, "/Canvas/LoadWaitView"), handOver);
+        EXPECT_FALSE(active(game, "/Canvas/BootView"));
     }
 }
 
 TEST(BootView, IntroPicturesPlayInTurnAndATapMovesOn)
 {
-    TestGame game;
+    TestGame game(tovrin::test::dataDir(), bootFixture(false));
     ASSERT_TRUE(game.loaded()) << game.loadErrors();
-    auto* boot = game.behaviour<BootView>("/Canvas/BootView");
-    boot->introPictures = { "bg_shrine", "bg_night" };
-    boot->introSeconds = 2;
     auto* intro = game.find("/Canvas/BootView/Intro");
     EXPECT_LT(secondsUntil(game, [&] { return intro->activeSelf(); }), 1.1);
     EXPECT_EQ(intro->component<Image>()->picture(), "bg_shrine");

@@ -65,11 +65,14 @@ TEST(Footer, TheHomeTabDuringAChapterEndsItWithoutTakingATicket)
 // still running then.
 std::vector<std::string> g_closed;
 class Recorder : public Behaviour {
+public:
+    ScenarioEngine* m_engine = nullptr;
+
 protected:
     void onDeactivate() override
     {
         std::string entry = object().name();
-        if (object().name() == "OmoidePlayGame" && !services().scenario->IsScenarioEnded())
+        if (object().name() == "OmoidePlayGame" && !m_engine->IsScenarioEnded())
             entry += " (scenario still running)";
         g_closed.push_back(entry);
     }
@@ -86,7 +89,7 @@ TEST(Footer, ClosesEveryOpenScreenInItsFixedOrder)
     options.echoLog = false;
     Runtime runtime(options, [](BehaviourRegistry& registry) {
         registerGameBehaviours(registry);
-        registry.define<Recorder>("Recorder");
+        registry.define<Recorder>("Recorder").needs(&Recorder::m_engine);
     });
     std::vector<std::string> errors;
     ASSERT_TRUE(runtime.load(errors)) << (errors.empty() ? "" : errors.front());

@@ -3,7 +3,6 @@
 
 #include "HomeTestSupport.h"
 #include "game/home/HomeSceneCheck.h"
-#include "game/home/TitleCharaController.h"
 #include "game/home/TitleCharaTalk.h"
 #include "game/home/TitleView.h"
 #include "platform/params/ParamStore.h"
@@ -121,9 +120,11 @@ TEST_F(TitleCharaTest, BrokenTalkDataOrAMissingPictureShowNothingAndAreLogged)
 TEST_F(TitleCharaTest, TheBundledDataHasAPictureAndLinesForEveryRoute)
 {
     EXPECT_EQ(HomeSceneCheck::problems(game.scene(), game.params()), std::vector<std::string> {});
-    auto* controller = game.behaviour<TitleCharaController>("/Canvas/TitleView/TitleChara");
-    controller->charaObject.resize(3);
-    auto problems = HomeSceneCheck::problems(game.scene(), game.params());
+    // A scene whose home character lists pictures for routes 1 to 3 only.
+    TestGame shortList(
+        tovrin::test::dataDir(), tovrin::test::fixturesDir() / "home" / "short-chara-list.json");
+    ASSERT_TRUE(shortList.loaded()) << shortList.loadErrors();
+    auto problems = HomeSceneCheck::problems(shortList.scene(), shortList.params());
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_NE(problems[0].find("no picture entry 3 for route 4"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("no picture entry 11 for route 12"), std::string::npos) << problems[1];

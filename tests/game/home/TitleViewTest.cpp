@@ -52,7 +52,7 @@ TEST_F(TitleViewTest, TheRewardPopUpShowsOnceAndKeepsItsText)
 
 TEST_F(TitleViewTest, NewOpensTheTutorialOnEveryOpening)
 {
-    auto* tutorial = title->tutorial;
+    auto* tutorial = game.behaviour<View>("/Canvas/Tutorial");
     ASSERT_NE(tutorial, nullptr);
     game.params().SetParam("new", true);
     for (int i = 0; i < 3; ++i) {

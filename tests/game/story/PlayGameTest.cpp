@@ -41,7 +41,6 @@ TEST(PlayGame, PreparesTheNextChapterOfTheStoredPosition)
         StoryFixture f;
         f.position(c.route, c.story, c.chapter);
         ASSERT_EQ(f.startTurn(), "");
-        EXPECT_EQ(f.player().nextStory_id, c.label);
         EXPECT_TRUE(f.active("PlayGame/Title"));
         EXPECT_EQ(f.text("PlayGame/Title/Text"), c.chapterLine);
         EXPECT_EQ(f.text("PlayGame/Title/Header"), "第一部\nカガリ\nルート");
@@ -49,6 +48,7 @@ TEST(PlayGame, PreparesTheNextChapterOfTheStoredPosition)
         // Nothing of the position is stored before the chapter has been read.
         EXPECT_EQ(f.params().GetInt("chapter_id"), c.chapter);
         EXPECT_EQ(f.params().GetInt("last_story_ld"), c.story);
+        EXPECT_EQ(f.startButtonPlays(), c.label);
     }
 }
 
@@ -115,8 +115,8 @@ TEST(PlayGame, APendingRouteChoiceOpensTheRouteSelectionAtOnce)
         ASSERT_EQ(f.startTurn(), "");
         EXPECT_TRUE(f.active("Selections"));
         EXPECT_FALSE(f.active("PlayGame"));
-        EXPECT_EQ(f.player().nextStory_id, "");
         EXPECT_EQ(f.player().routineCount(), 0u);
+        EXPECT_EQ(f.startButtonPlays(), "");
     }
 }
 
@@ -150,7 +150,7 @@ TEST(PlayGame, EnteringAnEndingStoryAsksForTheEnding)
         ASSERT_EQ(f.startTurn(), "");
         EXPECT_TRUE(f.active("StorySiren"));
         EXPECT_FALSE(f.active("PlayGame"));
-        EXPECT_EQ(f.player().nextStory_id, "");
+        EXPECT_EQ(f.startButtonPlays(), "");
     }
     {
         SCOPED_TRACE("the ending chosen (as the ending choice writes it)");
@@ -159,14 +159,14 @@ TEST(PlayGame, EnteringAnEndingStoryAsksForTheEnding)
         f.params().SetParam("selectedEndingFlag", true);
         ASSERT_EQ(f.startTurn(), "");
         EXPECT_FALSE(f.active("StorySiren"));
-        EXPECT_EQ(f.player().nextStory_id, "1_9-1");
-        ASSERT_EQ(f.readChapter(), "");
+        EXPECT_EQ(f.startButtonPlays(), "1_9-1");
+        ASSERT_EQ(f.game->play("scenario end"), "");
         EXPECT_FALSE(f.params().GetBool("selectedEndingFlag"));
         EXPECT_EQ(f.params().GetInt("chapter_id"), 1);
         // Its second chapter follows without a new choice.
         ASSERT_EQ(f.game->play("frames 2\ntap StoryEnd/ToNextButton"), "");
         EXPECT_FALSE(f.active("StorySiren"));
-        EXPECT_EQ(f.player().nextStory_id, "1_9-2");
+        EXPECT_EQ(f.startButtonPlays(), "1_9-2");
     }
 }
 
@@ -245,7 +245,7 @@ TEST(PlayGame, TheStoryMapShowsThePartsStoriesWithTheCurrentOneInPink)
     StoryFixture f;
     f.position(1, 2, 0);
     ASSERT_EQ(f.startTurn(), "");
-    auto& entries = f.player().TitleTexts;
+    auto entries = f.storyMap();
     ASSERT_EQ(entries.size(), 4u);
     const char* titles[] = { "一の話", "二の話", "三の話", "四の話" };
     for (int i = 0; i < 4; ++i) {
@@ -261,7 +261,7 @@ TEST(PlayGame, TheStoryMapShowsThePartsStoriesWithTheCurrentOneInPink)
     }
     // The next turn shows a fresh map, not one added to the last.
     ASSERT_EQ(f.readChapter(), "");
-    EXPECT_TRUE(f.player().TitleTexts.empty());
+    EXPECT_TRUE(f.storyMap().empty());
     ASSERT_EQ(f.game->play("frames 2\ntap StoryEnd/ToNextButton\nframes 1\n"
                            "expect count PlayGame/Title/StoryMap/StoryTitleImage = 4"),
         "");
@@ -274,8 +274,8 @@ TEST(PlayGame, TheLastChapterOfAMarkedStoryMakesOneMemoryRecord)
     // Not the last chapter: no record.
     f.position(1, 3, 2);
     ASSERT_EQ(f.startTurn(), "");
-    ASSERT_EQ(f.player().nextStory_id, "1_3-3");
-    ASSERT_EQ(f.readChapter(), "");
+    ASSERT_EQ(f.startButtonPlays(), "1_3-3");
+    ASSERT_EQ(f.game->play("scenario end"), "");
     EXPECT_EQ(f.params().GetString("omoide"), "");
 
     const std::string one
@@ -286,8 +286,8 @@ TEST(PlayGame, TheLastChapterOfAMarkedStoryMakesOneMemoryRecord)
             f.game->play("frames 2\ntap StoryEnd/ToTitleButton\nframes 30\nexpect inactive StoryEnd"), "");
         f.position(1, 3, 3);
         ASSERT_EQ(f.startTurn(), "");
-        ASSERT_EQ(f.player().nextStory_id, "1_3-4");
-        ASSERT_EQ(f.readChapter(), "");
+        ASSERT_EQ(f.startButtonPlays(), "1_3-4");
+        ASSERT_EQ(f.game->play("scenario end"), "");
         EXPECT_EQ(f.params().GetString("omoide"), one);
         EXPECT_EQ(f.params().GetInt("chapter_id"), 4);
     }
@@ -295,8 +295,8 @@ TEST(PlayGame, TheLastChapterOfAMarkedStoryMakesOneMemoryRecord)
     ASSERT_EQ(f.game->play("frames 2\ntap StoryEnd/ToTitleButton\nframes 30"), "");
     f.position(1, 1, 0);
     ASSERT_EQ(f.startTurn(), "");
-    ASSERT_EQ(f.player().nextStory_id, "1_1-1");
-    ASSERT_EQ(f.readChapter(), "");
+    ASSERT_EQ(f.startButtonPlays(), "1_1-1");
+    ASSERT_EQ(f.game->play("scenario end"), "");
     EXPECT_EQ(f.params().GetString("omoide"), one);
 }
 
@@ -331,12 +331,12 @@ TEST(PlayGame, ClosingWhileReadingTakesNothingAndPutsBackWhatTheChapterChanged)
         EXPECT_EQ(f.params().GetInt("love_guage"), 4);
         EXPECT_EQ(f.params().GetInt("food"), 5);
         EXPECT_FALSE(f.params().GetBool("storyEndFlag"));
-        EXPECT_TRUE(f.player().TitleTexts.empty());
+        EXPECT_TRUE(f.storyMap().empty());
 
         EXPECT_FALSE(f.game->scenario().skipMode());
         // The same chapter is offered again.
         ASSERT_EQ(f.startTurn(), "");
-        EXPECT_EQ(f.player().nextStory_id, "1_2-5");
+        EXPECT_EQ(f.startButtonPlays(), "1_2-5");
     }
 }
 
@@ -373,7 +373,6 @@ TEST(PlayGame, TheTwoInOnePanelPreparesTheBonusRoute)
     EXPECT_EQ(f.params().GetInt("last_story_ld"), 1);
     EXPECT_EQ(f.params().GetInt("chapter_id"), 0);
     EXPECT_FALSE(f.game->find("CharaSentaku_twoIsOne")->activeSelf());
-    EXPECT_EQ(f.player().nextStory_id, "12_1-1");
     EXPECT_EQ(f.text("PlayGame/Title/Header"), "第二部\nヨイとコダマ\nルート");
     EXPECT_EQ(f.text("PlayGame/Title/Text"), "第 1 話(全2話)");
     ASSERT_EQ(
@@ -409,8 +408,8 @@ TEST(PlayGame, TheTwoInOneHandlerStartsAnInactivePlayer)
     EXPECT_EQ(f.params().GetInt("chara_id"), 12);
     EXPECT_EQ(f.params().GetInt("last_story_ld"), 1);
     EXPECT_EQ(f.params().GetInt("chapter_id"), 0);
-    EXPECT_EQ(f.player().nextStory_id, "12_1-1");
     EXPECT_TRUE(f.active("PlayGame/Title"));
+    EXPECT_EQ(f.startButtonPlays(), "12_1-1");
 }
 
 // The scenario view lies below the skip and auto buttons and the footer: its

@@ -27,7 +27,6 @@ TEST(Quiz, OtherRoutesStartNothingAndShowTheWayBack)
         StoryFixture f;
         f.params().SetParam("chara_id", route);
         ASSERT_EQ(f.game->play("open Quiz\nexpect scenario ended\nexpect active Quiz/BackButton"), "");
-        EXPECT_EQ(f.game->behaviour<game::Quiz>("/Canvas/Quiz")->character, route);
         EXPECT_EQ(f.text("Quiz/Message"), game::Quiz::noQuizText);
     }
 }

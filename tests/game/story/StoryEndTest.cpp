@@ -93,9 +93,9 @@ TEST(StoryEnd, TheConsentSpendsOneStockTicketOnTheNextChapter)
     ASSERT_EQ(f.game->play("tap StoryEnd/ToNextButton"), "");
     // The next turn used the consent at once and shows the chapter.
     EXPECT_TRUE(f.active("PlayGame/Title"));
-    EXPECT_EQ(f.player().nextStory_id, "1_2-4");
     EXPECT_FALSE(f.params().GetBool("story_stockFlag"));
-    ASSERT_EQ(f.readChapter(), "");
+    EXPECT_EQ(f.startButtonPlays(), "1_2-4");
+    ASSERT_EQ(f.game->play("scenario end"), "");
     EXPECT_EQ(f.params().GetInt("story_stock"), 3);
     EXPECT_EQ(f.params().GetInt("login_ticket"), 0);
 }
@@ -109,7 +109,7 @@ TEST(StoryEnd, ButtonsLeadHomeAndToTheNextTurn)
     ASSERT_EQ(f.game->play("tap StoryEnd/ToNextButton\nexpect active PlayGame/Title\nframes 30\n"
                            "expect inactive StoryEnd"),
         "");
-    EXPECT_EQ(f.player().nextStory_id, "1_2-1");
+    EXPECT_EQ(f.startButtonPlays(), "1_2-1");
     f.player().Close();
     ASSERT_EQ(openStoryEnd(f), "");
     ASSERT_EQ(f.game->play("tap StoryEnd/ToTitleButton\nexpect active TitleView\nframes 30\n"

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tovrin::test {
 
@@ -44,6 +45,25 @@ struct StoryFixture {
     std::string readChapter()
     {
         return game->play("wait 1.1\ntap PlayGame/Title/Button\nexpect scenario running\nscenario end");
+    }
+    // The chapter the start button plays: waits for the button, taps it and
+    // gives the label of the scenario it started; "" when no button shows.
+    std::string startButtonPlays()
+    {
+        if (!game->play("wait 1.1\nexpect active PlayGame/Title/Button\ntap PlayGame/Title/Button").empty())
+            return "";
+        auto& engine = game->scenario();
+        return engine.IsScenarioEnded() ? "" : engine.currentLabel();
+    }
+    // The entries of the story map on the title panel (its template is inactive).
+    std::vector<SceneObject*> storyMap()
+    {
+        std::vector<SceneObject*> entries;
+        if (auto* map = game->find("/Canvas/PlayGame/Title/StoryMap"))
+            for (auto& child : map->children())
+                if (child->activeSelf() && !child->pendingDestroy())
+                    entries.push_back(child.get());
+        return entries;
     }
 };
 

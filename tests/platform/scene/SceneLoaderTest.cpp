@@ -1,8 +1,10 @@
 #include "platform/scene/SceneLoader.h"
 
+#include "platform/params/ParamStore.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
+#include "platform/services/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,63 @@ TEST(SceneLoader, ReportsEveryProblemWithFileObjectPathAndWhatWasExpected)
         auto result = loader.loadText(c.scene, "test.json", scene);
         ASSERT_FALSE(result.ok()) << c.scene;
         EXPECT_NE(result.text().find(c.expected), std::string::npos) << result.text();
+    }
+}
+
+// Needs a log and a parameter store, can do without a clock; notes what it
+// held when its first hook ran.
+class Keeper : public Behaviour {
+public:
+    static void registerType(BehaviourRegistry& registry)
+    {
+        registry.define<Keeper>("Keeper").needs(&Keeper::m_log, &Keeper::m_params).canUse(&Keeper::m_clock);
+    }
+    void onCreate() override { paramsAtCreate = m_params; }
+    ParamStore* paramsAtCreate = nullptr;
+    Log* m_log = nullptr;
+    ParamStore* m_params = nullptr;
+    Clock* m_clock = nullptr;
+};
+
+TEST(SceneLoader, HandsDeclaredServicesOverAndFailsNamingTheBehaviourWhenOneIsMissing)
+{
+    BehaviourRegistry registry;
+    Keeper::registerType(registry);
+    Log log;
+    log.setEcho(false);
+    ParamStore params { log };
+    const std::string text
+        = R"js({"name":"Canvas","children":[{"name":"Home","behaviours":[{"type":"Keeper"}]}]})js";
+    struct Case {
+        Services services;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        { Services { .log = &log, .params = &params }, {} },
+        { Services { .log = &log },
+            { "test.json: /Canvas/Home: Keeper needs the service \"params\", which this run does not "
+              "provide" } },
+        { Services {},
+            { "test.json: /Canvas/Home: Keeper needs the service \"log\", which this run does not provide",
+                "test.json: /Canvas/Home: Keeper needs the service \"params\", which this run does not "
+                "provide" } },
+    };
+    for (auto& c : cases) {
+        Scene scene { c.services };
+        SceneLoader loader(registry);
+        auto result = loader.loadText(text, "test.json", scene);
+        std::vector<std::string> errors;
+        for (auto& e : result.errors)
+            errors.push_back(e.text());
+        EXPECT_EQ(errors, c.errors);
+        if (!result.ok())
+            continue;
+        scene.start();
+        auto* keeper = scene.findPath("/Canvas/Home")->component<Keeper>();
+        ASSERT_NE(keeper, nullptr);
+        EXPECT_EQ(keeper->paramsAtCreate, &params) << "handed over before the first hook";
+        EXPECT_EQ(keeper->m_log, &log);
+        EXPECT_EQ(keeper->m_clock, nullptr) << "an optional service the run lacks stays null";
     }
 }
 
