@@ -21,7 +21,7 @@ test('the own advert clip plays its pictures and rewards the player', async () =
     await withPhone(async ({ page }) => {
       const pictures = new Map();
       page.on('response', (r) => {
-        const m = /\/images\/(advert_\d)\.png$/.exec(r.url());
+        const m = /\/images\/(advert_\d)\.(webp|png)$/.exec(r.url());
         if (m) pictures.set(m[1], r.status());
       });
       const game = new Game(page);
