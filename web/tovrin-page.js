@@ -2,6 +2,13 @@
 // game asks for, runs the frame loop (animation frames only while something
 // moves), passes pointer, key and text input on, keeps the save in the
 // browser's storage and offers its export and import.
+//
+// With `?script` in its address the page plays a play script instead of the
+// player's game: `?script=URL` fetches and runs that script, a bare `?script`
+// waits for `tovrin.runScript(text, name)`. The script's game is scripted and
+// saves nothing; its taps are dispatched as pointer events at the canvas (so
+// they take the page's own input path), one frame of the script per turn of
+// the event loop (`&pace=frame`: one per animation frame, as a player sees it).
 'use strict';
 
 (function () {
@@ -17,6 +24,7 @@
   let api = null;
   let hidden = document.visibilityState === 'hidden';
   let raf = 0, timer = 0, last = 0, quit = false;
+  const scripting = params.has('script');
   let clipDepth = 0;
 
   // Figures the tests and benchmarks read.
@@ -152,7 +160,7 @@
     if (fromAnimationFrame) stats.animationFrames++;
     raf = 0;
     timer = 0;
-    if (quit || hidden || !api) return;
+    if (quit || hidden || !api || scripting) return;
     const now = performance.now();
     const dt = last ? (now - last) / 1000 : 1 / 60;
     last = now;
@@ -179,6 +187,7 @@
     }
   }
   function wake() {
+    if (scripting) return; // the script's own loop runs the frames
     if (timer) { clearTimeout(timer); timer = 0; }
     if (!raf && !hidden && !quit) raf = requestAnimationFrame(() => step(true));
   }
@@ -238,7 +247,7 @@
   canvas.addEventListener('pointerdown', (e) => {
     if (!api || activePointer !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
     activePointer = e.pointerId;
-    canvas.setPointerCapture(e.pointerId);
+    try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* a pointer the browser does not track */ }
     const [x, y] = toCanvas(e);
     api.pointer(0, x, y);
     e.preventDefault();
@@ -255,6 +264,7 @@
     activePointer = null;
     const [x, y] = toCanvas(e);
     api.pointer(2, x, y);
+    if (scripting) return; // the script runs the frame next
     // The tap runs now, inside the gesture, so a field it focuses can open
     // the phone's keyboard.
     if (raf) { cancelAnimationFrame(raf); raf = 0; }
@@ -476,6 +486,7 @@
 
   async function start() {
     fit();
+    if (scripting) return startScripting();
     const fontReady = document.fonts && document.fonts.load('40px "TovrinGothic"', 'あ')
       .catch(() => console.warn('web: the game font cannot be loaded; the phone\'s own font is used'));
     await loadScript('tovrin-audio.js');
@@ -534,17 +545,111 @@
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('web: no offline copy:', e.message || e));
   }
 
+  // ---- Play scripts -------------------------------------------------------------------
+  let scriptRun = null, resolveModule = null;
+  const moduleReady = new Promise((resolve) => { resolveModule = resolve; });
+
+  async function startScripting() {
+    const fontReady = document.fonts && document.fonts.load('40px "TovrinGothic"', 'あ').catch(() => {});
+    await loadScript('tovrin-web.js');
+    M = await window.createTovrin({ print: (t) => console.log(t), printErr: (t) => console.warn(t) });
+    await fontReady;
+    api = {
+      tick: M.cwrap('tovrin_tick', 'number', ['number']),
+      pointer: M.cwrap('tovrin_pointer', null, ['number', 'number', 'number']),
+      wheel: M.cwrap('tovrin_wheel', null, ['number', 'number', 'number']),
+      key: M.cwrap('tovrin_key', null, ['string', 'number', 'number']),
+      fieldText: M.cwrap('tovrin_field_text', null, ['string', 'string']),
+      endEdit: M.cwrap('tovrin_end_edit', null, []),
+      focus: M.cwrap('tovrin_focus', 'string', []),
+      invalidate: M.cwrap('tovrin_invalidate', null, []),
+      probe: M.cwrap('tovrin_probe', 'string', ['string']),
+      scriptStep: M.cwrap('tovrin_script_step', 'string', []),
+    };
+    M.tovrinCanvas = surface;
+    M.tovrinHttp = http; // not reached: the scripted game's requests stay in the module
+    M.tovrinHttpCancel = httpCancel;
+    statusLine.textContent = '';
+    stats.ready = true;
+    resolveModule();
+    const url = params.get('script');
+    if (url) {
+      const response = await fetch(url, { cache: 'no-store' });
+      if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
+      const verdict = await runScript(await response.text(), url.replace(/^.*\//, ''));
+      statusLine.textContent = verdict.status === 0 ? 'PASS ' + verdict.name : verdict.output;
+    }
+  }
+
+  // Where a canvas point is on the page, and the element a finger there touches.
+  function clientPoint(x, y) {
+    const r = canvas.getBoundingClientRect();
+    return [r.left + (x + W / 2) / W * r.width, r.top + (H / 2 - y) / H * r.height];
+  }
+  let nextPointerId = 100;
+  // A tap of the script: pointerdown and pointerup at the point, dispatched at
+  // whatever element is there; "" or why no tap reached the game.
+  function dispatchTap(x, y) {
+    const [cx, cy] = clientPoint(x, y);
+    const target = document.elementFromPoint(cx, cy);
+    if (target !== canvas) {
+      const what = target ? target.id ? '#' + target.id : target.tagName.toLowerCase() : 'nothing (off the page)';
+      return 'expected the tap at (' + x.toFixed(0) + ', ' + y.toFixed(0) + ') to reach the game\'s canvas, found ' + what + ' there';
+    }
+    const init = { bubbles: true, cancelable: true, composed: true, pointerId: nextPointerId++, pointerType: 'touch',
+      isPrimary: true, clientX: cx, clientY: cy, width: 10, height: 10, button: 0 };
+    target.dispatchEvent(new PointerEvent('pointerdown', Object.assign({ buttons: 1, pressure: 0.5 }, init)));
+    target.dispatchEvent(new PointerEvent('pointerup', Object.assign({ buttons: 0, pressure: 0 }, init)));
+    return '';
+  }
+
+  // Plays a play script against the page's game; resolves with its verdict
+  // { name, status (0 passed, 1 failed, 2 could not start), output, frames, ms }.
+  function runScript(text, name) {
+    if (!scripting) return Promise.reject(new Error('open the page with ?script to run play scripts'));
+    if (scriptRun) return Promise.reject(new Error('a play script has already run in this page; reload it'));
+    scriptRun = moduleReady.then(() => new Promise((resolve) => {
+      const run = window.tovrinScript = { name, line: '', frames: 0, status: -1, output: '' };
+      const began = performance.now();
+      const finish = (status, output) => {
+        Object.assign(run, { status, output, ms: Math.round(performance.now() - began) });
+        resolve(run);
+      };
+      if (M.ccall('tovrin_script_start', 'number', ['string', 'string'], [text, name]) !== 0) {
+        finish(2, JSON.parse(api.scriptStep()).output);
+        return;
+      }
+      const slow = params.get('pace') === 'frame';
+      const channel = new MessageChannel();
+      const next = () => (slow ? requestAnimationFrame(loop) : channel.port2.postMessage(0));
+      channel.port1.onmessage = loop;
+      function loop() {
+        const step = JSON.parse(api.scriptStep());
+        if ('status' in step) { finish(step.status, step.output); return; }
+        run.line = step.line;
+        for (const [x, y] of step.taps) {
+          const problem = dispatchTap(x, y);
+          if (problem) { finish(1, step.line + ': ' + problem + '\n'); return; }
+        }
+        api.tick(step.frame);
+        stats.ticks++;
+        run.frames++;
+        updateField();
+        next();
+      }
+      loop();
+    }));
+    return scriptRun;
+  }
+
   // For tests: an object by its path, with the page point where a tap reaches it.
   function probe(path) {
     if (!api) return { found: false, error: 'the game has not started' };
     const p = JSON.parse(api.probe(path));
-    if (p.point) {
-      const r = canvas.getBoundingClientRect();
-      p.client = [r.left + (p.point[0] + W / 2) / W * r.width, r.top + (H / 2 - p.point[1]) / H * r.height];
-    }
+    if (p.point) p.client = clientPoint(p.point[0], p.point[1]);
     return p;
   }
-  window.tovrin = { surface, probe, get api() { return api; }, get module() { return M; }, params };
+  window.tovrin = { surface, probe, runScript, get api() { return api; }, get module() { return M; }, params };
   start().catch((e) => {
     console.error(e);
     statusLine.textContent = 'ゲームを始められませんでした。';

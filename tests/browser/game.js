@@ -38,6 +38,29 @@ class Game {
     await sleep(60);
   }
 
+  // A new game's name: taps the name field, waits for the page's input
+  // element to take the focus, lets `type(cdp)` put the text in it (through a
+  // CDP session, as the phone's keyboard or input method would) and taps OK.
+  async enterName(type) {
+    await this.tap('InputNameArea/NameInputField');
+    await this.page.waitForFunction(() => document.activeElement && document.activeElement.id === 'field');
+    await type(await this.page.createCDPSession());
+    await sleep(100);
+    await this.tap('InputNameArea/OkButton');
+  }
+
+  // Taps the tutorial's steps until it has gone.
+  async finishTutorial() {
+    await this.active('/Canvas/Tutorial');
+    for (let i = 0; i < 80; i++) {
+      const button = await this.probe('Tutorial/GameButton');
+      if (!button.found || !button.active) break;
+      if (button.client) await this.page.touchscreen.tap(button.client[0], button.client[1]);
+      await sleep(120);
+    }
+    await this.inactive('/Canvas/Tutorial');
+  }
+
   // Taps `path` until `until` (a path) is active, at most `limit` times.
   async tapUntil(path, until, limit = 80) {
     for (let i = 0; i < limit; i++) {

@@ -42,4 +42,14 @@ async function startServer() {
   };
 }
 
-module.exports = { startServer, root };
+// A server for the tests of one file (node:test): started before the first,
+// stopped after the last; its `url` is there once the tests run.
+function useServer() {
+  const test = require('node:test');
+  const server = { url: null, stop() {} };
+  test.before(async () => Object.assign(server, await startServer()));
+  test.after(() => server.stop());
+  return server;
+}
+
+module.exports = { startServer, useServer, root };

@@ -6,13 +6,11 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { launch, phonePage } = require('./browser');
-const { startServer } = require('./server');
+const { withPhone } = require('./browser');
+const { useServer } = require('./server');
 const { Game, sleep } = require('./game');
 
-let server;
-test.before(async () => { server = await startServer(); });
-test.after(() => server && server.stop());
+const server = useServer();
 
 const stats = (page) => page.evaluate(() => Object.assign({}, window.tovrinAudioStats));
 
@@ -29,11 +27,7 @@ async function until(page, check, what, timeout = 8000) {
 }
 
 test('the Web Audio graph starts on the first tap and follows the volume settings', async () => {
-  const { browser } = await launch();
-  try {
-    const page = await phonePage(browser);
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(e.message));
+  await withPhone(async ({ page }) => {
     const game = new Game(page);
     await game.open(server.url);
     await game.active('/Canvas/StartTitle');
@@ -52,20 +46,9 @@ test('the Web Audio graph starts on the first tap and follows the volume setting
 
     // A new game's name and the tutorial, to the home screen and its music.
     await game.active('/Canvas/CreateAccount');
-    await game.tap('InputNameArea/NameInputField');
-    await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'field');
-    const cdp = await page.createCDPSession();
-    await cdp.send('Input.insertText', { text: 'さくら' });
-    await sleep(100);
-    await game.tap('InputNameArea/OkButton');
+    await game.enterName((cdp) => cdp.send('Input.insertText', { text: 'さくら' }));
     await game.tap('CheckDialogBox/KetteiButton');
-    await game.active('/Canvas/Tutorial');
-    for (let i = 0; i < 80; i++) {
-      const button = await game.probe('Tutorial/GameButton');
-      if (!button.found || !button.active) break;
-      if (button.client) await page.touchscreen.tap(button.client[0], button.client[1]);
-      await sleep(120);
-    }
+    await game.finishTutorial();
     await game.active('/Canvas/TitleView');
     await until(page, (s) => s.music === 'home.ogg' && s.voices === 1, 'the home music');
 
@@ -81,8 +64,6 @@ test('the Web Audio graph starts on the first tap and follows the volume setting
     assert.ok(loud.level > 0.01 && muted.level < 1e-4, JSON.stringify({ loud, muted }));
     await game.tap('Config/Panel/Mute/Toggle');
     await until(page, (s) => Math.abs(s.musicGain - 0.65) < 1e-9 && s.level > 0.005, 'the music back at 65 %');
-    assert.deepStrictEqual(errors, []);
-  } finally {
-    await browser.close();
-  }
+    assert.deepStrictEqual(page.errors, []);
+  });
 });

@@ -33,9 +33,9 @@ async function waitFor(page, expression, what, ms = 5000) {
 }
 
 async function main() {
-  let puppeteer;
+  let launch;
   try {
-    puppeteer = require(path.join(root, 'node_modules', 'puppeteer-core'));
+    ({ launch } = require(path.join(root, 'tests', 'browser', 'browser.js')));
   } catch (e) {
     fail('puppeteer-core is missing: run make deps');
     return;
@@ -48,11 +48,9 @@ async function main() {
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
   const url = 'http://127.0.0.1:' + server.address().port + '/';
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--window-size=400,400'],
-  });
+  const chromium = await launch({ args: ['--autoplay-policy=user-gesture-required'],
+    viewport: { width: 400, height: 400 } });
+  const browser = chromium.browser;
   try {
     const page = await browser.newPage();
     page.on('console', (m) => { if (m.type() === 'warn' || m.type() === 'error') console.log('page: ' + m.text()); });
@@ -86,7 +84,7 @@ async function main() {
     await page.evaluate(() => audio.stopMusic(0.1));
     await waitFor(page, 'musicLevel() < 0.001', 'silence after the music stopped');
   } finally {
-    await browser.close();
+    await chromium.close();
     server.close();
   }
   if (!process.exitCode) console.log('audio-test: ok');

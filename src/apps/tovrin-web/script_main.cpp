@@ -1,18 +1,12 @@
 // `tovrin-script.js`: the web build's play-script runner under node. Runs each
 // play script named on the command line against a fresh game (scripted
 // services, a throw-away save), as `tovrin play --script` does, and prints a
-// verdict per script and a summary line. The game's server is a test server
-// answered in-process; `server answer` / `server down` in a script change it.
+// verdict per script and a summary line. The game is a ScriptedGame, as in the
+// page's runner.
 
 #include "frontend/script/ScriptRunner.h"
-#include "frontend/script/ScriptedServer.h"
-#include "frontend/web/LoopbackHttp.h"
-#include "game/GameBehaviours.h"
+#include "frontend/web/ScriptedGame.h"
 #include "platform/Runtime.h"
-#include "platform/services/AssetFiles.h"
-#include "platform/services/Log.h"
-#include "platform/services/ServerHttp.h"
-#include "platform/services/SystemDialog.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,46 +26,18 @@ const char* kUsage
 
 int runOne(const fs::path& data, const fs::path& script, const fs::path& scratch)
 {
-    std::error_code ec;
-    fs::create_directories(scratch, ec);
-    RuntimeOptions options;
-    options.dataDir = data;
-    options.scripted = true;
-    options.echoLog = false;
-    options.settingsPath = fs::path();
-    options.savePath = scratch / "save.sqlite";
-
-    LoopbackHttp network;
-    ServerHttp http(network, nullptr);
-    SystemDialog dialog(SystemDialog::languageFromEnvironment());
-    // The stand-in for the embedded server: the version check passes, there
-    // is no manifest, so the game plays with the data set it has.
-    ScriptedServer server;
-    http.setBaseAddress(server.baseUrl());
-
-    Runtime runtime(options, game::registerGameBehaviours);
-    runtime.log().setRecording(true);
-    AssetFiles assets(data, scratch / "cache", &http, &runtime.log());
-    runtime.setService(static_cast<HttpClient*>(&http));
-    runtime.setService(&dialog);
-    runtime.setService(&assets);
+    ScriptedGame game(data, scratch, false);
     std::vector<std::string> errors;
-    if (!runtime.load(errors)) {
+    if (!game.load(errors)) {
         std::cout << script.string() << ": the game cannot start:\n";
         for (auto& e : errors)
             std::cout << "  " << e << "\n";
         return 2;
     }
-    ScriptRunner runner(runtime, std::cout);
+    ScriptRunner runner(game.runtime(), std::cout);
     int status = runner.runFile(script.string());
-    if (status != 0) {
-        auto& recorded = runtime.log().recorded();
-        size_t from = recorded.size() > 12 ? recorded.size() - 12 : 0;
-        if (from < recorded.size())
-            std::cout << "last log messages:\n";
-        for (size_t i = from; i < recorded.size(); ++i)
-            std::cout << "  [" << logKindName(recorded[i].kind) << "] " << recorded[i].text << "\n";
-    }
+    if (status != 0)
+        runner.printRecentLog();
     return status;
 }
 

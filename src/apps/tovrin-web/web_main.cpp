@@ -3,9 +3,17 @@
 // calls tovrin_tick from its frame loop and passes the player's input on.
 // The data set (without its pictures, which the page loads as images) is
 // packaged at /data.
+//
+// For a play script the page starts a scripted game instead
+// (tovrin_script_start) and drives the runner a frame at a time
+// (tovrin_script_step): the runner's taps come back to the page, which
+// dispatches them as pointer events at the canvas, then runs the frame with
+// tovrin_tick, so a script plays through the page's input and drawing.
 
+#include "frontend/script/ScriptRunner.h"
 #include "frontend/web/CanvasSurface.h"
 #include "frontend/web/FetchHttpClient.h"
+#include "frontend/web/ScriptedGame.h"
 #include "frontend/web/WebAudio.h"
 #include "frontend/web/WebFrontend.h"
 #include "game/GameBehaviours.h"
@@ -28,6 +36,7 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -86,14 +95,25 @@ struct Game {
         [](std::uint64_t id) { tovrin_http_cancel(static_cast<double>(id)); } };
     ServerHttp http { page, nullptr };
     SystemDialog dialog { SystemDialog::languageFromEnvironment() };
-    std::unique_ptr<Runtime> runtime;
+    Runtime* runtime = nullptr; // the player's game or the play script's
+    std::unique_ptr<Runtime> playerRuntime;
     std::unique_ptr<AssetFiles> assets;
+    std::unique_ptr<ScriptedGame> scripted;
+    std::unique_ptr<ScriptRunner> runner;
+    std::ostringstream scriptOut;
+    std::vector<Vec2> taps; // the runner's taps, for the page to dispatch
     std::unique_ptr<WebFrontend> frontend;
     WebAudio audio;
     std::string answer; // the last text handed to the page
 };
 
 Game* g_game = nullptr;
+
+Game& theGame()
+{
+    static Game instance;
+    return instance;
+}
 
 const char* hand(std::string text)
 {
@@ -111,8 +131,7 @@ extern "C" {
 // tovrin_import_result says how that went.
 EMSCRIPTEN_KEEPALIVE int tovrin_start(const char* origin)
 {
-    static Game instance;
-    g_game = &instance;
+    g_game = &theGame();
     std::error_code ec;
     fs::create_directories(kSaveFolder, ec);
     fs::path pending = kSaveFolder / "import.sqlite";
@@ -126,7 +145,8 @@ EMSCRIPTEN_KEEPALIVE int tovrin_start(const char* origin)
     options.dataDir = kData;
     options.savePath = kSaveFolder / "save.sqlite";
     options.settingsPath = kSaveFolder / "settings.toml";
-    g_game->runtime = std::make_unique<Runtime>(options, game::registerGameBehaviours);
+    g_game->playerRuntime = std::make_unique<Runtime>(options, game::registerGameBehaviours);
+    g_game->runtime = g_game->playerRuntime.get();
     g_game->http.setBaseAddress(origin);
     g_game->assets
         = std::make_unique<AssetFiles>(kData, kSaveFolder / "cache", &g_game->http, &g_game->runtime->log());
@@ -147,6 +167,53 @@ EMSCRIPTEN_KEEPALIVE int tovrin_start(const char* origin)
     g_game->frontend = std::make_unique<WebFrontend>(*g_game->runtime, g_game->canvas);
     g_game->runtime->audio().setBackend(&g_game->audio);
     return 0;
+}
+
+// Starts a scripted game for the play script `text` (named `name` in its
+// verdict), its save in memory. Gives 0, or 2 when the game cannot start.
+EMSCRIPTEN_KEEPALIVE int tovrin_script_start(const char* text, const char* name)
+{
+    g_game = &theGame();
+    g_game->scripted = std::make_unique<ScriptedGame>(kData, "/tmp/script", true);
+    std::vector<std::string> errors;
+    if (!g_game->scripted->load(errors)) {
+        g_game->scriptOut << name << ": the game cannot start:\n";
+        for (auto& e : errors)
+            g_game->scriptOut << "  " << e << "\n";
+        return 2;
+    }
+    g_game->runtime = &g_game->scripted->runtime();
+    g_game->frontend = std::make_unique<WebFrontend>(*g_game->runtime, g_game->canvas);
+    g_game->runner = std::make_unique<ScriptRunner>(*g_game->runtime, g_game->scriptOut);
+    g_game->runner->setTapHook([](Vec2 point) { g_game->taps.push_back(point); });
+    g_game->runner->begin(text, name);
+    return 0;
+}
+
+// Runs the play script up to its next frame, as JSON: {"frame": SECONDS,
+// "taps": [[x, y], ...], "line": "FILE:LINE"} when the page is to dispatch
+// those taps and then run a frame of SECONDS (tovrin_tick), or {"status": N,
+// "output": TEXT} when the script has ended (0: every line held, 1: the
+// failure in TEXT, as the headless runner prints it).
+EMSCRIPTEN_KEEPALIVE const char* tovrin_script_step()
+{
+    if (!g_game || !g_game->runner)
+        return hand(
+            nlohmann::json { { "status", 2 }, { "output", g_game ? g_game->scriptOut.str() : "" } }.dump());
+    nlohmann::json out;
+    if (g_game->runner->advance() == ScriptRunner::Step::Frame) {
+        nlohmann::json taps = nlohmann::json::array();
+        for (Vec2 p : g_game->taps)
+            taps.push_back({ p.x, p.y });
+        g_game->taps.clear();
+        out = { { "frame", g_game->runner->frameSeconds() }, { "taps", taps },
+            { "line", g_game->runner->where() } };
+    } else {
+        if (g_game->runner->status() != 0)
+            g_game->runner->printRecentLog();
+        out = { { "status", g_game->runner->status() }, { "output", g_game->scriptOut.str() } };
+    }
+    return hand(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 // "ok", what was wrong with the save that was to be imported, or "" when none was.

@@ -9,10 +9,12 @@
 #include "game/GameBehaviours.h"
 #include "game/choice/ChoiceSceneCheck.h"
 #include "game/home/HomeSceneCheck.h"
+#include "game/onboarding/TutorialSteps.h"
 #include "game/state/ParamCatalogue.h"
 #include "game/story/RouteExplorer.h"
 #include "game/story/StoryLint.h"
 #include "platform/Runtime.h"
+#include "platform/params/ParamDeclarations.h"
 #include "platform/params/ParamStore.h"
 #include "platform/params/SaveStore.h"
 #include "platform/scenario/AudioLint.h"
@@ -276,14 +278,8 @@ int play(const PlayOptions& o)
             std::cout << o.script << ": the window was closed before the script ended\n";
             status = 1;
         }
-        if (status != 0) {
-            auto& recorded = runtime.log().recorded();
-            size_t from = recorded.size() > 12 ? recorded.size() - 12 : 0;
-            if (from < recorded.size())
-                std::cout << "last log messages:\n";
-            for (size_t i = from; i < recorded.size(); ++i)
-                std::cout << "  [" << logKindName(recorded[i].kind) << "] " << recorded[i].text << "\n";
-        }
+        if (status != 0)
+            runner.printRecentLog();
         return status;
     }
     bool useWindow = o.window || (!o.text && displayAvailable());
@@ -331,6 +327,8 @@ int lint(const std::string& data)
         for (auto& p : DataLint(game::ParamCatalogue::entries()).check(options.dataDir))
             errors.push_back(p.text());
         for (auto& p : game::StoryLint::problems(options.dataDir))
+            errors.push_back(p);
+        for (auto& p : game::TutorialSteps::problems(ParamDeclarations::loadDataSet(options.dataDir)))
             errors.push_back(p);
         // Music and sounds: names without files, files nothing uses.
         for (auto& p : AudioLint::problems(options.dataDir / "audio", runtime.scenario().library().script(),

@@ -15,12 +15,12 @@ namespace {
 
 using Result = std::optional<std::string>;
 
-Result expectMusic(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask expectMusic(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 3)
-        return "usage: expect music NAME | expect music none";
+        co_return "usage: expect music NAME | expect music none";
     std::string wanted = line.tokens[2].text == "none" ? std::string() : line.tokens[2].text;
-    return runner.poll([&]() -> Result {
+    co_return co_await runner.poll([&]() -> Result {
         const std::string& playing = runner.runtime().audio().music();
         if (playing == wanted)
             return std::nullopt;
@@ -29,12 +29,12 @@ Result expectMusic(ScriptRunner& runner, const ScriptLine& line)
     });
 }
 
-Result expectAudio(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask expectAudio(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 3 || (line.tokens[2].text != "paused" && line.tokens[2].text != "playing"))
-        return "usage: expect audio paused | expect audio playing";
+        co_return "usage: expect audio paused | expect audio playing";
     bool wantPaused = line.tokens[2].text == "paused";
-    return runner.poll([&]() -> Result {
+    co_return co_await runner.poll([&]() -> Result {
         if (runner.runtime().audio().paused() == wantPaused)
             return std::nullopt;
         return std::string("expected the sound ") + (wantPaused ? "paused" : "playing") + ", found it "
@@ -50,12 +50,12 @@ void registerAudioCommands(ScriptRunner& runner)
     auto heard = std::make_shared<std::vector<std::string>>();
     runner.addCommand("expect music", "expect music NAME|none", expectMusic);
     runner.addCommand("expect audio", "expect audio paused|playing", expectAudio);
-    runner.addCommand(
-        "expect sound", "expect sound NAME", [heard](ScriptRunner& runner, const ScriptLine& line) -> Result {
+    runner.addCommand("expect sound", "expect sound NAME",
+        [heard](ScriptRunner& runner, const ScriptLine& line) -> ScriptTask {
             if (line.tokens.size() != 3)
-                return "usage: expect sound NAME";
+                co_return "usage: expect sound NAME";
             const std::string wanted = line.tokens[2].text;
-            return runner.poll([&]() -> Result {
+            co_return co_await runner.poll([&]() -> Result {
                 for (auto& name : runner.runtime().audio().takePlayedSounds())
                     heard->push_back(name);
                 auto it = std::find(heard->begin(), heard->end(), wanted);

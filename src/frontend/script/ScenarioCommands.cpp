@@ -12,17 +12,16 @@ namespace {
 
 using Result = std::optional<std::string>;
 
-Result scenarioEnd(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask scenarioEnd(ScriptRunner& runner, const ScriptLine& line)
 {
     auto& engine = runner.runtime().scenario();
     if (engine.IsScenarioEnded())
-        return "expected a running scenario to end, found none running";
+        co_return "expected a running scenario to end, found none running";
     engine.finishScenario();
-    runner.runFrames(1);
-    return std::nullopt;
+    co_return co_await runner.runFrames(1);
 }
 
-Result scenarioChoose(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask scenarioChoose(ScriptRunner& runner, const ScriptLine& line)
 {
     int n = -1;
     if (line.tokens.size() != 3
@@ -30,10 +29,10 @@ Result scenarioChoose(ScriptRunner& runner, const ScriptLine& line)
                line.tokens[2].text.data(), line.tokens[2].text.data() + line.tokens[2].text.size(), n)
                 .ec
             != std::errc())
-        return "usage: scenario choose N";
+        co_return "usage: scenario choose N";
     auto& engine = runner.runtime().scenario();
     // Pages before the choice are turned as a player would, tap by tap.
-    auto failure = runner.poll([&]() -> Result {
+    auto failure = co_await runner.poll([&]() -> Result {
         if (engine.choiceShown())
             return std::nullopt;
         if (engine.IsScenarioEnded())
@@ -42,21 +41,21 @@ Result scenarioChoose(ScriptRunner& runner, const ScriptLine& line)
         return "expected a choice, found the page " + ScriptRunner::quote(engine.pageText());
     });
     if (failure)
-        return failure;
+        co_return failure;
     auto options = engine.choiceOptions();
     if (n < 0 || n >= static_cast<int>(options.size()))
-        return "expected an option 0.." + std::to_string(options.size() - 1) + ", found " + std::to_string(n);
+        co_return "expected an option 0.." + std::to_string(options.size() - 1) + ", found "
+            + std::to_string(n);
     engine.choose(n);
-    runner.runFrames(1);
-    return std::nullopt;
+    co_return co_await runner.runFrames(1);
 }
 
-Result expectScenario(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask expectScenario(ScriptRunner& runner, const ScriptLine& line)
 {
     auto& engine = runner.runtime().scenario();
     if (line.tokens.size() == 3 && (line.tokens[2].text == "running" || line.tokens[2].text == "ended")) {
         bool wantRunning = line.tokens[2].text == "running";
-        return runner.poll([&]() -> Result {
+        co_return co_await runner.poll([&]() -> Result {
             bool running = !engine.IsScenarioEnded();
             if (running != wantRunning)
                 return std::string("expected the scenario ") + (wantRunning ? "running" : "ended")
@@ -65,7 +64,7 @@ Result expectScenario(ScriptRunner& runner, const ScriptLine& line)
         });
     }
     if (line.tokens.size() == 4 && line.tokens[2].text == "label" && line.tokens[3].quoted) {
-        return runner.poll([&]() -> Result {
+        co_return co_await runner.poll([&]() -> Result {
             if (engine.IsScenarioEnded() || engine.currentLabel() != line.tokens[3].text)
                 return "expected scenario label " + ScriptRunner::quote(line.tokens[3].text) + ", found "
                     + (engine.IsScenarioEnded() ? std::string("no scenario running")
@@ -73,7 +72,7 @@ Result expectScenario(ScriptRunner& runner, const ScriptLine& line)
             return std::nullopt;
         });
     }
-    return "usage: expect scenario running|ended | expect scenario label \"LABEL\"";
+    co_return "usage: expect scenario running|ended | expect scenario label \"LABEL\"";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/services/Random.h"
 #include "platform/services/UrlOpener.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -146,100 +147,95 @@ Result tapPointNow(ScriptRunner& runner, const std::string& path, Vec2& point, b
 
 // As a player waits for a screen to finish fading in (or out) before tapping:
 // runs frames while the reason is a fade, up to the time-out.
-Result tapPoint(ScriptRunner& runner, const std::string& path, Vec2& point)
+ScriptTask tapPoint(ScriptRunner& runner, std::string path, Vec2& point)
 {
     bool passing = false;
     auto failure = tapPointNow(runner, path, point, passing);
     int frames = static_cast<int>(runner.timeout() * 60);
     for (int i = 0; failure && passing && i < frames && !runner.runtime().quitRequested(); ++i) {
-        runner.runFrames(1);
+        co_await runner.nextFrame();
         failure = tapPointNow(runner, path, point, passing);
     }
-    return failure;
+    co_return failure;
 }
 
 // Taps the object as a player would: at a point of it that the hit test
 // reaches, as an input event of the next frame, then runs that frame.
-Result tap(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask tap(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 2)
-        return usage(line, "tap PATH");
+        co_return usage(line, "tap PATH");
     Vec2 point;
-    if (auto failure = tapPoint(runner, line.tokens[1].text, point))
-        return failure;
-    HitTest::postTap(runner.runtime().scene(), point);
-    runner.runFrames(1);
-    return std::nullopt;
+    if (auto failure = co_await tapPoint(runner, line.tokens[1].text, point))
+        co_return failure;
+    runner.tapAt(point);
+    co_return co_await runner.runFrames(1);
 }
 
 // Two taps at the same point: the second FRAMES frames after the first (0:
 // made before the first was handled), landing on whatever is there by then.
-Result doubleTap(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask doubleTap(ScriptRunner& runner, const ScriptLine& line)
 {
     long long gap = 0;
     if ((line.tokens.size() != 2 && line.tokens.size() != 3)
         || (line.tokens.size() == 3 && (!parseInt(line.tokens[2].text, gap) || gap < 0 || gap > 600)))
-        return usage(line, "double-tap PATH [FRAMES]");
+        co_return usage(line, "double-tap PATH [FRAMES]");
     Vec2 point;
-    if (auto failure = tapPoint(runner, line.tokens[1].text, point))
-        return failure;
-    Scene& scene = runner.runtime().scene();
-    HitTest::postTap(scene, point);
+    if (auto failure = co_await tapPoint(runner, line.tokens[1].text, point))
+        co_return failure;
+    runner.tapAt(point);
     if (gap > 0)
-        runner.runFrames(static_cast<int>(gap));
-    HitTest::postTap(runner.runtime().scene(), point);
-    runner.runFrames(1);
-    return std::nullopt;
+        co_await runner.runFrames(static_cast<int>(gap));
+    runner.tapAt(point);
+    co_return co_await runner.runFrames(1);
 }
 
 // Presses a button or toggle directly, whatever covers it: for a test that
 // must reach what no player could.
-Result press(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask press(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 2)
-        return usage(line, "press-directly PATH");
+        co_return usage(line, "press-directly PATH");
     auto match = runner.object(line.tokens[1].text);
     if (!match.object)
-        return "expected an object to press, found " + match.error;
+        co_return "expected an object to press, found " + match.error;
     auto* object = match.object;
     if (!object->activeInHierarchy())
-        return "expected " + object->path() + " to be active to press it, found it inactive";
+        co_return "expected " + object->path() + " to be active to press it, found it inactive";
     auto* button = object->component<Button>();
     auto* toggle = object->component<Toggle>();
     if (!button && !toggle)
-        return "expected a button or toggle at " + object->path() + ", found neither";
+        co_return "expected a button or toggle at " + object->path() + ", found neither";
     if (!interactable(*object))
-        return "expected " + object->path() + " to be interactable to press it, found it not interactable";
+        co_return "expected " + object->path() + " to be interactable to press it, found it not interactable";
     runner.runtime().scene().post([button, toggle] {
         if (button)
             button->click();
         else
             toggle->click();
     });
-    runner.runFrames(1);
-    return std::nullopt;
+    co_return co_await runner.runFrames(1);
 }
 
-Result type(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask type(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 3 || !line.tokens[2].quoted)
-        return usage(line, "type PATH \"text\"");
+        co_return usage(line, "type PATH \"text\"");
     auto match = runner.object(line.tokens[1].text);
     if (!match.object)
-        return "expected an input field, found " + match.error;
+        co_return "expected an input field, found " + match.error;
     auto* field = match.object->component<InputField>();
     if (!field)
-        return "expected an input field at " + match.object->path() + ", found none";
+        co_return "expected an input field at " + match.object->path() + ", found none";
     if (!match.object->activeInHierarchy() || !field->interactable())
-        return "expected " + match.object->path() + " to take text, found it inactive or not interactable";
+        co_return "expected " + match.object->path() + " to take text, found it inactive or not interactable";
     std::string text = line.tokens[2].text;
     runner.runtime().scene().post([field, text] {
         field->beginEdit();
         field->setText(text);
         field->endEdit(EditEnd::Submit);
     });
-    runner.runFrames(1);
-    return std::nullopt;
+    co_return co_await runner.runFrames(1);
 }
 
 Result clock(ScriptRunner& runner, const ScriptLine& line)
@@ -267,15 +263,15 @@ Result param(ScriptRunner& runner, const ScriptLine& line)
     return std::nullopt;
 }
 
-Result expectParam(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask expectParam(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 5 || line.tokens[3].text != "=")
-        return usage(line, "expect param NAME = VALUE");
+        co_return usage(line, "expect param NAME = VALUE");
     auto expected = parseValue(line.tokens[4]);
     if (!expected)
-        return "expected a value (an integer, true, false or a quoted text), found " + line.tokens[4].text;
+        co_return "expected a value (an integer, true, false or a quoted text), found " + line.tokens[4].text;
     const std::string name = line.tokens[2].text;
-    return runner.poll([&]() -> Result {
+    co_return co_await runner.poll([&]() -> Result {
         auto found = runner.runtime().params().GetParam(name);
         if (!found)
             return "expected " + name + " = " + show(*expected) + ", found no such parameter";
@@ -285,15 +281,15 @@ Result expectParam(ScriptRunner& runner, const ScriptLine& line)
     });
 }
 
-Result expectText(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask expectText(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 5 || (line.tokens[3].text != "=" && line.tokens[3].text != "contains")
         || !line.tokens[4].quoted)
-        return usage(line, "expect text PATH = \"text\" | expect text PATH contains \"text\"");
+        co_return usage(line, "expect text PATH = \"text\" | expect text PATH contains \"text\"");
     const std::string path = line.tokens[2].text;
     const bool contains = line.tokens[3].text == "contains";
     const std::string expected = line.tokens[4].text;
-    return runner.poll([&]() -> Result {
+    co_return co_await runner.poll([&]() -> Result {
         auto match = runner.object(path);
         if (!match.object)
             return "expected a text at " + path + ", found " + match.error;
@@ -311,13 +307,13 @@ Result expectText(ScriptRunner& runner, const ScriptLine& line)
     });
 }
 
-Result expectState(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask expectState(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 3)
-        return usage(line, "expect active|inactive|interactable|not-interactable PATH");
+        co_return usage(line, "expect active|inactive|interactable|not-interactable PATH");
     const std::string state = line.tokens[1].text;
     const std::string path = line.tokens[2].text;
-    return runner.poll([&]() -> Result {
+    co_return co_await runner.poll([&]() -> Result {
         auto match = runner.object(path);
         if (!match.object) {
             if (state == "inactive" && match.error.starts_with("no object"))
@@ -339,11 +335,11 @@ Result expectState(ScriptRunner& runner, const ScriptLine& line)
     });
 }
 
-Result expectLayout(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask expectLayout(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 2)
-        return usage(line, "expect layout");
-    return runner.poll([&]() -> Result {
+        co_return usage(line, "expect layout");
+    co_return co_await runner.poll([&]() -> Result {
         auto problems = LayoutCheck::problems(runner.runtime().scene());
         if (problems.empty())
             return {};
@@ -354,13 +350,13 @@ Result expectLayout(ScriptRunner& runner, const ScriptLine& line)
     });
 }
 
-Result expectCount(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask expectCount(ScriptRunner& runner, const ScriptLine& line)
 {
     long long expected = 0;
     if (line.tokens.size() != 5 || line.tokens[3].text != "=" || !parseInt(line.tokens[4].text, expected))
-        return usage(line, "expect count PATH = N");
+        co_return usage(line, "expect count PATH = N");
     const std::string path = line.tokens[2].text;
-    return runner.poll([&]() -> Result {
+    co_return co_await runner.poll([&]() -> Result {
         long long count = 0;
         for (auto* o : PathQuery::findAll(runner.runtime().scene(), path))
             if (o->activeInHierarchy())
@@ -372,14 +368,14 @@ Result expectCount(ScriptRunner& runner, const ScriptLine& line)
     });
 }
 
-Result expectUrl(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask expectUrl(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 3 || !line.tokens[2].quoted)
-        return usage(line, "expect url \"address\"");
+        co_return usage(line, "expect url \"address\"");
     auto* urls = runner.runtime().recordingUrlOpener();
     if (!urls)
-        return "expected a recording URL opener, found the system one";
-    return runner.poll([&]() -> Result {
+        co_return "expected a recording URL opener, found the system one";
+    co_return co_await runner.poll([&]() -> Result {
         if (urls->lastUrl() != line.tokens[2].text)
             return "expected url " + ScriptRunner::quote(line.tokens[2].text) + ", found "
                 + (urls->lastUrl().empty() ? std::string("none opened")
@@ -388,11 +384,11 @@ Result expectUrl(ScriptRunner& runner, const ScriptLine& line)
     });
 }
 
-Result expectLog(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask expectLog(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 4 || line.tokens[2].text != "contains" || !line.tokens[3].quoted)
-        return usage(line, "expect log contains \"text\"");
-    return runner.poll([&]() -> Result {
+        co_return usage(line, "expect log contains \"text\"");
+    co_return co_await runner.poll([&]() -> Result {
         if (!runner.runtime().log().recordedContains(line.tokens[3].text))
             return "expected a log message containing " + ScriptRunner::quote(line.tokens[3].text)
                 + ", found none";
@@ -400,23 +396,25 @@ Result expectLog(ScriptRunner& runner, const ScriptLine& line)
     });
 }
 
-Result frames(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask frames(ScriptRunner& runner, const ScriptLine& line)
 {
     long long count = 0;
     if (line.tokens.size() != 2 || !parseInt(line.tokens[1].text, count) || count < 0 || count > kMaxFrames)
-        return "usage: frames N (from 0 to " + std::to_string(kMaxFrames) + ")"
+        co_return "usage: frames N (from 0 to " + std::to_string(kMaxFrames) + ")"
             + (line.tokens.size() == 2 ? ", found " + line.tokens[1].text : std::string());
-    runner.runFrames(static_cast<int>(count));
-    return std::nullopt;
+    co_return co_await runner.runFrames(static_cast<int>(count));
 }
 
-Result wait(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask wait(ScriptRunner& runner, const ScriptLine& line)
 {
     double seconds = 0;
     if (line.tokens.size() != 2 || !parseSeconds(line.tokens[1].text, seconds))
-        return secondsUsage("wait", line);
-    runner.runtime().run(seconds);
-    return std::nullopt;
+        co_return secondsUsage("wait", line);
+    // As Runtime::run: frames of 1/60 s, the last one shorter.
+    constexpr double step = 1.0 / 60;
+    for (double t = 0; t + 1e-9 < seconds && !runner.runtime().quitRequested(); t += step)
+        co_await runner.nextFrame(std::min(step, seconds - t));
+    co_return std::nullopt;
 }
 
 Result timeout(ScriptRunner& runner, const ScriptLine& line)
@@ -455,13 +453,13 @@ Result dump(ScriptRunner& runner, const ScriptLine& line)
 
 // Opens a screen as another screen would hand over to it: Open() on its View,
 // or activates the object. Runs at the start of the next frame, like a tap.
-Result open(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask open(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 2)
-        return usage(line, "open PATH");
+        co_return usage(line, "open PATH");
     auto match = runner.object(line.tokens[1].text);
     if (!match.object)
-        return "expected an object to open, found " + match.error;
+        co_return "expected an object to open, found " + match.error;
     auto* object = match.object;
     runner.runtime().scene().post([object] {
         if (auto* view = object->component<View>())
@@ -469,8 +467,7 @@ Result open(ScriptRunner& runner, const ScriptLine& line)
         else
             object->SetActive(true);
     });
-    runner.runFrames(1);
-    return std::nullopt;
+    co_return co_await runner.runFrames(1);
 }
 
 Result screenshot(ScriptRunner& runner, const ScriptLine& line)

@@ -78,15 +78,15 @@ Result serverCommand(ServerState& state, ScriptRunner& runner, const ScriptLine&
     return "usage: server answer \"TEXT\" | server down";
 }
 
-Result expectServerLog(ServerState& state, ScriptRunner& runner, const ScriptLine& line)
+ScriptTask expectServerLog(ServerState& state, ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 5 || line.tokens[2].text != "log" || line.tokens[3].text != "contains"
         || !line.tokens[4].quoted)
-        return "usage: expect server log contains \"TEXT\"";
+        co_return "usage: expect server log contains \"TEXT\"";
     if (!state.server)
-        return "expected a test server (`server answer \"…\"` first), found none";
+        co_return "expected a test server (`server answer \"…\"` first), found none";
     const std::string& needle = line.tokens[4].text;
-    return runner.poll([&]() -> Result {
+    co_return co_await runner.poll([&]() -> Result {
         auto logs = state.server->logs();
         for (const auto& log : logs)
             if (log.find(needle) != std::string::npos)
@@ -96,22 +96,22 @@ Result expectServerLog(ServerState& state, ScriptRunner& runner, const ScriptLin
     });
 }
 
-Result expectDialog(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask expectDialog(ScriptRunner& runner, const ScriptLine& line)
 {
     auto* dialog = runner.runtime().services().dialog;
     if (!dialog)
-        return "expected the system dialog service, found none";
+        co_return "expected the system dialog service, found none";
     if (line.tokens.size() == 3 && !line.tokens[2].quoted && line.tokens[2].text == "none") {
-        return runner.poll([&]() -> Result {
+        co_return co_await runner.poll([&]() -> Result {
             if (dialog->showing())
                 return "expected no dialog, found " + ScriptRunner::quote(dialog->text());
             return std::nullopt;
         });
     }
     if (line.tokens.size() != 3 || !line.tokens[2].quoted)
-        return "usage: expect dialog \"TEXT\" | expect dialog none";
+        co_return "usage: expect dialog \"TEXT\" | expect dialog none";
     const std::string& want = line.tokens[2].text;
-    return runner.poll([&]() -> Result {
+    co_return co_await runner.poll([&]() -> Result {
         if (!dialog->showing())
             return "expected dialog " + ScriptRunner::quote(want) + ", found no dialog";
         if (dialog->text() != want)
@@ -121,27 +121,26 @@ Result expectDialog(ScriptRunner& runner, const ScriptLine& line)
     });
 }
 
-Result dialogOk(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask dialogOk(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 2)
-        return "usage: dialog ok";
+        co_return "usage: dialog ok";
     auto* dialog = runner.runtime().services().dialog;
     if (!dialog || !dialog->showing())
-        return "expected a dialog to tap, found none";
+        co_return "expected a dialog to tap, found none";
     // Through the scene's button when it is there, as the player taps it.
     auto match = runner.object("/Canvas/SystemDialog/Button");
     auto* button = match.object ? match.object->component<Button>() : nullptr;
     if (!button || !button->click())
         dialog->pressButton();
-    runner.runFrames(1);
-    return std::nullopt;
+    co_return co_await runner.runFrames(1);
 }
 
-Result expectQuit(ScriptRunner& runner, const ScriptLine& line)
+ScriptTask expectQuit(ScriptRunner& runner, const ScriptLine& line)
 {
     if (line.tokens.size() != 2)
-        return "usage: expect quit";
-    return runner.poll([&]() -> Result {
+        co_return "usage: expect quit";
+    co_return co_await runner.poll([&]() -> Result {
         if (!runner.runtime().quitRequested())
             return std::string("expected the game to quit, found it running");
         return std::nullopt;
