@@ -3,13 +3,18 @@
 # two others, 64 connections, first version checks, then log uploads. Prints the
 # rate, the latency percentiles, and checks that every accepted log was stored
 # (the server's accepted count, wrk's count of 200 answers, the rows in SQLite).
+# Before the runs fio measures the disk's own sync rate where the store lives
+# (4 KiB writes, each followed by fdatasync, on the server's cores), since a
+# durable answer waits for one: 64 connections can get at most 64 answers per
+# sync time. After the uploads it prints the server's own counters: logs per
+# commit, the mean commit and the mean sync.
 #   bench/server-load.sh [BUILD_DIR] [SECONDS]
 # Environment: SERVER_CPUS (default 0,1), WRK_CPUS (2,3), CONNECTIONS (64),
 # WORKERS (server event-loop threads, default 2: one per server core),
 # ACKNOWLEDGE (durable: "ok" after the commit, the default; queued: "ok" once queued),
 # BATCH_DELAY_MS (20, queued only), SQLITE_SYNC (full, the default, or normal),
 # STORE (sqlite, the default, or postgres: a throw-away PostgreSQL cluster with
-# fsync on, in a temporary folder, on PG_CPUS, default 4,5),
+# fsync on, in a temporary folder, on PG_CPUS, default 4,5; POSTGRES_WRITERS, default 4),
 # NICE (e.g. -10: runs server and wrk at a raised priority, so that other work on a
 # shared machine disturbs the latency figures less; needs root), RTPRIO (e.g. 5: runs
 # both under SCHED_FIFO to see the server without neighbours; needs root, and the
@@ -32,6 +37,7 @@ if [ -n "${RTPRIO:-}" ]; then priority=(chrt -f "$RTPRIO"); fi
 bin="$build/tovrin-server"
 [ -x "$bin" ] || { echo "server-load: $bin not built (make build)" >&2; exit 1; }
 command -v wrk >/dev/null || { echo "server-load: wrk is not installed (scripts/install-deps.sh)" >&2; exit 1; }
+command -v fio >/dev/null || { echo "server-load: fio is not installed (scripts/install-deps.sh)" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/tovrin-bench.XXXXXX)
 server_pid=""
@@ -42,6 +48,19 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# The disk: one 4 KiB write and its fdatasync at a time, for 3 s.
+fio --name=sync --filename="$work/fio.data" --rw=write --bs=4k --size=4m --fdatasync=1 --runtime=3 \
+  --time_based --ioengine=psync --cpus_allowed="$server_cpus" --output-format=json --output="$work/fio.json" \
+  >/dev/null 2>"$work/fio.err" || { cat "$work/fio.err" >&2; echo "server-load: fio could not measure the disk" >&2; exit 1; }
+rm -f "$work/fio.data"
+read -r sync_rate sync_p50 sync_p99 < <(python3 -c '
+import json, sys
+job = json.load(open(sys.argv[1]))["jobs"][0]
+lat = job["sync"]["lat_ns"]["percentile"]
+print("%.0f %.2f %.2f" % (job["write"]["iops"], lat["50.000000"] / 1e6, lat["99.000000"] / 1e6))' "$work/fio.json")
+[ "${sync_rate%.*}" -gt 0 ] || { echo "server-load: fio measured no sync" >&2; exit 1; }
+echo "== disk (fio, 4 KiB write + fdatasync, one at a time, on CPUs $server_cpus): $sync_rate syncs/s, p50 $sync_p50 ms, p99 $sync_p99 ms; $connections connections at one sync per answer: at most $(python3 -c "print(round($connections / ($sync_p50 / 1000)))") answers/s; load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 postgres_line=""
 count_rows() { sqlite3 "$work/logs.sqlite" 'SELECT count(*) FROM logs'; }
@@ -58,7 +77,8 @@ if [ "$store" = postgres ]; then
   "${as_pg[@]}" taskset -c "$pg_cpus" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -t 30 \
     -o "-c listen_addresses='' -k $work -p 5432" start >/dev/null || { cat "$work/pg.log" >&2; exit 1; }
   pg_stop=("${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -m fast -w stop)
-  postgres_line="postgres = \"host=$work port=5432 user=postgres dbname=postgres\""
+  postgres_line="postgres = \"host=$work port=5432 user=postgres dbname=postgres\"
+postgres_writers = ${POSTGRES_WRITERS:-4}"
   count_rows() { psql -h "$work" -p 5432 -U postgres -d postgres -Atc 'SELECT count(*) FROM logs'; }
 fi
 
@@ -106,6 +126,16 @@ answered_ok=$(grep '^RESULT' "$work/log-upload.out" | sed -E 's/.*requests=([0-9
   awk '{ print $1 - $2 }')
 accepted=$(metric tovrin_logs_accepted_total)
 refused=$(metric tovrin_logs_refused_total)
+python3 - "$(metric tovrin_logs_stored_total)" "$(metric tovrin_log_batches_total)" \
+  "$(metric tovrin_log_commit_seconds_total)" "$(metric tovrin_log_syncs_total)" \
+  "$(metric tovrin_log_sync_seconds_total)" <<'PY'
+import sys
+stored, batches, commit, syncs, sync = (float(v or 0) for v in sys.argv[1:])
+line = "== server: %d commits, %.1f logs each, %.3f ms a commit" % (batches, stored / max(batches, 1), 1000 * commit / max(batches, 1))
+if syncs:
+    line += "; %d syncs apart from the commit, %.3f ms each" % (syncs, 1000 * sync / syncs)
+print(line)
+PY
 # SIGTERM: the server stops accepting and writes every queued log before it exits.
 kill -TERM "$server_pid"
 wait "$server_pid" || true

@@ -10,7 +10,7 @@ packages=(
   libboost-dev libssl-dev libcli11-dev libtomlplusplus-dev
   libpq-dev postgresql haproxy
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth tmux imagemagick pngquant wrk hyperfine
+  xvfb xauth tmux imagemagick pngquant wrk hyperfine fio
   libsdl2-mixer-dev libvorbis-dev fluidsynth fluid-soundfont-gm vorbis-tools sox python3
   ibus ibus-anthy dbus-x11 xdotool clang-format
   emscripten nodejs chromium python3-fonttools brotli

@@ -27,6 +27,9 @@ namespace {
 
 constexpr int kListenBacklog = 1024;
 constexpr std::size_t kHeaderLimit = 16 * 1024;
+// How long a loop polls without an event before it sleeps (see runLoop).
+constexpr auto kIdlePoll = std::chrono::milliseconds(2);
+constexpr auto kAwaitPoll = std::chrono::milliseconds(20);
 
 } // namespace
 
@@ -43,6 +46,8 @@ struct HttpListener::Impl {
     const RequestRouter& router;
     ServerMetrics& metrics;
     std::vector<std::unique_ptr<asio::io_context>> loops;
+    // Per loop: requests handed to the router whose answer has not come back yet.
+    std::vector<std::unique_ptr<std::atomic<int>>> awaiting;
     std::vector<asio::executor_work_guard<Executor>> keepRunning;
     std::unique_ptr<tcp::acceptor> acceptor;
     std::unique_ptr<asio::steady_timer> acceptPause;
@@ -60,6 +65,7 @@ struct HttpListener::Impl {
     {
         for (int i = 0; i < std::max(1, s.workerThreads); ++i) {
             loops.push_back(std::make_unique<asio::io_context>(1));
+            awaiting.push_back(std::make_unique<std::atomic<int>>(0));
             keepRunning.push_back(asio::make_work_guard(*loops.back()));
         }
         acceptor = std::make_unique<tcp::acceptor>(*loops[0]);
@@ -67,7 +73,36 @@ struct HttpListener::Impl {
     }
 
     void accept();
+    static void runLoop(asio::io_context& loop, const std::atomic<int>& awaiting);
 };
+
+// A loop sleeps in epoll only once nothing has happened on it for a while. On a
+// virtual machine a sleeping core may take a host scheduler tick (4 ms here)
+// to wake, both for the loop's next request and for the log writer's thread
+// that the disk wakes on that core, many times a sync's own time. So a loop
+// polls while one of its requests waits for an answer (a log upload waiting
+// for its commit; at most kAwaitPoll without any event, so a stuck store does
+// not keep a core busy) and for kIdlePoll after its last event, as a busy
+// server's next request comes within microseconds; then it sleeps.
+void HttpListener::Impl::runLoop(asio::io_context& loop, const std::atomic<int>& awaiting)
+{
+    using Clock = std::chrono::steady_clock;
+    auto lastEvent = Clock::now();
+    while (!loop.stopped()) {
+        if (loop.poll() > 0) {
+            lastEvent = Clock::now();
+            continue;
+        }
+        auto quiet = Clock::now() - lastEvent;
+        bool answersDue = awaiting.load(std::memory_order_relaxed) > 0;
+        if (quiet < kIdlePoll || (answersDue && quiet < kAwaitPoll)) {
+            std::this_thread::yield(); // the writer's threads may share this core
+            continue;
+        }
+        loop.run_one();
+        lastEvent = Clock::now();
+    }
+}
 
 namespace {
 
@@ -101,8 +136,9 @@ template <class Socket> std::string clientAddress(const Socket& socket)
 // connection is kept alive. It lives as long as an operation of it is pending.
 class HttpListener::Impl::Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(HttpListener::Impl& owner, Stream::socket_type socket)
+    Session(HttpListener::Impl& owner, Stream::socket_type socket, std::atomic<int>& awaiting)
         : m_owner(owner)
+        , m_awaiting(awaiting)
         , m_stream(std::move(socket))
         , m_address(clientAddress(m_stream.socket()))
     { }
@@ -229,8 +265,10 @@ private:
         // committed; it is sent from this connection's loop, which a pending
         // answer keeps running (so stop() waits for it).
         auto work = asio::make_work_guard(m_stream.get_executor());
+        m_awaiting.fetch_add(1, std::memory_order_relaxed);
         m_owner.router.handle(
             incoming, [self = shared_from_this(), version, keepAlive, work](ServerResponse answer) {
+                self->m_awaiting.fetch_sub(1, std::memory_order_relaxed);
                 asio::dispatch(
                     work.get_executor(), [self, version, keepAlive, answer = std::move(answer)]() mutable {
                         self->m_route = answer.route;
@@ -316,6 +354,7 @@ private:
     }
 
     HttpListener::Impl& m_owner;
+    std::atomic<int>& m_awaiting; // of this session's loop
     Stream m_stream;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
@@ -328,27 +367,28 @@ private:
 
 void HttpListener::Impl::accept()
 {
-    asio::io_context& loop = *loops[nextLoop];
+    std::size_t index = nextLoop;
     nextLoop = (nextLoop + 1) % loops.size();
-    acceptor->async_accept(loop.get_executor(), [this](beast::error_code ec, Stream::socket_type socket) {
-        if (stopping || !acceptor->is_open()) {
-            return;
-        }
-        if (ec) {
-            // Out of descriptors and the like: wait a little instead of spinning.
-            acceptPause->expires_after(std::chrono::milliseconds(50));
-            acceptPause->async_wait([this](beast::error_code) {
-                if (!stopping) {
-                    accept();
-                }
-            });
-            return;
-        }
-        beast::error_code ignored;
-        socket.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<Session>(*this, std::move(socket))->run();
-        accept();
-    });
+    acceptor->async_accept(
+        loops[index]->get_executor(), [this, index](beast::error_code ec, Stream::socket_type socket) {
+            if (stopping || !acceptor->is_open()) {
+                return;
+            }
+            if (ec) {
+                // Out of descriptors and the like: wait a little instead of spinning.
+                acceptPause->expires_after(std::chrono::milliseconds(50));
+                acceptPause->async_wait([this](beast::error_code) {
+                    if (!stopping) {
+                        accept();
+                    }
+                });
+                return;
+            }
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            std::make_shared<Session>(*this, std::move(socket), *awaiting[index])->run();
+            accept();
+        });
 }
 
 HttpListener::HttpListener(
@@ -422,8 +462,8 @@ std::string HttpListener::start(BoundSocket bound)
     }
     d.port = d.acceptor->local_endpoint().port();
     asio::dispatch(*d.loops[0], [&d] { d.accept(); });
-    for (auto& loop : d.loops) {
-        d.threads.emplace_back([&loop] { loop->run(); });
+    for (std::size_t i = 0; i < d.loops.size(); ++i) {
+        d.threads.emplace_back([&d, i] { Impl::runLoop(*d.loops[i], *d.awaiting[i]); });
     }
     return {};
 }

@@ -9,7 +9,23 @@ namespace {
 constexpr auto kStopRetryLimit = std::chrono::seconds(5);
 constexpr auto kFirstRetryDelay = std::chrono::milliseconds(50);
 constexpr auto kLongestRetryDelay = std::chrono::milliseconds(2000);
+constexpr int kSyncThreads = 2;
+
+std::uint64_t nanosSince(std::chrono::steady_clock::time_point start)
+{
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+            .count());
+}
 } // namespace
+
+// A batch committed and not yet synced, with its number in commit order.
+struct LogBatcher::Committed {
+    std::uint64_t number;
+    std::size_t rows;
+    std::vector<Stored> answers;
+    std::multiset<std::uint64_t>::iterator inFlight;
+};
 
 LogBatcher::LogBatcher(LogStore& store, std::size_t capacity, std::chrono::milliseconds batchDelay,
     std::size_t batchMax, Reporter report, int writers)
@@ -18,7 +34,11 @@ LogBatcher::LogBatcher(LogStore& store, std::size_t capacity, std::chrono::milli
     , m_batchDelay(batchDelay)
     , m_batchMax(batchMax == 0 ? 1 : batchMax)
     , m_report(std::move(report))
+    , m_syncApart(store.syncsApart())
 {
+    for (int i = 0; m_syncApart && i < kSyncThreads; ++i) {
+        m_syncers.emplace_back([this] { syncLoop(); });
+    }
     for (int i = 0; i < std::max(1, writers); ++i) {
         m_writers.emplace_back([this] { run(); });
     }
@@ -78,6 +98,16 @@ void LogBatcher::stop()
             writer.join();
         }
     }
+    {
+        std::lock_guard lock(m_mutex);
+        m_syncStopping = true; // the writers have ended: no batch is committed after this
+    }
+    m_syncWake.notify_all();
+    for (std::thread& syncer : m_syncers) {
+        if (syncer.joinable()) {
+            syncer.join();
+        }
+    }
 }
 
 LogBatcherStats LogBatcher::stats() const
@@ -93,6 +123,9 @@ LogBatcherStats LogBatcher::stats() const
     out.dropped = m_dropped.load();
     out.storeErrors = m_storeErrors.load();
     out.batches = m_batches.load();
+    out.syncs = m_syncs.load();
+    out.commitSeconds = static_cast<double>(m_commitNanos.load()) * 1e-9;
+    out.syncSeconds = static_cast<double>(m_syncNanos.load()) * 1e-9;
     return out;
 }
 
@@ -128,15 +161,70 @@ void LogBatcher::run()
         }
         m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(take));
         lock.unlock();
-        storeBatch(batch, answers);
+        bool handedOn = storeBatch(batch, answers, inFlight);
         answers.clear(); // a callback may hold what its sender needs released
         lock.lock();
-        m_inFlight.erase(inFlight);
+        if (!handedOn) {
+            m_inFlight.erase(inFlight);
+            m_done.notify_all();
+        }
+    }
+}
+
+void LogBatcher::syncLoop()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_syncWake.wait(lock, [&] { return m_syncStopping || m_committedCount > m_syncClaimed; });
+        if (m_committedCount == m_syncClaimed) {
+            break; // stopping, and every batch is covered by a sync begun
+        }
+        std::uint64_t target = m_committedCount;
+        m_syncClaimed = target;
+        lock.unlock();
+        auto started = std::chrono::steady_clock::now();
+        StoreResult result = m_store.syncCommitted();
+        m_syncNanos.fetch_add(nanosSince(started));
+        m_syncs.fetch_add(1);
+        lock.lock();
+        // Another sync begun later may have ended first and answered these already.
+        std::vector<Committed> synced;
+        while (!m_committed.empty() && m_committed.front().number <= target) {
+            synced.push_back(std::move(m_committed.front()));
+            m_committed.pop_front();
+        }
+        lock.unlock();
+        if (!result.ok() && m_report) {
+            m_report("log store: " + result.error);
+        }
+        for (Committed& batch : synced) {
+            // The rows are committed either way; an answer is "ok" only once synced.
+            m_stored.fetch_add(batch.rows);
+            m_batches.fetch_add(1);
+            for (Stored& stored : batch.answers) {
+                if (!stored) {
+                    continue;
+                }
+                if (!result.ok()) {
+                    m_refused.fetch_add(1);
+                }
+                stored(result.ok());
+            }
+            batch.answers.clear();
+        }
+        if (!result.ok()) {
+            m_storeErrors.fetch_add(1);
+        }
+        lock.lock();
+        for (Committed& batch : synced) {
+            m_inFlight.erase(batch.inFlight);
+        }
         m_done.notify_all();
     }
 }
 
-void LogBatcher::storeBatch(std::vector<LogRecord>& batch, std::vector<Stored>& answers)
+bool LogBatcher::storeBatch(std::vector<LogRecord>& batch, std::vector<Stored>& answers,
+    std::multiset<std::uint64_t>::iterator inFlight)
 {
     auto answer = [](Stored& stored, bool ok) {
         if (stored) {
@@ -145,14 +233,24 @@ void LogBatcher::storeBatch(std::vector<LogRecord>& batch, std::vector<Stored>& 
     };
     auto retryDelay = kFirstRetryDelay;
     for (;;) {
-        StoreResult result = m_store.append(batch);
+        auto started = std::chrono::steady_clock::now();
+        StoreResult result = m_syncApart ? m_store.commitUnsynced(batch) : m_store.append(batch);
+        m_commitNanos.fetch_add(nanosSince(started));
+        if (result.ok() && m_syncApart) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_committed.push_back({ ++m_committedCount, batch.size(), std::move(answers), inFlight });
+            }
+            m_syncWake.notify_one();
+            return true;
+        }
         if (result.ok()) {
             m_stored.fetch_add(batch.size());
             m_batches.fetch_add(1);
             for (Stored& stored : answers) {
                 answer(stored, true);
             }
-            return;
+            return false;
         }
         m_storeErrors.fetch_add(1);
         if (m_report) {
@@ -175,7 +273,7 @@ void LogBatcher::storeBatch(std::vector<LogRecord>& batch, std::vector<Stored>& 
                 answer(answers[i], single.ok());
             }
             m_batches.fetch_add(1);
-            return;
+            return false;
         }
         // Senders waiting for the commit learn at once that it failed; only logs
         // already answered "ok" are kept for the next try.
@@ -194,14 +292,14 @@ void LogBatcher::storeBatch(std::vector<LogRecord>& batch, std::vector<Stored>& 
         batch.resize(kept);
         answers.assign(kept, Stored());
         if (batch.empty()) {
-            return;
+            return false;
         }
         if (m_stopRequested && std::chrono::steady_clock::now() >= m_giveUpAt) {
             m_dropped.fetch_add(batch.size());
             if (m_report) {
                 m_report("log store: gave up on " + std::to_string(batch.size()) + " logs at stop");
             }
-            return;
+            return false;
         }
         std::this_thread::sleep_for(retryDelay);
         retryDelay = std::min(retryDelay * 2, kLongestRetryDelay);

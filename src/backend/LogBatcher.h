@@ -18,6 +18,13 @@
 // PostgreSQL) each take what waits when they are free, so one commit's wait
 // overlaps the next; logs of different writers may then be stored out of order.
 //
+// For a store that syncs apart from its commit (SQLite), the writer commits a
+// batch and hands it to two sync threads: a sync started after a batch's commit
+// makes it durable, and only then are its answers (and its stored count) given,
+// while the writer already commits the next batch. A second sync may start
+// while the first is running, so a batch committed during a sync waits for no
+// more than its own.
+//
 // A full queue refuses new logs (the endpoint answers 503) instead of losing
 // them silently. stop() writes everything still queued before it returns.
 
@@ -26,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -46,6 +54,9 @@ struct LogBatcherStats {
     std::uint64_t dropped = 0; // refused by the store row by row, or given up at stop
     std::uint64_t storeErrors = 0; // failed transactions (each retried)
     std::uint64_t batches = 0;
+    std::uint64_t syncs = 0; // syncs apart from the commit (SQLite)
+    double commitSeconds = 0; // time in the store's commits, summed
+    double syncSeconds = 0; // time in the syncs apart from the commit, summed
     std::size_t queued = 0;
 };
 
@@ -72,8 +83,12 @@ public:
     LogBatcherStats stats() const;
 
 private:
+    struct Committed;
     void run();
-    void storeBatch(std::vector<LogRecord>& batch, std::vector<Stored>& answers);
+    void syncLoop();
+    // True when the batch was handed to the sync threads, which then answer it.
+    bool storeBatch(std::vector<LogRecord>& batch, std::vector<Stored>& answers,
+        std::multiset<std::uint64_t>::iterator inFlight);
 
     LogStore& m_store;
     const std::size_t m_capacity;
@@ -103,7 +118,19 @@ private:
     std::atomic<std::uint64_t> m_dropped { 0 };
     std::atomic<std::uint64_t> m_storeErrors { 0 };
     std::atomic<std::uint64_t> m_batches { 0 };
+    std::atomic<std::uint64_t> m_syncs { 0 };
+    std::atomic<std::uint64_t> m_commitNanos { 0 };
+    std::atomic<std::uint64_t> m_syncNanos { 0 };
+
+    // Batches committed and waiting for a sync (guarded by m_mutex).
+    const bool m_syncApart;
+    std::deque<Committed> m_committed;
+    std::uint64_t m_committedCount = 0; // batches committed so far
+    std::uint64_t m_syncClaimed = 0; // batches covered by a sync begun
+    bool m_syncStopping = false;
+    std::condition_variable m_syncWake;
     std::vector<std::thread> m_writers;
+    std::vector<std::thread> m_syncers;
 };
 
 } // namespace tovrin

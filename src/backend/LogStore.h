@@ -26,8 +26,17 @@ struct StoreResult {
 class LogStore {
 public:
     virtual ~LogStore() = default;
-    // Stores every record in one transaction: all or none.
+    // Stores every record in one transaction: all or none, on the disk when it returns.
     virtual StoreResult append(const std::vector<LogRecord>& records) = 0;
+    // A store that can commit apart from syncing to the disk says so; the
+    // writer then commits one batch while the previous one is being synced.
+    // commitUnsynced() commits (the rows are read back and survive the process
+    // being killed, but not yet a power cut); syncCommitted() returns once every
+    // transaction committed before the call is on the disk. Several
+    // syncCommitted() may run at once, and alongside commitUnsynced().
+    virtual bool syncsApart() const { return false; }
+    virtual StoreResult commitUnsynced(const std::vector<LogRecord>& records) { return append(records); }
+    virtual StoreResult syncCommitted() { return {}; }
     // Number of stored logs, or -1 when the store cannot be read (error says why).
     virtual std::int64_t count(std::string& error) = 0;
     // The newest `limit` logs, oldest first.

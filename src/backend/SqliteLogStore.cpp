@@ -1,6 +1,11 @@
 #include "backend/SqliteLogStore.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tovrin {
 
@@ -23,6 +28,9 @@ std::string columnText(sqlite3_stmt* statement, int column)
 
 SqliteLogStore::~SqliteLogStore()
 {
+    if (m_wal >= 0) {
+        ::close(m_wal);
+    }
     sqlite3_close(m_db);
 }
 
@@ -36,6 +44,7 @@ std::unique_ptr<SqliteLogStore> SqliteLogStore::open(
 {
     std::unique_ptr<SqliteLogStore> store(new SqliteLogStore());
     store->m_path = path;
+    store->m_syncApart = syncEachCommit;
     if (sqlite3_open_v2(path.c_str(), &store->m_db,
             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr)
         != SQLITE_OK) {
@@ -43,8 +52,8 @@ std::unique_ptr<SqliteLogStore> SqliteLogStore::open(
         return nullptr;
     }
     sqlite3_busy_timeout(store->m_db, 5000);
-    std::string setup = std::string("PRAGMA journal_mode=WAL;")
-        + (syncEachCommit ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;")
+    // NORMAL in both modes: synced, syncCommitted() adds what FULL would.
+    std::string setup = std::string("PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;")
         + "CREATE TABLE IF NOT EXISTS logs ("
           " id INTEGER PRIMARY KEY,"
           " received_at TEXT NOT NULL,"
@@ -61,6 +70,51 @@ std::unique_ptr<SqliteLogStore> SqliteLogStore::open(
 }
 
 StoreResult SqliteLogStore::append(const std::vector<LogRecord>& records)
+{
+    StoreResult result = commitUnsynced(records);
+    if (result.ok() && m_syncApart) {
+        result = syncCommitted();
+    }
+    return result;
+}
+
+StoreResult SqliteLogStore::syncCommitted()
+{
+    if (!m_syncApart) {
+        return {};
+    }
+    std::lock_guard lock(m_walMutex);
+    std::string walPath = m_path.string() + "-wal";
+    // The WAL file is replaced only when every connection has closed, which
+    // this one has not; a file of another inode is opened anew all the same.
+    struct stat named { };
+    struct stat held { };
+    if (m_wal >= 0
+        && (::stat(walPath.c_str(), &named) != 0 || ::fstat(m_wal, &held) != 0 || named.st_ino != held.st_ino
+            || named.st_dev != held.st_dev)) {
+        ::close(m_wal);
+        m_wal = -1;
+    }
+    if (m_wal < 0) {
+        m_wal = ::open(walPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_wal < 0) {
+            return { name() + ": cannot open its WAL file to sync it: " + std::strerror(errno) };
+        }
+        // The file's name in its folder must be on the disk as well.
+        std::filesystem::path folder = m_path.parent_path().empty() ? "." : m_path.parent_path();
+        int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    if (::fdatasync(m_wal) != 0) {
+        return { name() + ": cannot sync its WAL file: " + std::strerror(errno) };
+    }
+    return {};
+}
+
+StoreResult SqliteLogStore::commitUnsynced(const std::vector<LogRecord>& records)
 {
     std::lock_guard lock(m_mutex);
     if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -1,6 +1,14 @@
 #pragma once
-// Logs in one SQLite file (WAL journal, full sync), the default store. One
-// connection, guarded by a mutex: the writer thread appends, readers wait their turn.
+// Logs in one SQLite file (WAL journal), the default store. One connection,
+// guarded by a mutex: the writer thread appends, readers wait their turn.
+//
+// Synced (the default), a commit is durable once the WAL file holding it has
+// been synced, as SQLite's synchronous=FULL does at every commit. The sync is
+// done here instead, apart from the commit: the connection runs with
+// synchronous=NORMAL (SQLite still syncs the WAL before each checkpoint, the
+// database after it, and the WAL's header when the WAL is reused), and
+// syncCommitted() calls fdatasync on the WAL file, so that the writer commits
+// the next batch while the previous one is being synced.
 
 #include "backend/LogStore.h"
 
@@ -21,6 +29,9 @@ public:
         const std::filesystem::path& path, std::string& error, bool syncEachCommit = true);
 
     StoreResult append(const std::vector<LogRecord>& records) override;
+    bool syncsApart() const override { return m_syncApart; }
+    StoreResult commitUnsynced(const std::vector<LogRecord>& records) override;
+    StoreResult syncCommitted() override;
     std::int64_t count(std::string& error) override;
     std::vector<LogRecord> newest(std::size_t limit, std::string& error) override;
     std::string name() const override { return "sqlite " + m_path.string(); }
@@ -32,6 +43,9 @@ private:
     std::mutex m_mutex;
     sqlite3* m_db = nullptr;
     std::filesystem::path m_path;
+    bool m_syncApart = false;
+    std::mutex m_walMutex; // guards m_wal, which only syncCommitted() uses
+    int m_wal = -1; // the WAL file, opened at the first sync
 };
 
 } // namespace tovrin

@@ -243,3 +243,128 @@ TEST(LogBatcherTest, DurablePushIsToldOfAFailedCommitAndNotRetried)
     EXPECT_NE(std::find(store.stored.begin(), store.stored.end(), "queued"), store.stored.end());
     EXPECT_EQ(batcher.stats().refused, answers.got[1].second ? 1u : 2u);
 }
+
+namespace {
+
+// A store that commits apart from its sync, like SQLite: the test holds the
+// syncs and sees which commits each one covered.
+class SyncApartStore final : public LogStore {
+public:
+    StoreResult append(const std::vector<LogRecord>& records) override
+    {
+        StoreResult result = commitUnsynced(records);
+        return result.ok() ? syncCommitted() : result;
+    }
+    bool syncsApart() const override { return true; }
+    StoreResult commitUnsynced(const std::vector<LogRecord>& records) override
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& record : records) {
+            committed.push_back(record.message);
+        }
+        return {};
+    }
+    StoreResult syncCommitted() override
+    {
+        std::unique_lock lock(mutex);
+        std::size_t covers = committed.size(); // what was committed before the sync began
+        ++syncsBegun;
+        changed.notify_all();
+        changed.wait(lock, [&] { return syncsAllowed > 0; });
+        --syncsAllowed;
+        if (failSyncs) {
+            return { "sync failed" };
+        }
+        durable = std::max(durable, covers);
+        return {};
+    }
+    std::int64_t count(std::string&) override { return 0; }
+    std::vector<LogRecord> newest(std::size_t, std::string&) override { return {}; }
+    std::string name() const override { return "sync apart"; }
+
+    void allowSyncs(int n)
+    {
+        std::lock_guard lock(mutex);
+        syncsAllowed += n;
+        changed.notify_all();
+    }
+    bool waitForSyncsBegun(int n)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 10s, [&] { return syncsBegun >= n; });
+    }
+    bool isDurable(const std::string& message)
+    {
+        std::lock_guard lock(mutex);
+        auto at = std::find(committed.begin(), committed.end(), message);
+        return at != committed.end() && static_cast<std::size_t>(at - committed.begin()) < durable;
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> committed;
+    std::size_t durable = 0; // the first `durable` committed rows are synced
+    int syncsBegun = 0;
+    int syncsAllowed = 0;
+    bool failSyncs = false;
+};
+
+} // namespace
+
+// Every answer comes after a sync that began after its log was committed, never
+// from a sync that was already running; the writer goes on committing meanwhile.
+TEST(LogBatcherTest, AnswerWaitsForASyncBegunAfterItsCommit)
+{
+    SyncApartStore store;
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::vector<std::pair<std::string, bool>> got; // message, durable when answered
+    auto callback = [&](std::string message) {
+        return [&, message](bool ok) {
+            bool durable = store.isDurable(message);
+            std::lock_guard lock(mutex);
+            got.emplace_back(message, ok && durable);
+            answered.notify_all();
+        };
+    };
+    LogBatcher batcher(store, 1000, std::chrono::hours(1), 1000, [](const std::string&) {});
+    ASSERT_TRUE(batcher.push(record("first"), callback("first")));
+    ASSERT_TRUE(store.waitForSyncsBegun(1)); // "first" is committed, its sync held
+    ASSERT_TRUE(batcher.push(record("second"), callback("second")));
+    ASSERT_TRUE(store.waitForSyncsBegun(2)); // committed during the first sync: a second sync
+    store.allowSyncs(1); // either sync may be the one that ends: the first covers "first" alone
+    std::this_thread::sleep_for(20ms);
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& [message, durable] : got) {
+            EXPECT_TRUE(durable) << message << " answered before a sync covered it";
+        }
+    }
+    store.allowSyncs(100);
+    batcher.flush();
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(got.size(), 2u);
+    for (const auto& [message, durable] : got) {
+        EXPECT_TRUE(durable) << message;
+    }
+    EXPECT_EQ(batcher.stats().stored, 2u);
+}
+
+TEST(LogBatcherTest, FailedSyncAnswersItsLogsAsNotStored)
+{
+    SyncApartStore store;
+    store.failSyncs = true;
+    store.allowSyncs(100);
+    std::mutex mutex;
+    std::vector<bool> got;
+    LogBatcher batcher(store, 1000, std::chrono::hours(1), 1000, [](const std::string&) {});
+    ASSERT_TRUE(batcher.push(record("a"), [&](bool ok) {
+        std::lock_guard lock(mutex);
+        got.push_back(ok);
+    }));
+    batcher.flush();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(got, std::vector<bool> { false });
+    EXPECT_EQ(batcher.stats().refused, 1u);
+    EXPECT_EQ(batcher.stats().storeErrors, 1u);
+}

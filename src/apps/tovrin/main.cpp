@@ -9,10 +9,12 @@
 #include "game/GameBehaviours.h"
 #include "game/choice/ChoiceSceneCheck.h"
 #include "game/home/HomeSceneCheck.h"
+#include "game/onboarding/TutorialSteps.h"
 #include "game/state/ParamCatalogue.h"
 #include "game/story/RouteExplorer.h"
 #include "game/story/StoryLint.h"
 #include "platform/Runtime.h"
+#include "platform/params/ParamDeclarations.h"
 #include "platform/params/ParamStore.h"
 #include "platform/params/SaveStore.h"
 #include "platform/scenario/AudioLint.h"
@@ -325,6 +327,8 @@ int lint(const std::string& data)
         for (auto& p : DataLint(game::ParamCatalogue::entries()).check(options.dataDir))
             errors.push_back(p.text());
         for (auto& p : game::StoryLint::problems(options.dataDir))
+            errors.push_back(p);
+        for (auto& p : game::TutorialSteps::problems(ParamDeclarations::loadDataSet(options.dataDir)))
             errors.push_back(p);
         // Music and sounds: names without files, files nothing uses.
         for (auto& p : AudioLint::problems(options.dataDir / "audio", runtime.scenario().library().script(),

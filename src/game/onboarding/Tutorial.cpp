@@ -1,11 +1,11 @@
 #include "game/onboarding/Tutorial.h"
 
+#include "game/ScreenParts.h"
 #include "platform/params/ParamStore.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scene/Text.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
@@ -34,11 +34,7 @@ void Tutorial::registerType(BehaviourRegistry& registry)
 void Tutorial::onFirstStart()
 {
     auto find = [this](SceneObject* parent, const char* name) {
-        SceneObject* child = parent ? parent->Find(name) : nullptr;
-        if (!child)
-            m_log->error(std::string("Tutorial: no object ") + name + " in "
-                + (parent ? parent->path() : std::string("(missing parent)")));
-        return child;
+        return ScreenParts::child(parent, name, m_log, "Tutorial");
     };
     m_tutorialMask = find(&object(), "TutorialMask");
     // A cut-out is a window of the dimming layer it lies in, so the scene
@@ -68,35 +64,17 @@ void Tutorial::onActivate()
         Show();
 }
 
-void Tutorial::show(SceneObject* object, bool on)
-{
-    if (object)
-        object->SetActive(on);
-}
-
-void Tutorial::setLeftText(std::string text)
-{
-    if (auto* t = m_textLeft ? m_textLeft->component<Text>() : nullptr)
-        t->setText(std::move(text));
-}
-
-void Tutorial::setRightText(std::string text)
-{
-    if (auto* t = m_textRight ? m_textRight->component<Text>() : nullptr)
-        t->setText(std::move(text));
-}
-
 void Tutorial::leftSpeaks()
 {
-    show(m_textFrameLeft, true);
-    show(m_textFrameRight, false);
+    ScreenParts::setActive(m_textFrameLeft, true);
+    ScreenParts::setActive(m_textFrameRight, false);
 }
 
 void Tutorial::rightSpeaks()
 {
-    show(m_textFrameLeft, false);
-    show(m_characterRight, true);
-    show(m_textFrameRight, true);
+    ScreenParts::setActive(m_textFrameLeft, false);
+    ScreenParts::setActive(m_characterRight, true);
+    ScreenParts::setActive(m_textFrameRight, true);
 }
 
 void Tutorial::setPsition(SceneObject* target, float x, float y)
@@ -111,7 +89,8 @@ void Tutorial::setSize(SceneObject* target, float width, float height)
         target->setSize({ width, height });
 }
 
-void Tutorial::frame(SceneObject* cutOut, const std::vector<SceneObject*>& targets, FixedFrame fixed)
+void Tutorial::frame(
+    SceneObject* cutOut, const std::vector<SceneObject*>& targets, TutorialSteps::Frame fixed)
 {
     bool any = false;
     float left = 0, right = 0, bottom = 0, top = 0;
@@ -139,24 +118,25 @@ void Tutorial::Show()
     if (m_title && !m_title->object().activeSelf())
         m_title->Open();
     m_tap = 0;
-    show(m_tutorialUnMask, false);
-    show(m_tutorialMask, true);
-    show(m_characterLeft, true);
-    setLeftText("操作について簡単に\n説明をしますね。\n画面をタップして\n進めてください！");
-    show(m_textFrameLeft, true);
-    show(m_characterRight, false);
-    show(m_textFrameRight, false);
-    show(m_gamenTapButton, true);
-    show(m_skipButton, false);
-    show(m_headerUnMask, false);
-    show(m_headerMask, true);
-    show(m_footerUnMask, false);
-    show(m_footerMask, true);
+    ScreenParts::setActive(m_tutorialUnMask, false);
+    ScreenParts::setActive(m_tutorialMask, true);
+    ScreenParts::setActive(m_characterLeft, true);
+    ScreenParts::setText(
+        m_textLeft, "操作について簡単に\n説明をしますね。\n画面をタップして\n進めてください！");
+    ScreenParts::setActive(m_textFrameLeft, true);
+    ScreenParts::setActive(m_characterRight, false);
+    ScreenParts::setActive(m_textFrameRight, false);
+    ScreenParts::setActive(m_gamenTapButton, true);
+    ScreenParts::setActive(m_skipButton, false);
+    ScreenParts::setActive(m_headerUnMask, false);
+    ScreenParts::setActive(m_headerMask, true);
+    ScreenParts::setActive(m_footerUnMask, false);
+    ScreenParts::setActive(m_footerMask, true);
 }
 
 void Tutorial::TapSkip()
 {
-    m_tap = 23;
+    m_tap = std::max(0, TutorialSteps::count(m_engine->params()) - 1);
     TapGamen();
 }
 
@@ -167,127 +147,78 @@ void Tutorial::TapGamen()
     step(number);
 }
 
+const std::vector<SceneObject*>& Tutorial::targetObjects(const std::string& target) const
+{
+    static const std::vector<SceneObject*> none;
+    if (target == "storyButton")
+        return m_storyButton;
+    if (target == "loginTicket")
+        return m_loginTicket;
+    if (target == "advertButton")
+        return m_advertButton;
+    if (target == "headerTicket")
+        return m_headerTicket;
+    return none;
+}
+
 void Tutorial::step(std::int32_t number)
 {
-    switch (number) {
-    case 0:
-        show(m_tutorialUnMask, true);
-        frame(m_tutorialUnMask, m_storyButton, { 111.6f, -486.6f, 675.8f, 153.5f });
-        show(m_skipButton, true);
-        setLeftText("物語を進めるには\nこの「昔話へ」ボタン\nをタップしてください。");
+    auto& params = m_engine->params();
+    std::int32_t steps = TutorialSteps::count(params);
+    if (number == steps)
+        finish();
+    if (number >= steps)
+        return; // taps past the end change nothing
+    std::string problem;
+    auto step = TutorialSteps::read(params, number, problem);
+    if (!step) {
+        if (m_log)
+            m_log->error("Tutorial: step " + std::to_string(number) + ": " + problem);
+        return;
+    }
+    // The way out is offered from the first step on.
+    if (number == 0)
+        ScreenParts::setActive(m_skipButton, true);
+    if (step->hideRight)
+        ScreenParts::setActive(m_characterRight, false);
+    switch (step->cutOut) {
+    case TutorialSteps::CutOut::Keep:
         break;
-    case 1:
-        setLeftText("物語を１話進めるには\nチケットが１枚必要です。");
+    case TutorialSteps::CutOut::None:
+        ScreenParts::setActive(m_tutorialUnMask, false);
+        ScreenParts::setActive(m_headerUnMask, false);
         break;
-    case 2:
-        if (m_engine->params().GetBool("tutorialFlag"))
-            setLeftText("ここにシナリオを読むためのチケットが５枚あります。\nログインチケットと\n呼びます。");
-        else
-            setLeftText("説明は初回ではないのでチケットの回復はありません");
+    case TutorialSteps::CutOut::Tutorial:
+        ScreenParts::setActive(m_headerUnMask, false);
+        ScreenParts::setActive(m_tutorialUnMask, true);
+        frame(m_tutorialUnMask, targetObjects(step->target), step->fixed);
         break;
-    case 3:
-        setLeftText("ログインチケットは\n毎朝５時以降の\nログイン（当日初回）時に\n最大５枚回復されます。");
-        break;
-    case 4:
-        frame(m_tutorialUnMask, m_loginTicket, { 317.9f, -486.6f, 263.2f, 153.5f });
-        setLeftText("ここにあなたが持っている\nログインチケットの枚数が\n表示されています。");
-        break;
-    case 5:
-        setLeftText("ログインチケットは\n最大で１日５枚までしか\n貰えないので\n大切に使いましょうね。");
-        break;
-    case 6:
-        rightSpeaks();
-        setRightText("毎日ログインしても５話しか見れないって事！？");
-        show(m_tutorialUnMask, false);
-        break;
-    case 7:
-        setRightText(
-            "もっと見たけりゃ課金しろって事だよね？\nじゃあいいや！\n勿体ないから他の事するね！\n<size=30>"
-            "ってかチケット、お札じゃね？</size>");
-        break;
-    case 8:
-        leftSpeaks();
-        setLeftText("ちょっと待って！\nこのゲームに課金機能は\n実装されていませんよ！\n<size=30>"
-                    "そこは気にしないでください。</size>");
-        break;
-    case 9:
-        rightSpeaks();
-        setRightText("そうなの？\nじゃあどうやって\n運営してるの？\nお金持ちが作ってるの？");
-        break;
-    case 10:
-        leftSpeaks();
-        setLeftText("\nど貧乏が開発してますよ\n哀れなほど");
-        break;
-    case 11:
-        rightSpeaks();
-        setRightText("\n\nそうなんだ……");
-        break;
-    case 12:
-        leftSpeaks();
-        setLeftText("それはおいといて……\n運営の秘密は簡単です\n開発資金を広告で\nまかなっているんです！");
-        break;
-    case 13:
-        rightSpeaks();
-        setRightText("\n\n広告で？");
-        break;
-    case 14:
-        leftSpeaks();
-        setLeftText("そう！\nログインチケット以外の\n全てのアイテムは\n広告を見ることで\n手に入ります！");
-        break;
-    case 15:
-        show(m_characterRight, false);
-        show(m_tutorialUnMask, true);
-        frame(m_tutorialUnMask, m_advertButton, { 267.7f, -261.4f, 364.5f, 102.8f });
-        setLeftText("このボタンを押して\n欲しいアイテムを\n選択すると～３０秒の広告が再生されます。");
-        break;
-    case 16:
-        setLeftText("広告を全て見終えるとアイテムが付与されますよ。\n運営にもやる気が\n付与されるので\n沢山見"
-                    "てくださいね！");
-        break;
-    case 17:
-        setLeftText("一度広告を見ると、\nその後３０分は広告が\n表示できなくなります。\n気をつけてください");
-        break;
-    case 18:
-        setLeftText("広告を見て\n取得したチケットは\nここに表示されます");
-        show(m_tutorialUnMask, false);
-        show(m_headerUnMask, true);
-        frame(m_headerUnMask, m_headerTicket, { 235.0f, 617.6f, 320.6f, 50.4f });
-        break;
-    case 19:
-    case 21:
-        show(m_textFrameLeft, false);
-        show(m_headerUnMask, false);
-        show(m_characterRight, true);
-        show(m_textFrameRight, true);
-        setRightText(number == 19 ? "\n\n広告ばっかり見せられるね！"
-                                  : "\nまぁ、僕の話も追加してほしいし仕方ないよね！");
-        break;
-    case 20:
-        leftSpeaks();
-        setLeftText("\n完全無料を実現するためには仕方なかったんです……\nお金をとるのも\n気が引けますし");
-        break;
-    case 22:
-        leftSpeaks();
-        setLeftText("\nすみませんが\nご協力をお願いします。");
-        break;
-    case 23:
-        leftSpeaks();
-        setLeftText("以上で説明は終了です\n楽しんでいただければ\n僕は嬉しいです！");
-        break;
-    case kLastStep: {
-        if (m_tutorial)
-            m_tutorial->Close();
-        show(m_headerUnMask, false);
-        show(m_headerMask, false);
-        show(m_footerMask, false);
-        auto& params = m_engine->params();
-        params.SetParam("new", false);
-        params.SetParam("tutorialFlag", false);
+    case TutorialSteps::CutOut::Header:
+        ScreenParts::setActive(m_tutorialUnMask, false);
+        ScreenParts::setActive(m_headerUnMask, true);
+        frame(m_headerUnMask, targetObjects(step->target), step->fixed);
         break;
     }
-    default:
-        break; // taps past the end change nothing
+    const std::string& text = step->when.empty() || params.GetBool(step->when) ? step->text : step->otherwise;
+    if (step->speaker == TutorialSteps::Speaker::Left) {
+        leftSpeaks();
+        ScreenParts::setText(m_textLeft, text);
+    } else {
+        rightSpeaks();
+        ScreenParts::setText(m_textRight, text);
     }
+}
+
+void Tutorial::finish()
+{
+    if (m_tutorial)
+        m_tutorial->Close();
+    ScreenParts::setActive(m_headerUnMask, false);
+    ScreenParts::setActive(m_headerMask, false);
+    ScreenParts::setActive(m_footerMask, false);
+    auto& params = m_engine->params();
+    params.SetParam("new", false);
+    params.SetParam("tutorialFlag", false);
 }
 
 } // namespace tovrin::game

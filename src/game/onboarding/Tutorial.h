@@ -1,17 +1,19 @@
 #pragma once
-// The tutorial overlay laid over the home screen: 25 tapped steps in which
-// the guide (left) and a second character (right) explain tickets and
-// adverts. Dimming layers cover the home screen, the header and the footer;
+// The tutorial overlay laid over the home screen: tapped steps in which the
+// guide (left) and a second character (right) explain tickets and adverts.
+// The steps are the data set's TutorialStep table (TutorialSteps); the tap
+// after the last one closes the overlay. Dimming layers cover the home screen, the header and the footer;
 // a cut-out in a layer lets the element a step talks about show through.
 // The home screen opens it while "new" is true; the last step closes it and
 // writes "new" and "tutorialFlag" false.
 //
-// Four steps point at something with a cut-out: the story button, its
-// login-ticket count, the advert button and the header's stock-ticket count.
+// A step may point at something with a cut-out: the story button, its
+// login-ticket count, the advert button or the header's stock-ticket count.
 // The scene names those objects ("storyButton", "loginTicket", "advertButton",
 // "headerTicket"), and the cut-out then frames them wherever the home screen
 // lays them out; without a name the step uses its fixed canvas position.
 
+#include "game/onboarding/TutorialSteps.h"
 #include "platform/scene/View.h"
 
 #include <cstdint>
@@ -30,13 +32,13 @@ namespace tovrin::game {
 class Tutorial final : public View {
 public:
     static void registerType(BehaviourRegistry& registry);
-    static constexpr std::int32_t kLastStep = 24;
 
     // The opening state: step 0 next, the opening line, every layer on.
     void Show();
-    // Performs the next step and counts on; steps past the last do nothing.
+    // Performs the next step and counts on; the tap after the last step
+    // closes the overlay, taps past that do nothing.
     void TapGamen();
-    // Jumps to the closing line (step 23); the next tap ends the overlay.
+    // Jumps to the last step (the closing line); the next tap ends the overlay.
     void TapSkip();
     // Places `target` at the world position (x / 100, y / 100).
     void setPsition(SceneObject* target, float x, float y);
@@ -52,19 +54,15 @@ protected:
     static constexpr float kFrameMargin = 14;
 
 private:
-    // A cut-out's place when the scene names no object: centre and size in
-    // layout units (hundredths of a world unit).
-    struct FixedFrame {
-        float x, y, width, height;
-    };
-    // Moves `cutOut` over `targets`, or to `fixed` when there are none.
-    void frame(SceneObject* cutOut, const std::vector<SceneObject*>& targets, FixedFrame fixed);
+    // Moves `cutOut` over `targets`, or to `fixed` (layout units) when there are none.
+    void frame(SceneObject* cutOut, const std::vector<SceneObject*>& targets, TutorialSteps::Frame fixed);
+    // The objects the scene names for a step's target.
+    const std::vector<SceneObject*>& targetObjects(const std::string& target) const;
     void step(std::int32_t number);
+    // The last step's tap: closes the overlay for good.
+    void finish();
     void leftSpeaks();
     void rightSpeaks();
-    void setLeftText(std::string text);
-    void setRightText(std::string text);
-    static void show(SceneObject* object, bool on);
 
     View* m_tutorial = nullptr; // the overlay the last step closes (this view)
     View* m_title = nullptr; // the home screen

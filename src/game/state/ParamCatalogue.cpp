@@ -81,6 +81,14 @@ ExpectedParams build()
         { "PartSentaku", "CharaIdRight", Int },
         { "PartSentaku", "AboutHen", String },
         { "PartSentaku", "StoryId", Int },
+        { "TutorialStep", "speaker", String },
+        { "TutorialStep", "cutOut", String },
+        { "TutorialStep", "target", String },
+        { "TutorialStep", "frame", String },
+        { "TutorialStep", "rightCharacter", String },
+        { "TutorialStep", "when", String },
+        { "TutorialStep", "text", String },
+        { "TutorialStep", "otherwise", String },
     };
     return catalogue;
 }
