@@ -69,12 +69,16 @@
     }
     p.image.decoding = 'async';
     p.image.onload = () => { p.state = 'ready'; if (api) { api.invalidate(); wake(); } };
+    // The names a picture may have, in the game's order: WebP, then PNG.
+    const files = [name + '.webp', name + '.png'];
+    let tried = 0;
     p.image.onerror = () => {
+      if (++tried < files.length) { p.image.src = 'images/' + files[tried]; return; }
       p.state = 'failed';
       console.warn('web: picture "' + name + '": cannot be loaded; drawn as its colour');
       if (api) { api.invalidate(); wake(); }
     };
-    p.image.src = 'images/' + name + '.png';
+    p.image.src = 'images/' + files[0];
     return p;
   }
 

@@ -25,7 +25,7 @@ const pages = +process.env.TOVRIN_BROWSER_PAGES || Math.max(2, Math.min(4, os.cp
 
 // Scripts that do not pass in the browser yet, and the failure they give.
 const knownFailures = {
-  'sound.play': /the clip cannot be shown: \/data\/images\/advert_1\.png is missing/,
+  'sound.play': /the clip cannot be shown: \/data\/images\/advert_1\.(webp|png) is missing/,
 };
 
 // Plays one script in a page of its own; its verdict as runScript gives it.

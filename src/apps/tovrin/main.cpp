@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <malloc.h>
 #include <optional>
 #include <unistd.h>
 
@@ -68,6 +69,7 @@ struct PlayOptions {
     std::string save;
     std::string settings;
     std::string screenshotDir;
+    std::string startScenario;
     bool text = false;
     bool window = false;
     SdlFrontendOptions windowOptions;
@@ -238,6 +240,16 @@ int play(const PlayOptions& o)
             std::cerr << "  " << e << "\n";
         return 2;
     }
+    if (!o.startScenario.empty()) {
+        // Straight into the text box, over the start screen (start-up measurements).
+        const auto& labels = runtime.scenario().library().script().labels();
+        if (labels.find(o.startScenario) == labels.end()) {
+            std::cerr << "tovrin: --start-scenario: no scenario label \"" << o.startScenario << "\" in "
+                      << (options.dataDir / "scenario").string() << "\n";
+            return 2;
+        }
+        runtime.scenario().StartScenario(o.startScenario);
+    }
     if (scripted) {
         ScriptRunner runner(runtime, std::cout);
         // With --window the script is played in the window: every frame is
@@ -369,6 +381,10 @@ int explore(const std::string& data, bool pages)
 int main(int argc, char** argv)
 {
     StartTrace::mark("libraries loaded");
+    // Two malloc arenas for all threads (the embedded server's workers, the
+    // sound, the HTTP client) instead of one per thread: each arena keeps the
+    // memory its thread freed, and none of them allocates much.
+    mallopt(M_ARENA_MAX, 2);
     CLI::App app { "Tovrin: a romance visual novel with the gods of a small shrine." };
     app.require_subcommand(0, 1);
 
@@ -387,6 +403,8 @@ int main(int argc, char** argv)
         "--settings", playOptions.settings, "The settings file (default: ~/.config/tovrin/settings.toml)");
     playCommand->add_option(
         "--screenshot-dir", playOptions.screenshotDir, "Where `screenshot NAME` saves its PNGs");
+    playCommand->add_option("--start-scenario", playOptions.startScenario,
+        "Play the scenario at this label at once, over the start screen (start-up measurements)");
     auto* textFlag = playCommand->add_flag("--text", playOptions.text, "Play in the terminal");
     playCommand
         ->add_flag("--window", playOptions.window, "Play in a window (with --script: show the run in it)")

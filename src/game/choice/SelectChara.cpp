@@ -29,8 +29,8 @@ void addClick(SceneObject* object, std::function<void()> listener)
 void SelectChara::registerType(BehaviourRegistry& registry)
 {
     registry.define<SelectChara>("SelectChara")
-        .needs(&SelectChara::m_engine)
-        .canUse(&SelectChara::m_log)
+        .needs(&SelectChara::m_engine, &SelectChara::m_log)
+
         .ref("charaObject", &SelectChara::m_charaObject)
         .ref("playGame", &SelectChara::m_playGame)
         .ref("home", &SelectChara::m_home)
@@ -74,8 +74,7 @@ void SelectChara::wire(SceneObject& god)
 void SelectChara::show(std::int32_t i)
 {
     if (m_charaObject.empty()) {
-        if (auto* log = m_log)
-            log->error(std::string(kScreen) + ": no god objects (reference charaObject)");
+        m_log->error(std::string(kScreen) + ": no god objects (reference charaObject)");
         return;
     }
     i = std::clamp(i, 0, m_selectCharaLength);
@@ -182,7 +181,7 @@ void SelectChara::startGame()
     params.SetParam("last_story_ld", 1);
     params.SetParam("chapter_id", 0);
     params.SetParam("selectFlag", false);
-    if (!m_playGame && m_log)
+    if (!m_playGame)
         m_log->error(std::string(kScreen) + ": no story player object (reference playGame)");
     ScreenParts::setActive(m_playGame, true);
     ScreenParts::setActive(&object(), false);

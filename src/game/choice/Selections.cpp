@@ -24,8 +24,8 @@ constexpr const char* kScreen = "Selections";
 void Selections::registerType(BehaviourRegistry& registry)
 {
     registry.define<Selections>("Selections")
-        .needs(&Selections::m_engine)
-        .canUse(&Selections::m_log)
+        .needs(&Selections::m_engine, &Selections::m_log)
+
         .ref("playGame", &Selections::m_playGame)
         .handler("pushSelsctButton", &Selections::pushSelsctButton)
         .handler("closePopUp", &Selections::closePopUp);
@@ -152,9 +152,8 @@ std::int32_t Selections::nearestPage(std::int32_t page, const char* what)
     if (m_pageCount == 0 || (page >= 0 && page <= m_selectLength))
         return page;
     std::int32_t nearest = std::clamp(page, 0, m_selectLength);
-    if (auto* log = m_log)
-        log->error(std::string(kScreen) + ": " + what + " " + std::to_string(page) + " is not a page (0 to "
-            + std::to_string(m_selectLength) + "); page " + std::to_string(nearest) + " is shown");
+    m_log->error(std::string(kScreen) + ": " + what + " " + std::to_string(page) + " is not a page (0 to "
+        + std::to_string(m_selectLength) + "); page " + std::to_string(nearest) + " is shown");
     return nearest;
 }
 
@@ -389,7 +388,7 @@ Routine Selections::StartStory()
     // part choice that leaves "selectCharaFlag" set): its Open() then cancels
     // the close instead of being undone by it.
     Close();
-    if (!m_playGame && m_log)
+    if (!m_playGame)
         m_log->error(std::string(kScreen) + ": no story player object (reference playGame)");
     ScreenParts::setActive(m_playGame, true);
 }

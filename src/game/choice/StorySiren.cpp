@@ -22,8 +22,8 @@ constexpr const char* kScreen = "StorySiren";
 void StorySiren::registerType(BehaviourRegistry& registry)
 {
     registry.define<StorySiren>("StorySiren")
-        .needs(&StorySiren::m_engine)
-        .canUse(&StorySiren::m_log)
+        .needs(&StorySiren::m_engine, &StorySiren::m_log)
+
         .ref("playGame", &StorySiren::m_playGame)
         .handler("OpenPopUpForEnd", &StorySiren::OpenPopUpForEnd)
         .handler("ClosePopUp", &StorySiren::ClosePopUp);
@@ -150,7 +150,7 @@ void StorySiren::StartStory(std::int32_t storyId)
     params.SetParam("selectedEndingFlag", true);
     params.SetParam("last_story_ld", storyId);
     params.SetParam("chapter_id", 0);
-    if (!m_playGame && m_log)
+    if (!m_playGame)
         m_log->error(std::string(kScreen) + ": no story player object (reference playGame)");
     ScreenParts::setActive(m_playGame, true);
     ScreenParts::setActive(&object(), false);

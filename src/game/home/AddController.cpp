@@ -19,8 +19,9 @@ namespace tovrin::game {
 void AddController::registerType(BehaviourRegistry& registry)
 {
     registry.define<AddController>("AddController")
-        .needs(&AddController::m_engine)
-        .canUse(&AddController::m_log, &AddController::m_clock, &AddController::m_ads)
+        .needs(
+            &AddController::m_engine, &AddController::m_log, &AddController::m_clock, &AddController::m_ads)
+
         .ref("title", &AddController::m_title)
         .ref("header", &AddController::m_header)
         .ref("footer", &AddController::m_footer)
@@ -60,12 +61,11 @@ void AddController::pushLove()
 
 void AddController::ShowRewardedAd()
 {
-    auto* ads = m_ads;
-    if (!ads || !ads->IsReady(placement))
+    if (!m_ads->IsReady(placement))
         return;
     // The result comes in a later frame (never inside Show), so the screens
     // are closed here first and reopened by the result.
-    ads->Show(placement, [this](AdResult result) { HandleShowResult(result); });
+    m_ads->Show(placement, [this](AdResult result) { HandleShowResult(result); });
     if (m_title)
         m_title->Close();
     if (m_header)
@@ -89,13 +89,11 @@ void AddController::HandleShowResult(AdResult result)
         kekkaHuyo();
         break;
     default:
-        if (m_log)
-            m_log->warning(
-                "AddController: unknown advert result " + std::to_string(static_cast<int>(result)));
+        m_log->warning("AddController: unknown advert result " + std::to_string(static_cast<int>(result)));
         break;
     }
     auto& params = m_engine->params();
-    std::time_t now = m_clock ? m_clock->nowSeconds() : std::time(nullptr);
+    std::time_t now = m_clock->nowSeconds();
     params.SetParam("addTime", DateTimeText::format(now));
     params.SetParam("addFrag", false);
     if (m_title)

@@ -16,8 +16,8 @@ namespace tovrin::game {
 void BootView::registerType(BehaviourRegistry& registry)
 {
     registry.define<BootView>("BootView")
-        .needs(&BootView::m_engine)
-        .canUse(&BootView::m_log)
+        .needs(&BootView::m_engine, &BootView::m_log)
+
         .ref("startTitle", &BootView::m_startTitle)
         .field("waitSplash", &BootView::m_waitSplash)
         .ref("splash", &BootView::m_splash)
@@ -93,8 +93,7 @@ Routine BootView::boot()
         m_startTitle->Open();
     } else if (m_title) {
         // Without a start screen in the scene the home screen stands in.
-        if (m_log)
-            m_log->warning("BootView: no start screen is set; the home screen opens instead");
+        m_log->warning("BootView: no start screen is set; the home screen opens instead");
         m_title->Open();
     }
 }

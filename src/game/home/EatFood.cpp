@@ -29,8 +29,8 @@ constexpr Taste tastes[]
 void EatFood::registerType(BehaviourRegistry& registry)
 {
     registry.define<EatFood>("EatFood")
-        .needs(&EatFood::m_engine)
-        .canUse(&EatFood::m_random)
+        .needs(&EatFood::m_engine, &EatFood::m_random)
+
         .ref("title", &EatFood::m_title)
         .ref("kamidowoAgeru", &EatFood::m_kamidowoAgeru)
         .ref("kekkaTitleText", &EatFood::m_kekkaTitleText)
@@ -74,7 +74,7 @@ void EatFood::OnTapEat()
         showNoFood();
     } else {
         params.SetParam("food", food - 1);
-        int r = m_random ? m_random->range(1, 4) : 1;
+        int r = m_random->range(1, 4);
         if (r < 1 || r > 3)
             r = 1;
         const Taste& taste = tastes[r - 1];

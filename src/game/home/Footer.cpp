@@ -29,8 +29,8 @@ bool objectActive(const SceneObject* object)
 void Footer::registerType(BehaviourRegistry& registry)
 {
     registry.define<Footer>("Footer")
-        .needs(&Footer::m_engine)
-        .canUse(&Footer::m_log)
+        .needs(&Footer::m_engine, &Footer::m_log)
+
         .ref("title", &Footer::m_title)
         .ref("omoide", &Footer::m_omoide)
         .ref("omoidePlayGame", &Footer::m_omoidePlayGame)
@@ -61,9 +61,8 @@ void Footer::onFirstStart()
     m_selectCharaButton = tab("SelectChara");
     m_supportButton = tab("Support");
     if (!m_titleButton || !m_omoideButton || !m_selectCharaButton || !m_supportButton) {
-        if (m_log)
-            m_log->error("Footer: the tab bar BottunArea with TitleButton, OmoideButton, SelectChara and "
-                         "Support buttons was not found among the active objects");
+        m_log->error("Footer: the tab bar BottunArea with TitleButton, OmoideButton, SelectChara and "
+                     "Support buttons was not found among the active objects");
     }
     fromGamenCheck();
 }

@@ -19,8 +19,8 @@ namespace tovrin::game {
 void Header::registerType(BehaviourRegistry& registry)
 {
     registry.define<Header>("Header")
-        .needs(&Header::m_engine)
-        .canUse(&Header::m_log, &Header::m_clock)
+        .needs(&Header::m_engine, &Header::m_log, &Header::m_clock)
+
         .ref("tiketNumText", &Header::m_tiketNumText)
         .ref("tamagusiNumText", &Header::m_tamagusiNumText)
         .ref("tairyokuNumText", &Header::m_tairyokuNumText)
@@ -60,8 +60,7 @@ void Header::onFirstStart()
             m_userNameText = text->component<Text>();
     }
     if (!m_userNameMagatama || !m_userNameText) {
-        if (m_log)
-            m_log->error("Header: no active UserName with Image and UserNameText; the greeting is not shown");
+        m_log->error("Header: no active UserName with Image and UserNameText; the greeting is not shown");
         return;
     }
     m_userNameText->setText("ようこそ\n" + m_engine->params().GetString("player_name"));
@@ -110,11 +109,8 @@ std::optional<std::time_t> Header::storedTime(const char* name)
     std::string text = m_engine->params().GetString(name);
     if (text.empty())
         return std::nullopt;
-    std::optional<std::time_t> now;
-    if (m_clock)
-        now = m_clock->nowSeconds();
-    auto when = DateTimeText::parse(text, now);
-    if (!when && m_log)
+    auto when = DateTimeText::parse(text, m_clock->nowSeconds());
+    if (!when)
         m_log->warning(std::string("Header: \"") + name + "\" holds \"" + text
             + "\", which is not a date and time (YYYY-MM-DD HH:MM:SS); it counts as never");
     return when;
@@ -122,8 +118,6 @@ std::optional<std::time_t> Header::storedTime(const char* name)
 
 void Header::LoginTicket()
 {
-    if (!m_clock)
-        return;
     auto& params = m_engine->params();
     std::time_t now = m_clock->nowSeconds();
     // Never (or unreadable): two days before today's 05:00, so a first run refills.
@@ -142,8 +136,6 @@ void Header::LoginTicket()
 
 void Header::advertCooldown()
 {
-    if (!m_clock)
-        return;
     auto& params = m_engine->params();
     auto* gauge = m_addSlider ? m_addSlider->component<Slider>() : nullptr;
     std::time_t now = m_clock->nowSeconds();
@@ -154,7 +146,7 @@ void Header::advertCooldown()
             // time in the future would lock the advert for as long as the clock
             // moved and show minutes above 29; the cooldown restarts from now
             // instead, so it never lasts more than its 30 minutes.
-            if (!m_reportedFutureAdvert && m_log) {
+            if (!m_reportedFutureAdvert) {
                 m_log->warning("Header: \"addTime\" " + params.GetString("addTime")
                     + " lies in the future; the advert cooldown restarts from now");
                 m_reportedFutureAdvert = true;

@@ -14,8 +14,7 @@ namespace tovrin::game {
 void TitleChara::registerType(BehaviourRegistry& registry)
 {
     registry.define<TitleChara>("TitleChara")
-        .needs(&TitleChara::m_engine)
-        .canUse(&TitleChara::m_log, &TitleChara::m_random);
+        .needs(&TitleChara::m_engine, &TitleChara::m_log, &TitleChara::m_random);
 }
 
 void TitleChara::CharaImage(const std::vector<SceneObject*>& charaObject)
@@ -27,13 +26,12 @@ void TitleChara::CharaImage(const std::vector<SceneObject*>& charaObject)
     int c = params.GetInt("chara_id");
     if (c == 0) {
         // On the common route no god is chosen yet: one of the first two, anew each time.
-        c = m_random ? m_random->range(1, 3) : 1;
+        c = m_random->range(1, 3);
         params.SetParam("chara_id_kyotuu", c);
     }
     if (c < 1 || c > static_cast<int>(charaObject.size()) || !charaObject[c - 1]) {
-        if (m_log)
-            m_log->error("TitleChara: route " + std::to_string(c) + " has no picture entry (charaObject has "
-                + std::to_string(charaObject.size()) + "); no picture is shown");
+        m_log->error("TitleChara: route " + std::to_string(c) + " has no picture entry (charaObject has "
+            + std::to_string(charaObject.size()) + "); no picture is shown");
         return;
     }
     charaObject[c - 1]->SetActive(true);

@@ -12,7 +12,8 @@ namespace tovrin::game {
 void TitleCharaController::registerType(BehaviourRegistry& registry)
 {
     registry.define<TitleCharaController>("TitleCharaController")
-        .canUse(&TitleCharaController::m_log)
+        .needs(&TitleCharaController::m_log)
+
         .ref("charaObject", &TitleCharaController::m_charaObject)
         .ref("talk", &TitleCharaController::m_talk);
 }
@@ -22,9 +23,8 @@ void TitleCharaController::onActivate()
     auto* picture = object().component<TitleChara>();
     auto* lines = object().component<TitleCharaTalk>();
     if (!picture || !lines) {
-        if (m_log)
-            m_log->error("TitleCharaController: " + object().path()
-                + " needs TitleChara and TitleCharaTalk on the same object");
+        m_log->error("TitleCharaController: " + object().path()
+            + " needs TitleChara and TitleCharaTalk on the same object");
         return;
     }
     picture->CharaImage(m_charaObject);

@@ -28,8 +28,7 @@ void from_json(const nlohmann::json& j, TitleCharaTalkJson& document)
 void TitleCharaTalk::registerType(BehaviourRegistry& registry)
 {
     registry.define<TitleCharaTalk>("TitleCharaTalk")
-        .needs(&TitleCharaTalk::m_engine)
-        .canUse(&TitleCharaTalk::m_log, &TitleCharaTalk::m_random);
+        .needs(&TitleCharaTalk::m_engine, &TitleCharaTalk::m_log, &TitleCharaTalk::m_random);
 }
 
 std::optional<std::vector<std::string>> TitleCharaTalk::lines(const std::string& json, std::string& problem)
@@ -69,13 +68,12 @@ void TitleCharaTalk::CharaTalks(Text* talk)
     else
         found = lines(params.GetString(name), problem);
     if (!found) {
-        if (m_log)
-            m_log->error("TitleCharaTalk: " + name + ": " + problem + "; no line is shown");
+        m_log->error("TitleCharaTalk: " + name + ": " + problem + "; no line is shown");
         if (talk)
             talk->setText("");
         return;
     }
-    int index = m_random ? m_random->range(0, static_cast<int>(found->size())) : 0;
+    int index = m_random->range(0, static_cast<int>(found->size()));
     if (index < 0 || index >= static_cast<int>(found->size()))
         index = 0;
     if (talk)

@@ -18,8 +18,7 @@ namespace tovrin::game {
 void TitleView::registerType(BehaviourRegistry& registry)
 {
     auto definition = registry.define<TitleView>("TitleView")
-                          .needs(&TitleView::m_engine)
-                          .canUse(&TitleView::m_log, &TitleView::m_audio);
+                          .needs(&TitleView::m_engine, &TitleView::m_log, &TitleView::m_audio);
     StockTitleView::registerStock<TitleView>(definition);
     definition.ref("header", &TitleView::m_header)
         .ref("footer", &TitleView::m_footer)
@@ -51,8 +50,7 @@ void TitleView::onOpen()
         m_footer->Open();
     if (params.GetBool("item_get_flag") && m_GetItem && !m_GetItem->activeSelf()) {
         m_GetItem->SetActive(true);
-        if (m_audio)
-            m_audio->playInterface("reward");
+        m_audio->playInterface("reward");
         if (m_ItemGetText)
             m_ItemGetText->setText(params.GetString("msg"));
     }
@@ -68,7 +66,7 @@ void TitleView::onOpen()
     if (auto* text = ticketText ? ticketText->component<Text>() : nullptr) {
         auto value = params.GetParam("login_ticket");
         text->setText(value ? paramValueText(*value) : std::string());
-    } else if (m_log) {
+    } else {
         m_log->error("TitleView: StartGame/IconImage/Text not found; the login tickets are not shown");
     }
 }

@@ -29,8 +29,8 @@ const Color kNoTicketColour { 255, 0, 0, 255 };
 void Omoide::registerType(BehaviourRegistry& registry)
 {
     registry.define<Omoide>("Omoide")
-        .needs(&Omoide::m_engine)
-        .canUse(&Omoide::m_log, &Omoide::m_audio)
+        .needs(&Omoide::m_engine, &Omoide::m_log, &Omoide::m_audio)
+
         .ref("omoidePlayGame", &Omoide::m_omoidePlayGame)
         .handler("setButton", &Omoide::setButton);
 }
@@ -266,8 +266,7 @@ bool Omoide::CheckTicket()
         params.SetParam("story_stock", stock - 1);
     else
         return false;
-    if (m_audio)
-        m_audio->playInterface("ticket");
+    m_audio->playInterface("ticket");
     return true;
 }
 

@@ -13,8 +13,8 @@ namespace tovrin::game {
 void OmoidePlayGame::registerType(BehaviourRegistry& registry)
 {
     registry.define<OmoidePlayGame>("OmoidePlayGame")
-        .needs(&OmoidePlayGame::m_engine)
-        .canUse(&OmoidePlayGame::m_log)
+        .needs(&OmoidePlayGame::m_engine, &OmoidePlayGame::m_log)
+
         .ref("omoide", &OmoidePlayGame::m_omoide)
         .ref("checkSkip", &OmoidePlayGame::m_checkSkip)
         .ref("checkAuto", &OmoidePlayGame::m_checkAuto)
@@ -62,15 +62,12 @@ void OmoidePlayGame::onCreate()
 {
     // A replay the last run did not finish (the app was closed during it):
     // its scenario's changes to affection must not stay either.
-    if (!m_engine)
-        return;
     auto& params = m_engine->params();
     if (!params.has("omoide_playing") || !params.GetBool("omoide_playing"))
         return;
     params.SetParam("love_guage", params.GetInt("omoide_love_guage"));
     params.SetParam("omoide_playing", false);
-    if (m_log)
-        m_log->info("OmoidePlayGame: the last replay was left unfinished; affection put back");
+    m_log->info("OmoidePlayGame: the last replay was left unfinished; affection put back");
 }
 
 void OmoidePlayGame::onDeactivate()

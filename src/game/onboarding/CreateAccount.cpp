@@ -40,8 +40,8 @@ Text* childText(SceneObject* parent, std::string_view name, Log* log)
 void CreateAccount::registerType(BehaviourRegistry& registry)
 {
     registry.define<CreateAccount>("CreateAccount")
-        .needs(&CreateAccount::m_engine)
-        .canUse(&CreateAccount::m_log)
+        .needs(&CreateAccount::m_engine, &CreateAccount::m_log)
+
         .ref("title", &CreateAccount::m_title)
         .ref("support", &CreateAccount::m_support)
         .handler("showInputArea", &CreateAccount::showInputArea)

@@ -13,8 +13,8 @@ namespace tovrin::game {
 void StartTitle::registerType(BehaviourRegistry& registry)
 {
     registry.define<StartTitle>("StartTitle")
-        .needs(&StartTitle::m_engine)
-        .canUse(&StartTitle::m_log, &StartTitle::m_clock)
+        .needs(&StartTitle::m_engine, &StartTitle::m_log, &StartTitle::m_clock)
+
         .ref("startTitle", &StartTitle::m_startTitle)
         .ref("title", &StartTitle::m_title)
         .ref("tutorialStory", &StartTitle::m_tutorialStory)
@@ -24,8 +24,7 @@ void StartTitle::registerType(BehaviourRegistry& registry)
 void StartTitle::TapStartButton()
 {
     auto& params = m_engine->params();
-    if (m_clock)
-        params.SetParam("login_date", DateTimeText::format(m_clock->nowSeconds()));
+    params.SetParam("login_date", DateTimeText::format(m_clock->nowSeconds()));
     if (m_startTitle)
         m_startTitle->Close();
 

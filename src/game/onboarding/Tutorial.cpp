@@ -15,8 +15,8 @@ namespace tovrin::game {
 void Tutorial::registerType(BehaviourRegistry& registry)
 {
     registry.define<Tutorial>("Tutorial")
-        .needs(&Tutorial::m_engine)
-        .canUse(&Tutorial::m_log)
+        .needs(&Tutorial::m_engine, &Tutorial::m_log)
+
         .ref("tutorial", &Tutorial::m_tutorial)
         .ref("title", &Tutorial::m_title)
         .ref("headerUnMask", &Tutorial::m_headerUnMask)

@@ -10,8 +10,8 @@ namespace tovrin::game {
 void TutorialStory::registerType(BehaviourRegistry& registry)
 {
     registry.define<TutorialStory>("TutorialStory")
-        .needs(&TutorialStory::m_engine)
-        .canUse(&TutorialStory::m_log)
+        .needs(&TutorialStory::m_engine, &TutorialStory::m_log)
+
         .ref("createAccount", &TutorialStory::m_createAccount)
         .ref("title", &TutorialStory::m_title)
         .handler("startTutorialStory", &TutorialStory::startTutorialStory);

@@ -7,7 +7,8 @@ namespace tovrin::game {
 void ErrorDialog::registerType(BehaviourRegistry& registry)
 {
     registry.define<ErrorDialog>("ErrorDialog")
-        .canUse(&ErrorDialog::m_log, &ErrorDialog::m_dialog, &ErrorDialog::m_assets);
+        .needs(&ErrorDialog::m_log)
+        .canUse(&ErrorDialog::m_dialog, &ErrorDialog::m_assets);
 }
 
 } // namespace tovrin::game

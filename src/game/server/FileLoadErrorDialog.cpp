@@ -7,7 +7,8 @@ namespace tovrin::game {
 void FileLoadErrorDialog::registerType(BehaviourRegistry& registry)
 {
     registry.define<FileLoadErrorDialog>("FileLoadErrorDialog")
-        .canUse(&FileLoadErrorDialog::m_log, &FileLoadErrorDialog::m_dialog, &FileLoadErrorDialog::m_assets);
+        .needs(&FileLoadErrorDialog::m_log)
+        .canUse(&FileLoadErrorDialog::m_dialog, &FileLoadErrorDialog::m_assets);
 }
 
 } // namespace tovrin::game

@@ -7,7 +7,8 @@ namespace tovrin::game {
 void LoadError::registerType(BehaviourRegistry& registry)
 {
     registry.define<LoadError>("LoadError")
-        .canUse(&LoadError::m_log, &LoadError::m_dialog, &LoadError::m_assets);
+        .needs(&LoadError::m_log)
+        .canUse(&LoadError::m_dialog, &LoadError::m_assets);
 }
 
 } // namespace tovrin::game

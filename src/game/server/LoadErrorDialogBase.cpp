@@ -27,8 +27,7 @@ void LoadErrorDialogBase::CustomCallbackFileLoadError(AssetFile file)
     }
     int& tries = m_autoRetries[file.path];
     if (tries >= kMaxAutoRetries || !isActiveAndEnabled()) {
-        if (m_log)
-            m_log->error(typeName() + ": " + file.path + " could not be loaded; no more retries");
+        m_log->error(typeName() + ": " + file.path + " could not be loaded; no more retries");
         return;
     }
     double pause = kFirstRetrySeconds * static_cast<double>(1 << tries);

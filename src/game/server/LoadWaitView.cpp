@@ -16,7 +16,8 @@ namespace tovrin::game {
 void LoadWaitView::registerType(BehaviourRegistry& registry)
 {
     registry.define<LoadWaitView>("LoadWaitView")
-        .canUse(&LoadWaitView::m_log, &LoadWaitView::m_assets, &LoadWaitView::m_app)
+        .needs(&LoadWaitView::m_log, &LoadWaitView::m_app)
+        .canUse(&LoadWaitView::m_assets)
         .ref("startTitle", &LoadWaitView::m_startTitle)
         .handler("OnTapSkip", &LoadWaitView::OnTapSkip);
 }
@@ -124,9 +125,8 @@ Routine LoadWaitView::download()
     ManifestResult fetched = std::move(*m_manifest);
     m_manifest.reset();
     if (!fetched.manifest) {
-        if (m_log)
-            m_log->warning("LoadWaitView: no manifest from the server (" + fetched.error
-                + "); the game goes on with the data it has");
+        m_log->warning("LoadWaitView: no manifest from the server (" + fetched.error
+            + "); the game goes on with the data it has");
         finish();
         co_return;
     }
@@ -154,17 +154,15 @@ Routine LoadWaitView::download()
     // Everything is at hand: the manifest's data set becomes the one in use,
     // and the game reads it again and starts over with it.
     const AssetManifest& manifest = *fetched.manifest;
-    if (!assets->inUse(manifest) && !assets->refused(manifest) && m_app) {
+    if (!assets->inUse(manifest) && !assets->refused(manifest)) {
         std::string problem;
         if (assets->commit(manifest, problem)) {
-            if (m_log)
-                m_log->info("LoadWaitView: data version " + manifest.dataVersion + " downloaded; reading it");
+            m_log->info("LoadWaitView: data version " + manifest.dataVersion + " downloaded; reading it");
             m_app->ReloadDataSet();
             co_return;
         }
-        if (m_log)
-            m_log->warning("LoadWaitView: the downloaded data cannot be used (" + problem
-                + "); the game goes on with the data it has");
+        m_log->warning("LoadWaitView: the downloaded data cannot be used (" + problem
+            + "); the game goes on with the data it has");
     }
     finish();
 }

@@ -12,14 +12,14 @@ namespace tovrin::game {
 void LogWriter::registerType(BehaviourRegistry& registry)
 {
     registry.define<LogWriter>("LogWriter")
-        .canUse(&LogWriter::m_log, &LogWriter::m_http, &LogWriter::m_settings);
+        .needs(&LogWriter::m_log, &LogWriter::m_settings)
+        .canUse(&LogWriter::m_http);
 }
 
 void LogWriter::onFirstStart()
 {
-    if (auto* log = m_log)
-        m_hook = log->addHook(
-            [this](const LogMessage& message) { StartLog(message.text, message.stackTrace, message.kind); });
+    m_hook = m_log->addHook(
+        [this](const LogMessage& message) { StartLog(message.text, message.stackTrace, message.kind); });
 }
 
 void LogWriter::StartLog(const std::string& log, const std::string& stackTrace, LogKind logType)

@@ -19,16 +19,16 @@ namespace tovrin::game {
 void UpdateCheck::registerType(BehaviourRegistry& registry)
 {
     registry.define<UpdateCheck>("UpdateCheck")
-        .needs(&UpdateCheck::m_engine)
-        .canUse(&UpdateCheck::m_log, &UpdateCheck::m_http, &UpdateCheck::m_settings, &UpdateCheck::m_dialog,
-            &UpdateCheck::m_assets, &UpdateCheck::m_urlOpener, &UpdateCheck::m_app)
+        .needs(&UpdateCheck::m_engine, &UpdateCheck::m_log, &UpdateCheck::m_settings,
+            &UpdateCheck::m_urlOpener, &UpdateCheck::m_app)
+        .canUse(&UpdateCheck::m_http, &UpdateCheck::m_dialog, &UpdateCheck::m_assets)
         .field("googlePlayUrl", &UpdateCheck::m_googlePlayUrl)
         .ref("waitWhileActive", &UpdateCheck::m_waitWhileActive);
 }
 
 void UpdateCheck::onCreate()
 {
-    if (m_googlePlayUrl.empty() && m_settings)
+    if (m_googlePlayUrl.empty())
         m_googlePlayUrl = m_settings->storeUrl;
 }
 
@@ -98,19 +98,16 @@ void UpdateCheck::ShowError(std::string msg, std::function<void()> buttonAction)
 
 void UpdateCheck::ReDownload()
 {
-    if (auto* assets = m_assets; assets && !assets->DeleteAllCache() && m_log)
+    if (auto* assets = m_assets; assets && !assets->DeleteAllCache())
         m_log->error("UpdateCheck: the download cache could not be deleted completely");
     // The data in use may have come from the deleted cache: it is read again.
-    if (m_app)
-        m_app->ReloadDataSet();
+    m_app->ReloadDataSet();
 }
 
 void UpdateCheck::ExitGame()
 {
-    if (m_urlOpener)
-        m_urlOpener->OpenURL(m_googlePlayUrl);
-    if (m_app)
-        m_app->Quit();
+    m_urlOpener->OpenURL(m_googlePlayUrl);
+    m_app->Quit();
 }
 
 } // namespace tovrin::game

@@ -11,8 +11,8 @@ namespace tovrin::game {
 void Characters::registerType(BehaviourRegistry& registry)
 {
     registry.define<Characters>("Characters")
-        .needs(&Characters::m_engine)
-        .canUse(&Characters::m_log)
+        .needs(&Characters::m_engine, &Characters::m_log)
+
         .ref("playGame", &Characters::m_playGame)
         .ref("CharaSentaku_twoIsOne", &Characters::m_CharaSentaku_twoIsOne)
         .handler("TwoIsOneStartButtonFromHuujinRaijin", &Characters::TwoIsOneStartButtonFromHuujinRaijin);
@@ -29,8 +29,8 @@ void Characters::startStoryKyoutuu(
         m_CharaSentaku_twoIsOne->SetActive(false);
     if (m_playGame)
         m_playGame->startStoryRoutine();
-    else if (auto* log = m_log)
-        log->error("Characters: no story player is set in the scene");
+    else
+        m_log->error("Characters: no story player is set in the scene");
 }
 
 void Characters::TwoIsOneStartButtonFromHuujinRaijin()

@@ -38,8 +38,8 @@ void showSwitch(Toggle* toggle, bool on)
 void PlayGame::registerType(BehaviourRegistry& registry)
 {
     registry.define<PlayGame>("PlayGame")
-        .needs(&PlayGame::m_engine)
-        .canUse(&PlayGame::m_log, &PlayGame::m_audio)
+        .needs(&PlayGame::m_engine, &PlayGame::m_log, &PlayGame::m_audio)
+
         .ref("storyEnd", &PlayGame::m_storyEnd)
         .ref("storySiren", &PlayGame::m_storySiren)
         .ref("selections", &PlayGame::m_selections)
@@ -73,10 +73,8 @@ void PlayGame::onFirstStart()
             m_storyTitleTemplate = m_StoryMap->Find("StoryTitleImage");
     }
     if (!m_title || !m_header || !m_titleButton || !m_titleText || !m_StoryMap || !m_storyTitleTemplate)
-        if (auto* log = m_log)
-            log->error(
-                "PlayGame: the title panel lacks one of Title, Title/Header, Title/Button, Title/Text, "
-                "Title/StoryMap, Title/StoryMap/StoryTitleImage");
+        m_log->error("PlayGame: the title panel lacks one of Title, Title/Header, Title/Button, Title/Text, "
+                     "Title/StoryMap, Title/StoryMap/StoryTitleImage");
     m_TitleTexts.clear();
     m_Started = true;
     ReadyGo();
@@ -147,11 +145,10 @@ Routine PlayGame::playStory()
             params.SetParam(StoryKey::partField(part, "Kaihou"), true);
         for (std::int32_t god : step.gods.ids)
             params.SetParam(StoryKey::charaField(god, "Kaihou"), true);
-        if (auto* log = m_log)
-            for (const auto* list : { &step.parts, &step.gods })
-                for (const auto& piece : list->rejected)
-                    log->warning("PlayGame: the unlock list of story " + StoryKey::of(m_charaId, m_storyId)
-                        + " names \"" + piece + "\", which is not a number; left out");
+        for (const auto* list : { &step.parts, &step.gods })
+            for (const auto& piece : list->rejected)
+                m_log->warning("PlayGame: the unlock list of story " + StoryKey::of(m_charaId, m_storyId)
+                    + " names \"" + piece + "\", which is not a number; left out");
 
         // ReadyGo() now hands over to the route selection. A story that asks
         // for no choice ends its route: going round again would prepare the
@@ -248,7 +245,7 @@ Routine PlayGame::CoTalk(std::string scenarioLabel)
         params.SetParam("story_stock", stock - 1);
     else
         spent = false;
-    if (spent && m_audio)
+    if (spent)
         m_audio->playInterface("ticket");
 
     params.SetParam("last_story_ld", m_storyId);
@@ -268,8 +265,8 @@ void PlayGame::storyStop()
     Close();
     if (m_storyEnd)
         m_storyEnd->Open();
-    else if (auto* log = m_log)
-        log->error("PlayGame: no story end screen is set in the scene");
+    else
+        m_log->error("PlayGame: no story end screen is set in the scene");
 }
 
 void PlayGame::Close()
@@ -344,8 +341,7 @@ void PlayGame::startStoryRoutine()
 void PlayGame::openScreen(SceneObject* screen, const char* what)
 {
     if (!screen) {
-        if (auto* log = m_log)
-            log->error(std::string("PlayGame: no ") + what + " screen is set in the scene");
+        m_log->error(std::string("PlayGame: no ") + what + " screen is set in the scene");
         return;
     }
     if (auto* view = screen->component<View>())

@@ -12,8 +12,8 @@ namespace tovrin::game {
 void Quiz::registerType(BehaviourRegistry& registry)
 {
     registry.define<Quiz>("Quiz")
-        .needs(&Quiz::m_engine)
-        .canUse(&Quiz::m_log)
+        .needs(&Quiz::m_engine, &Quiz::m_log)
+
         .ref("title", &Quiz::m_title)
         .handler("OnTapBack", &Quiz::OnTapBack);
 }
@@ -77,8 +77,7 @@ void Quiz::OnTapBack()
 {
     Close();
     if (!m_title) {
-        if (auto* log = m_log)
-            log->error("Quiz: no home screen is set in the scene");
+        m_log->error("Quiz: no home screen is set in the scene");
         return;
     }
     if (auto* view = m_title->component<View>())

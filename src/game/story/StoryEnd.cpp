@@ -15,8 +15,8 @@ namespace tovrin::game {
 void StoryEnd::registerType(BehaviourRegistry& registry)
 {
     registry.define<StoryEnd>("StoryEnd")
-        .needs(&StoryEnd::m_engine)
-        .canUse(&StoryEnd::m_log)
+        .needs(&StoryEnd::m_engine, &StoryEnd::m_log)
+
         .ref("title", &StoryEnd::m_title)
         .ref("playGame", &StoryEnd::m_playGame)
         .handler("OnTapTitle", &StoryEnd::OnTapTitle)
@@ -59,9 +59,8 @@ void StoryEnd::onFirstStart()
             m_toNextStoryBottunText = text->component<Text>();
     if (!m_TitleText || !m_kekkaArea || !m_kekkaAreaText || !m_toTitleBottun || !m_toNextStoryBottun
         || !m_toNextStoryBottunText)
-        if (auto* log = m_log)
-            log->error("StoryEnd: the screen lacks one of Title/Text, kekkaArea/Text, ToTitleButton, "
-                       "ToNextButton/Text");
+        m_log->error("StoryEnd: the screen lacks one of Title/Text, kekkaArea/Text, ToTitleButton, "
+                     "ToNextButton/Text");
     if (auto* button = m_toTitleBottun ? m_toTitleBottun->component<Button>() : nullptr)
         button->onClick.AddListener([this] { OnTapTitle(); });
     m_isReady = true;
@@ -174,8 +173,7 @@ void StoryEnd::OnTapTitle()
 {
     Close();
     if (!m_title) {
-        if (auto* log = m_log)
-            log->error("StoryEnd: no home screen is set in the scene");
+        m_log->error("StoryEnd: no home screen is set in the scene");
         return;
     }
     if (auto* view = m_title->component<View>())
@@ -189,8 +187,8 @@ void StoryEnd::OnTapNext()
     Close();
     if (m_playGame)
         m_playGame->gameObject()->SetActive(true);
-    else if (auto* log = m_log)
-        log->error("StoryEnd: no story player is set in the scene");
+    else
+        m_log->error("StoryEnd: no story player is set in the scene");
 }
 
 void StoryEnd::OnTapStockConsent()

@@ -43,9 +43,9 @@ float textWidth(std::string_view line)
 void Support::registerType(BehaviourRegistry& registry)
 {
     registry.define<Support>("Support")
-        .needs(&Support::m_engine)
-        .canUse(&Support::m_log, &Support::m_settings, &Support::m_urlOpener, &Support::m_device,
-            &Support::m_texts)
+        .needs(&Support::m_engine, &Support::m_log, &Support::m_settings, &Support::m_urlOpener,
+            &Support::m_device, &Support::m_texts)
+
         .ref("createAccount", &Support::m_createAccount)
         .handler("tapRiyoukiyaku", &Support::tapRiyoukiyaku)
         .handler("tapCredit", &Support::tapCredit)
@@ -160,8 +160,7 @@ void Support::popUpClose()
 std::string Support::readText(const std::string& fileName)
 {
     std::optional<std::string> text;
-    if (m_texts)
-        text = m_texts->load(fileName);
+    text = m_texts->load(fileName);
     if (!text) {
         m_log->error("Support: no text resource \"" + fileName + "\" (texts/" + fileName + ".txt)");
         return {};
@@ -245,22 +244,15 @@ std::string Support::mailLink(const std::string& address, const std::string& dev
 
 void Support::OpenMailer()
 {
-    std::string address = m_settings ? m_settings->supportMail : std::string();
+    std::string address = m_settings->supportMail;
     // The address comes from the settings file; one that could carry its own
     // query into the link is refused rather than opened.
     if (!isPlainMailAddress(address)) {
         m_log->error("Support: the support mail setting \"" + address + "\" is not a plain mail address");
         return;
     }
-    if (!m_urlOpener) {
-        m_log->error("Support: no URL opener to start the mail program");
-        return;
-    }
-    DeviceInfo* device = m_device;
-    std::string model = device ? device->deviceModel() : std::string("Unknown");
-    std::string os = device ? device->operatingSystem() : std::string("Unknown");
-    std::string language = device ? device->systemLanguage() : std::string("Unknown");
-    m_urlOpener->OpenURL(mailLink(address, model, os, language));
+    m_urlOpener->OpenURL(
+        mailLink(address, m_device->deviceModel(), m_device->operatingSystem(), m_device->systemLanguage()));
 }
 
 } // namespace tovrin::game

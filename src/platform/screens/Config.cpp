@@ -17,7 +17,8 @@ namespace tovrin {
 void Config::registerType(BehaviourRegistry& registry)
 {
     registry.define<Config>("Config")
-        .canUse(&Config::m_log, &Config::m_settings, &Config::m_app)
+        .needs(&Config::m_log, &Config::m_settings, &Config::m_app)
+
         .handler("OnTapClose", &Config::OnTapClose)
         .handler("OnSkipReadOnly", &Config::OnSkipReadOnly)
         .handler("OnMute", &Config::OnMute)
@@ -81,8 +82,6 @@ void Config::onActivate()
 {
     if (!m_bound)
         bind();
-    if (!m_settings)
-        return;
     m_updating = true;
     for (auto& r : m_rows)
         show(r);
@@ -112,47 +111,42 @@ void Config::show(Row& r)
 void Config::set(Row& r, double value)
 {
     auto* settings = m_settings;
-    if (!settings)
-        return;
     // Values snap to the row's step so the file keeps round numbers.
     value = std::clamp(std::round(value / r.step) * r.step, r.min, r.max);
     settings->*r.value = value;
     m_changed = true;
-    if (m_app)
-        m_app->ApplySettings();
+    m_app->ApplySettings();
     show(r);
 }
 
 void Config::OnStepDown(std::string name)
 {
-    if (auto* r = row(name); r && m_settings)
+    if (auto* r = row(name); r)
         set(*r, m_settings->*r->value - r->step);
 }
 
 void Config::OnStepUp(std::string name)
 {
-    if (auto* r = row(name); r && m_settings)
+    if (auto* r = row(name); r)
         set(*r, m_settings->*r->value + r->step);
 }
 
 void Config::OnSkipReadOnly(bool on)
 {
-    if (m_updating || !m_settings)
+    if (m_updating)
         return;
     m_settings->skipReadOnly = on;
     m_changed = true;
-    if (m_app)
-        m_app->ApplySettings();
+    m_app->ApplySettings();
 }
 
 void Config::OnMute(bool on)
 {
-    if (m_updating || !m_settings)
+    if (m_updating)
         return;
     m_settings->muted = on;
     m_changed = true;
-    if (m_app)
-        m_app->ApplySettings();
+    m_app->ApplySettings();
 }
 
 void Config::OpenFrom(View* from)
@@ -173,11 +167,11 @@ void Config::OnTapClose()
 void Config::onDeactivate()
 {
     // Saved when the screen goes away, however it was left (its close button or a footer tab).
-    if (!m_changed || !m_app)
+    if (!m_changed)
         return;
     m_changed = false;
     std::string problem;
-    if (!m_app->SaveSettings(problem) && m_log)
+    if (!m_app->SaveSettings(problem))
         m_log->error("Config: the settings could not be saved: " + problem);
 }
 

@@ -41,6 +41,7 @@ void bind(SceneObject* object, std::function<void()> action)
 ScenarioView::~ScenarioView()
 {
     // The engine outlives the scene; it must not call into a destroyed view.
+    // (None was handed over when the scene failed to load for want of one.)
     if (m_engine)
         m_engine->setRunningChanged({});
 }
@@ -48,8 +49,8 @@ ScenarioView::~ScenarioView()
 void ScenarioView::registerType(BehaviourRegistry& registry)
 {
     registry.define<ScenarioView>("ScenarioView")
-        .needs(&ScenarioView::m_engine)
-        .canUse(&ScenarioView::m_log)
+        .needs(&ScenarioView::m_engine, &ScenarioView::m_log)
+
         .field("speakerColors", &ScenarioView::m_speakerColors)
         .handler("tapScreen", &ScenarioView::tapScreen)
         .handler("choose", &ScenarioView::choose)
@@ -160,13 +161,13 @@ void ScenarioView::onDeactivate()
 
 void ScenarioView::tapScreen()
 {
-    if (m_engine && !backlogOpen())
+    if (!backlogOpen())
         m_engine->tap();
 }
 
 void ScenarioView::choose(int n)
 {
-    if (m_engine && !backlogOpen())
+    if (!backlogOpen())
         m_engine->choose(n);
 }
 

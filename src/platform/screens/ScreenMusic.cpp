@@ -8,20 +8,19 @@ namespace tovrin {
 void ScreenMusic::registerType(BehaviourRegistry& registry)
 {
     registry.define<ScreenMusic>("ScreenMusic")
-        .canUse(&ScreenMusic::m_audio)
+        .needs(&ScreenMusic::m_audio)
+
         .field("music", &ScreenMusic::m_music);
 }
 
 void ScreenMusic::onActivate()
 {
-    if (auto* audio = m_audio)
-        audio->setScreenMusic(this, m_music);
+    m_audio->setScreenMusic(this, m_music);
 }
 
 void ScreenMusic::onDeactivate()
 {
-    if (auto* audio = m_audio)
-        audio->clearScreenMusic(this);
+    m_audio->clearScreenMusic(this);
 }
 
 } // namespace tovrin

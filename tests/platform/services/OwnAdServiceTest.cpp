@@ -9,6 +9,7 @@
 #include "platform/scene/Text.h"
 #include "platform/screens/AdvertView.h"
 #include "platform/services/Log.h"
+#include "platform/services/PictureFiles.h"
 #include "platform/services/Settings.h"
 #include "support/TempFolder.h"
 
@@ -95,7 +96,9 @@ TEST_F(OwnAdServiceTest, ClosedEarlyIsSkipped)
 TEST_F(OwnAdServiceTest, AClipThatCannotBeReadFails)
 {
     tovrin::test::TempFolder folder;
-    std::filesystem::copy_file(bundledImages() / "advert_1.png", folder.path() / "advert_1.png");
+    auto first = PictureFiles::find(bundledImages(), "advert_1");
+    ASSERT_TRUE(first);
+    std::filesystem::copy_file(*first, folder.path() / first->filename());
     std::ofstream(folder.path() / "advert_2.png") << "not a picture";
     OwnAdService ads(settings, log, folder.path());
     ads.setView(view);
@@ -105,7 +108,7 @@ TEST_F(OwnAdServiceTest, AClipThatCannotBeReadFails)
     frame(ads);
     frame(ads);
     EXPECT_EQ(results, std::vector<AdResult> { AdResult::Failed });
-    EXPECT_TRUE(log.recordedContains("advert_2.png is missing or not a PNG picture"));
+    EXPECT_TRUE(log.recordedContains("advert_2.png is missing or not a picture"));
 }
 
 TEST_F(OwnAdServiceTest, NotReadyWhenTurnedOffOrWithoutItsScreen)
