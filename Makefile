@@ -11,10 +11,11 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 WEB_BUILD ?= build-web
 FUZZ_BUILD ?= build-fuzz
+INSTALL_BUILD ?= build-install
 # Debian's emscripten finds its JavaScript tools (acorn) only here.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: play test deps build build-asan build-tsan web web-play fuzz fuzz-build bench clean format
+.PHONY: play test deps build build-asan build-tsan web web-play fuzz fuzz-build bench clean format install install-build
 
 deps:
 	@bash scripts/install-deps.sh
@@ -59,15 +60,21 @@ test: build build-asan build-tsan web fuzz-build
 	@bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)
 
 # Stripped programs in $(PREFIX)/bin, the data set in $(PREFIX)/share/tovrin
-# (DESTDIR=... stages it elsewhere); the build keeps its debug symbols.
-install: build
-	@cmake --install $(BUILD) --strip --prefix $(PREFIX)
+# (DESTDIR=... stages it elsewhere). The programs come from a build of their
+# own made for size (TOVRIN_SMALL, -Os); the test builds keep their debug symbols.
+install-build: deps
+	@cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DTOVRIN_SMALL=ON -DTOVRIN_BENCH=OFF >/dev/null
+	@cmake --build $(INSTALL_BUILD) -j $(JOBS) --target tovrin tovrin-server
 
-bench: build
-	@bash scripts/run-benchmarks.sh $(BUILD)
+install: install-build
+	@cmake --install $(INSTALL_BUILD) --strip --prefix $(PREFIX)
+
+# bench/peer-start.sh measures the game as installed (the build made for size).
+bench: build install-build
+	@TOVRIN_INSTALL_BUILD=$(INSTALL_BUILD) bash scripts/run-benchmarks.sh $(BUILD)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD) $(INSTALL_BUILD)

@@ -9,10 +9,10 @@
 //                                  core or 10 MB, or when nothing was mixed
 
 #include "frontend/sdl/SdlAudio.h"
+#include "frontend/sdl/SoundSamples.h"
 #include "platform/services/AudioCatalogue.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,26 +90,32 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         long before = residentKb();
 
-        // Two sounds that loop for the whole measurement, over the music.
-        Mix_Chunk* sounds[] = { Mix_LoadWAV(bell->path.c_str()), Mix_LoadWAV(reward->path.c_str()) };
+        // Two sounds over the music for the whole measurement, started again
+        // as soon as they end.
         audio.playMusic(*music, 0);
-        for (auto* chunk : sounds)
-            if (!chunk || Mix_PlayChannel(-1, chunk, -1) < 0) {
-                std::fprintf(stderr, "bench_audio_mix: a sound cannot play: %s\n", Mix_GetError());
+        for (const AudioClip* sound : { bell, reward }) {
+            std::string why;
+            if (!SoundSamples::load(sound->path, SdlAudio::outputRate, SdlAudio::outputChannels, why)) {
+                std::fprintf(stderr, "bench_audio_mix: a sound cannot play: %s\n", why.c_str());
                 status = 1;
             }
+        }
+        auto keepSounds = [&] {
+            for (int i = 0; i < 2 && audio.soundVoices() < 2; ++i)
+                audio.playSound(i == 0 ? *bell : *reward);
+        };
+        keepSounds();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         auto bytesBefore = fs::file_size(pattern);
         double cpuBefore = cpuSeconds();
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        for (int i = 0; i < 100 && status == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            keepSounds();
+        }
         double cpu = cpuSeconds() - cpuBefore;
         auto bytes = fs::file_size(pattern) - bytesBefore;
         long during = residentKb();
-        Mix_HaltChannel(-1);
         audio.close();
-        for (auto* chunk : sounds)
-            if (chunk)
-                Mix_FreeChunk(chunk);
 
         double audioSeconds = double(bytes) / (SdlAudio::outputRate * SdlAudio::outputChannels * 2);
         if (audioSeconds < 1) {

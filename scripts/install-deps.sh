@@ -10,12 +10,13 @@ packages=(
   libboost-dev libssl-dev libcli11-dev libtomlplusplus-dev
   libpq-dev postgresql haproxy
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth tmux imagemagick pngquant wrk hyperfine fio
-  libsdl2-mixer-dev libvorbis-dev fluidsynth fluid-soundfont-gm vorbis-tools sox python3
+  xvfb xauth tmux imagemagick webp wrk hyperfine fio
+  libvorbis-dev fluidsynth fluid-soundfont-gm vorbis-tools sox python3
   ibus ibus-anthy dbus-x11 xdotool clang-format
   emscripten nodejs chromium python3-fonttools brotli
   clang libclang-rt-14-dev
   python3-brotli
+  onscripter # the peer engine bench/peer-start.sh measures the start against
 )
 
 missing=()

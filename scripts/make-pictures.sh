@@ -214,17 +214,27 @@ open_path() {
 }
 
 # Quantises a drawn picture into OUT: a palette of at most 256 colours chosen by
-# pngquant, no dithering (the washes are soft, and dither noise only makes the
-# file larger). pngquant gives the same bytes for the same input.
-# save_quantised SOURCE NAME [QUALITY]
-save_quantised() {
-  local src=$1 name=$2 quality=${3:-0-75}
-  if ! command -v pngquant >/dev/null 2>&1; then
-    echo "make-pictures: pngquant is missing; run scripts/install-deps.sh" >&2
+# WebP, which the window (SDL_image) and every browser read: lossy at QUALITY
+# (0-100), or lossless where that is smaller (the flat buttons and panels).
+# The alpha of the figures is kept lossless, so their outlines stay as drawn.
+# cwebp gives the same bytes for the same input.
+# save_picture SOURCE NAME QUALITY
+save_picture() {
+  local src=$1 name=$2 quality=$3
+  if ! command -v cwebp >/dev/null 2>&1; then
+    echo "make-pictures: cwebp is missing; run scripts/install-deps.sh (webp)" >&2
     exit 1
   fi
-  pngquant --force --speed 1 --strip --nofs --quality "$quality" --output "$OUT/$name.png" "$src"
-  echo "  $name.png"
+  cwebp -quiet -metadata none -m 6 -q "$quality" -alpha_q 100 -o "$TMP/$name.lossy.webp" "$src"
+  cwebp -quiet -metadata none -lossless -z 9 -o "$TMP/$name.lossless.webp" "$src"
+  if [ "$(stat -c %s "$TMP/$name.lossless.webp")" -lt "$(stat -c %s "$TMP/$name.lossy.webp")" ]; then
+    mv "$TMP/$name.lossless.webp" "$OUT/$name.webp"
+  else
+    mv "$TMP/$name.lossy.webp" "$OUT/$name.webp"
+  fi
+  rm -f "$TMP/$name.lossless.webp" "$TMP/$name.lossy.webp"
+  rm -f "$OUT/$name.png" # the format before
+  echo "  $name.webp"
 }
 
 # Scenes are drawn on a 1080 x 1920 sheet and stored at three fifths of that:
@@ -239,7 +249,7 @@ finish_background() {
   MAGICK_THREAD_LIMIT=1 convert "$CANVAS" \( "$TMP/tex_${W}x${H}.miff" +level 38%,62% \) \
     -compose softlight -composite -alpha off -filter Lanczos -resize "$SCENE_SIZE" -depth 8 \
     "$TMP/$name.out.png"
-  save_quantised "$TMP/$name.out.png" "$name" 0-70
+  save_picture "$TMP/$name.out.png" "$name" 78
 }
 
 # Time of day over a scene drawn in daylight. tint SOURCE OPACITY multiplies the
@@ -313,7 +323,7 @@ time_of_day() {
 }
 
 # A figure: a soft ink outline around its silhouette, then save with transparency.
-# finish_figure NAME [OUTLINE] [FILE]: FILE (default OUT/NAME.png, quantised)
+# finish_figure NAME [OUTLINE] [FILE]: FILE (default OUT/NAME.webp)
 finish_figure() {
   local name=$1 outline=${2:-$INK} file=${3:-}
   convert "$CANVAS" \
@@ -321,7 +331,7 @@ finish_figure() {
     -size "${W}x${H}" xc:"$outline" mpr:o -alpha off -compose copyopacity -composite \
     -channel A -evaluate multiply 0.85 +channel \) \
     -compose dst_over -composite -depth 8 "${file:-$TMP/$name.out.png}"
-  [ -n "$file" ] || save_quantised "$TMP/$name.out.png" "$name" 0-80
+  [ -n "$file" ] || save_picture "$TMP/$name.out.png" "$name" 85
 }
 
 # ---------------------------------------------------------------------------
@@ -1147,13 +1157,13 @@ FACE_AREA="ellipse 350,262 86,92 0,360"
 # face only the pixels inside AREA (a draw string), so the overlays stay small
 save_expressions() {
   local name=$1 area=$2 e w h
-  save_quantised "$TMP/${name}_normal.png" "$name" 0-80
+  save_picture "$TMP/${name}_normal.png" "$name" 85
   read -r w h <<<"$(identify -format '%w %h' "$TMP/${name}_normal.png")"
   for e in $EXPRESSIONS; do
     [ "$e" != normal ] || continue
     convert "$TMP/${name}_$e.png" \( +clone -alpha extract \( -size "${w}x${h}" xc:black -fill white -draw "$area" \) \
       -compose multiply -composite \) -alpha off -compose copyopacity -composite -depth 8 "$TMP/${name}_$e.face.png"
-    save_quantised "$TMP/${name}_$e.face.png" "${name}_$e" 0-85
+    save_picture "$TMP/${name}_$e.face.png" "${name}_$e" 85
   done
 }
 
@@ -1485,7 +1495,7 @@ finish_icon() {
     -compose dst_over -composite \
     "${glow_under[@]}" \
     -filter Lanczos -resize 128x128 -depth 8 "$TMP/$name.out.png"
-  save_quantised "$TMP/$name.out.png" "$name" 0-90
+  save_picture "$TMP/$name.out.png" "$name" 88
 }
 
 # sparkle CX CY R: a four-pointed star
@@ -1656,7 +1666,7 @@ button() {
     -fill none -stroke "$CREAM" -strokewidth 3 -draw "roundrectangle 12,12 387,105 32,32" \
     -stroke none -fill '#FFFFFF38' -draw "roundrectangle 20,16 379,46 16,16" \
     -depth 8 "$TMP/button.out.png"
-  save_quantised "$TMP/button.out.png" button 0-95
+  save_picture "$TMP/button.out.png" button 90
 }
 
 panel() {
@@ -1670,7 +1680,7 @@ panel() {
     -draw "circle 40,40 48,40 circle 759,40 767,40 circle 40,559 48,559 circle 759,559 767,559" \
     -fill "$GOLD" -draw "circle 40,40 43,40 circle 759,40 762,40 circle 40,559 43,559 circle 759,559 762,559" \
     -depth 8 "$TMP/panel.out.png"
-  save_quantised "$TMP/panel.out.png" panel 0-95
+  save_picture "$TMP/panel.out.png" panel 90
 }
 
 # The logo: the name in a serif face, vermilion on a cream rim, with a small
@@ -1696,7 +1706,7 @@ logo() {
     push graphic-context translate 680,130 rotate -20 ellipse 0,0 18,11 0,360 pop graphic-context \
     push graphic-context translate 720,330 rotate 60 ellipse 0,0 12,8 0,360 pop graphic-context" 1 3
   convert "$CANVAS" -depth 8 "$TMP/logo.out.png"
-  save_quantised "$TMP/logo.out.png" logo 0-90
+  save_picture "$TMP/logo.out.png" logo 88
 }
 
 UI="button panel logo"
@@ -1713,35 +1723,35 @@ caption() {
 
 advert_1() {
   local f="$TMP/advert_1.miff"
-  convert "$OUT/bg_title.png" -resize 1080x1920! \( "$OUT/logo.png" -resize 900x \) -gravity north -geometry +0+300 -composite "$f"
+  convert "$OUT/bg_title.webp" -resize 1080x1920! \( "$OUT/logo.webp" -resize 900x \) -gravity north -geometry +0+300 -composite "$f"
   caption "$f" "神さまと、恋をする。" 780 88
   caption "$f" "A romance at the shrine" 900 48
   MAGICK_THREAD_LIMIT=1 convert "$f" -filter Lanczos -resize "$SCENE_SIZE" -depth 8 "$TMP/advert_1.out.png"
-  save_quantised "$TMP/advert_1.out.png" advert_1 0-65
+  save_picture "$TMP/advert_1.out.png" advert_1 78
 }
 
 advert_2() {
   local f="$TMP/advert_2.miff"
-  convert "$OUT/bg_festival.png" -resize 1080x1920! \
-    \( "$OUT/god1.png" -resize 120% \) -gravity southwest -geometry -90+80 -composite \
-    \( "$OUT/god2.png" -resize 120% \) -gravity southeast -geometry -90+80 -composite "$f"
+  convert "$OUT/bg_festival.webp" -resize 1080x1920! \
+    \( "$OUT/god1.webp" -resize 120% \) -gravity southwest -geometry -90+80 -composite \
+    \( "$OUT/god2.webp" -resize 120% \) -gravity southeast -geometry -90+80 -composite "$f"
   caption "$f" "どの神さまと結ばれる？" 130 84
   caption "$f" "Choose the god you walk with" 250 46
   MAGICK_THREAD_LIMIT=1 convert "$f" -filter Lanczos -resize "$SCENE_SIZE" -depth 8 "$TMP/advert_2.out.png"
-  save_quantised "$TMP/advert_2.out.png" advert_2 0-65
+  save_picture "$TMP/advert_2.out.png" advert_2 78
 }
 
 advert_3() {
   local f="$TMP/advert_3.miff"
-  convert "$OUT/bg_shrine.png" -resize 1080x1920! \
-    \( "$OUT/heroine.png" -resize 115% \) -gravity south -geometry +0+40 -composite \
-    \( "$OUT/guide.png" -resize 55% \) -gravity southwest -geometry +10+420 -composite \
-    \( "$OUT/logo.png" -resize 820x \) -gravity north -geometry +0+140 -composite \
-    \( "$OUT/button.png" -resize 180% \) -gravity south -geometry +0+160 -composite "$f"
+  convert "$OUT/bg_shrine.webp" -resize 1080x1920! \
+    \( "$OUT/heroine.webp" -resize 115% \) -gravity south -geometry +0+40 -composite \
+    \( "$OUT/guide.webp" -resize 55% \) -gravity southwest -geometry +10+420 -composite \
+    \( "$OUT/logo.webp" -resize 820x \) -gravity north -geometry +0+140 -composite \
+    \( "$OUT/button.webp" -resize 180% \) -gravity south -geometry +0+160 -composite "$f"
   convert "$f" -font "$CAPTION_FONT" -pointsize 64 -gravity south -fill "$CREAM" -annotate +0+198 "いますぐプレイ" "$f"
   caption "$f" "毎日もらえるチケットで物語を読もう" 560 52
   MAGICK_THREAD_LIMIT=1 convert "$f" -filter Lanczos -resize "$SCENE_SIZE" -depth 8 "$TMP/advert_3.out.png"
-  save_quantised "$TMP/advert_3.out.png" advert_3 0-65
+  save_picture "$TMP/advert_3.out.png" advert_3 78
 }
 
 ADVERTS="advert_1 advert_2 advert_3"
@@ -1755,7 +1765,7 @@ start_from() {
   W=1080
   H=1920
   CANVAS="$TMP/canvas_${PICTURE:-x}.miff"
-  convert "$OUT/$1.png" -filter Lanczos -resize "${W}x${H}!" -alpha set "$CANVAS"
+  convert "$OUT/$1.webp" -filter Lanczos -resize "${W}x${H}!" -alpha set "$CANVAS"
 }
 
 # place NAME FACE X Y HEIGHT [OPACITY] [TINT]: a figure with its face, its feet
@@ -1764,9 +1774,9 @@ place() {
   local name=$1 face=$2 x=$3 y=$4 h=$5 op=${6:-1} tint=${7:-}
   local f="$TMP/place_${PICTURE}_$name.miff"
   if [ "$face" = normal ]; then
-    convert "$OUT/$name.png" "$f"
+    convert "$OUT/$name.webp" "$f"
   else
-    convert "$OUT/$name.png" "$OUT/${name}_$face.png" -compose over -composite "$f"
+    convert "$OUT/$name.webp" "$OUT/${name}_$face.webp" -compose over -composite "$f"
   fi
   convert "$f" -resize "x$h" "$f"
   if [ -n "$tint" ]; then

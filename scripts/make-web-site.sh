@@ -13,7 +13,10 @@ mkdir -p "$site/images" "$site/audio" "$site/fonts" "$site/icons"
 cp "$root"/web/index.html "$root"/web/tovrin.css "$root"/web/tovrin-page.js "$root"/web/manifest.webmanifest "$site/"
 cp "$root"/src/frontend/web/tovrin-audio.js "$site/"
 cp "$build"/tovrin-web.js "$build"/tovrin-web.wasm "$build"/tovrin-web.data "$site/"
-cp "$root"/data/images/*.png "$site/images/"
+rm -f "$site"/images/*.webp "$site"/images/*.png
+for picture in "$root"/data/images/*.webp "$root"/data/images/*.png; do
+  if [ -f "$picture" ]; then cp "$picture" "$site/images/"; fi
+done
 if compgen -G "$root/data/audio/*.ogg" >/dev/null; then cp "$root"/data/audio/*.ogg "$site/audio/"; fi
 
 font_stamp=$(cat "$root"/scripts/make-web-font.py; find "$root/data" "$root/web" -type f \( -name '*.txt' -o -name '*.tsv' -o -name '*.json' -o -name '*.scenario' -o -name '*.html' -o -name '*.js' \) -print0 | sort -z | xargs -0 cat)

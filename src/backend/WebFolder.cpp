@@ -70,6 +70,7 @@ std::string WebFolder::contentType(std::string_view path)
         { ".webmanifest", "application/manifest+json" },
         { ".json", "application/json" },
         { ".png", "image/png" },
+        { ".webp", "image/webp" },
         { ".svg", "image/svg+xml" },
         { ".woff2", "font/woff2" },
         { ".txt", "text/plain; charset=utf-8" },

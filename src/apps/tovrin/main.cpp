@@ -14,6 +14,7 @@
 #include "game/story/RouteExplorer.h"
 #include "game/story/StoryLint.h"
 #include "platform/Runtime.h"
+#include "platform/params/FolderSaveTransfer.h"
 #include "platform/params/ParamDeclarations.h"
 #include "platform/params/ParamStore.h"
 #include "platform/params/SaveStore.h"
@@ -33,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <malloc.h>
 #include <optional>
 #include <unistd.h>
 
@@ -67,7 +69,9 @@ struct PlayOptions {
     std::string data;
     std::string save;
     std::string settings;
+    std::string transferFolder;
     std::string screenshotDir;
+    std::string startScenario;
     bool text = false;
     bool window = false;
     SdlFrontendOptions windowOptions;
@@ -224,10 +228,21 @@ int play(const PlayOptions& o)
     StartTrace::mark("options");
     ServerLink server(options, scripted ? temp.path() : fs::path());
     StartTrace::mark("HTTP client");
+    // Where saves go to and come from another machine: a script's own folder,
+    // else --transfer-folder, else the downloads folder.
+    std::optional<FolderSaveTransfer> transfer;
+    if (!o.transferFolder.empty())
+        transfer.emplace(o.transferFolder);
+    else if (scripted)
+        transfer.emplace(temp.path() / "transfer");
+    else if (auto folder = FolderSaveTransfer::defaultFolder())
+        transfer.emplace(*folder);
     Runtime runtime(options, game::registerGameBehaviours);
     StartTrace::mark("runtime");
     runtime.log().setRecording(scripted);
     server.attach(runtime);
+    if (transfer)
+        runtime.setService(&*transfer);
     if (!server.connect())
         return 2;
     StartTrace::mark("embedded server");
@@ -237,6 +252,16 @@ int play(const PlayOptions& o)
         for (auto& e : errors)
             std::cerr << "  " << e << "\n";
         return 2;
+    }
+    if (!o.startScenario.empty()) {
+        // Straight into the text box, over the start screen (start-up measurements).
+        const auto& labels = runtime.scenario().library().script().labels();
+        if (labels.find(o.startScenario) == labels.end()) {
+            std::cerr << "tovrin: --start-scenario: no scenario label \"" << o.startScenario << "\" in "
+                      << (options.dataDir / "scenario").string() << "\n";
+            return 2;
+        }
+        runtime.scenario().StartScenario(o.startScenario);
     }
     if (scripted) {
         ScriptRunner runner(runtime, std::cout);
@@ -369,6 +394,10 @@ int explore(const std::string& data, bool pages)
 int main(int argc, char** argv)
 {
     StartTrace::mark("libraries loaded");
+    // Two malloc arenas for all threads (the embedded server's workers, the
+    // sound, the HTTP client) instead of one per thread: each arena keeps the
+    // memory its thread freed, and none of them allocates much.
+    mallopt(M_ARENA_MAX, 2);
     CLI::App app { "Tovrin: a romance visual novel with the gods of a small shrine." };
     app.require_subcommand(0, 1);
 
@@ -385,8 +414,13 @@ int main(int argc, char** argv)
         "a temporary file for play scripts)");
     playCommand->add_option(
         "--settings", playOptions.settings, "The settings file (default: ~/.config/tovrin/settings.toml)");
+    playCommand->add_option("--transfer-folder", playOptions.transferFolder,
+        "Where the configuration screen exports the save and imports one from "
+        "(default: the downloads folder; a temporary folder for play scripts)");
     playCommand->add_option(
         "--screenshot-dir", playOptions.screenshotDir, "Where `screenshot NAME` saves its PNGs");
+    playCommand->add_option("--start-scenario", playOptions.startScenario,
+        "Play the scenario at this label at once, over the start screen (start-up measurements)");
     auto* textFlag = playCommand->add_flag("--text", playOptions.text, "Play in the terminal");
     playCommand
         ->add_flag("--window", playOptions.window, "Play in a window (with --script: show the run in it)")

@@ -1,6 +1,7 @@
 #include "frontend/sdl/SdlAudio.h"
 
 #include "frontend/sdl/MusicStream.h"
+#include "frontend/sdl/SoundSamples.h"
 #include "platform/services/AudioCatalogue.h"
 #include "platform/services/Log.h"
 
@@ -28,16 +29,23 @@ bool SdlAudio::open(std::string& problem)
         return false;
     }
     m_sdlStarted = true;
+    SDL_AudioSpec want {};
+    want.freq = outputRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = outputChannels;
     // Buffers of 1024 frames (23 ms): small enough for a tap's sound to follow the tap.
-    if (Mix_OpenAudio(outputRate, AUDIO_S16SYS, outputChannels, 1024) != 0) {
-        problem = std::string("the audio device cannot open: ") + Mix_GetError();
+    want.samples = 1024;
+    want.callback = &SdlAudio::fill;
+    want.userdata = this;
+    // No changes allowed: SDL converts to what the device has.
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (m_device == 0) {
+        problem = std::string("the audio device cannot open: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_sdlStarted = false;
         return false;
     }
-    Mix_AllocateChannels(8);
-    Mix_Volume(-1, static_cast<int>(std::lround(m_soundVolume * MIX_MAX_VOLUME)));
-    Mix_HookMusic(&SdlAudio::mixMusic, this);
+    SDL_PauseAudioDevice(m_device, 0);
     m_open = true;
     return true;
 }
@@ -45,18 +53,16 @@ bool SdlAudio::open(std::string& problem)
 void SdlAudio::close()
 {
     if (m_open) {
-        Mix_HookMusic(nullptr, nullptr);
-        Mix_HaltChannel(-1);
-        for (auto& [name, chunk] : m_chunks)
-            Mix_FreeChunk(chunk);
-        m_chunks.clear();
-        Mix_CloseAudio();
+        SDL_CloseAudioDevice(m_device); // the callback has run for the last time
+        m_device = 0;
         m_open = false;
     }
     {
         std::lock_guard lock(m_mutex);
         m_voices.clear();
+        m_soundVoices.clear();
     }
+    m_sounds.clear();
     m_retired.clear();
     if (m_sdlStarted) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -137,40 +143,33 @@ void SdlAudio::playSound(const AudioClip& clip)
     if (!m_open || m_paused)
         return;
     m_retired.clear();
-    auto it = m_chunks.find(clip.name);
-    if (it == m_chunks.end()) {
-        Mix_Chunk* chunk = Mix_LoadWAV(clip.path.c_str());
-        if (!chunk) {
-            warn(clip.path.string() + ": " + Mix_GetError());
+    auto it = m_sounds.find(clip.name);
+    if (it == m_sounds.end()) {
+        std::string problem;
+        auto sound = SoundSamples::load(clip.path, outputRate, outputChannels, problem);
+        if (!sound) {
+            warn(problem);
             return;
         }
-        it = m_chunks.emplace(clip.name, chunk).first;
+        it = m_sounds.emplace(clip.name, std::move(sound)).first;
     }
-    Mix_VolumeChunk(
-        it->second, static_cast<int>(std::lround(std::clamp(clip.gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
-    // With every channel busy the sound is left out rather than cutting another.
-    int channel = Mix_PlayChannel(-1, it->second, 0);
-    if (channel >= 0)
-        Mix_Volume(channel, static_cast<int>(std::lround(m_soundVolume * MIX_MAX_VOLUME)));
+    std::lock_guard lock(m_mutex);
+    // Finished sounds make room; with every voice busy the sound is left out.
+    std::erase_if(m_soundVoices, [](const SoundVoice& v) { return v.frame >= v.sound->frames(); });
+    if (m_soundVoices.size() < maxSoundVoices)
+        m_soundVoices.push_back({ it->second, 0, static_cast<float>(std::clamp(clip.gain, 0.0, 1.0)) });
 }
 
 void SdlAudio::setVolumes(double music, double sounds)
 {
-    m_soundVolume = std::clamp(sounds, 0.0, 1.0);
-    if (m_open)
-        Mix_Volume(-1, static_cast<int>(std::lround(m_soundVolume * MIX_MAX_VOLUME)));
     std::lock_guard lock(m_mutex);
+    m_soundVolume = std::clamp(sounds, 0.0, 1.0);
     m_musicVolume = std::clamp(music, 0.0, 1.0);
 }
 
 void SdlAudio::setPaused(bool paused)
 {
-    if (m_open) {
-        if (paused)
-            Mix_Pause(-1);
-        else
-            Mix_Resume(-1);
-    }
+    // Music and sounds stop where they are and go on from there.
     std::lock_guard lock(m_mutex);
     m_paused = paused;
 }
@@ -182,7 +181,14 @@ int SdlAudio::musicVoices()
         m_voices.begin(), m_voices.end(), [](const Voice& v) { return !(v.fadingOut && v.position <= 0); }));
 }
 
-void SdlAudio::mixMusic(void* self, Uint8* stream, int length)
+int SdlAudio::soundVoices()
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(std::count_if(m_soundVoices.begin(), m_soundVoices.end(),
+        [](const SoundVoice& v) { return v.frame < v.sound->frames(); }));
+}
+
+void SdlAudio::fill(void* self, Uint8* stream, int length)
 {
     auto* audio = static_cast<SdlAudio*>(self);
     int frames = length / static_cast<int>(sizeof(std::int16_t) * outputChannels);
@@ -193,11 +199,19 @@ void SdlAudio::mix(std::int16_t* out, int frames)
 {
     const std::size_t samples = static_cast<std::size_t>(frames) * outputChannels;
     std::lock_guard lock(m_mutex);
-    if (m_paused || m_voices.empty()) {
+    if (m_paused || (m_voices.empty() && m_soundVoices.empty())) {
         std::fill(out, out + samples, std::int16_t(0));
         return;
     }
     m_sum.assign(samples, 0.0f);
+    for (auto& v : m_soundVoices) {
+        const auto& from = v.sound->samples();
+        const std::size_t total = v.sound->frames();
+        const float gain = v.gain * static_cast<float>(m_soundVolume);
+        for (std::size_t f = 0; f < static_cast<std::size_t>(frames) && v.frame < total; ++f, ++v.frame)
+            for (std::size_t c = 0; c < outputChannels; ++c)
+                m_sum[f * outputChannels + c] += gain * from[v.frame * outputChannels + c];
+    }
     m_scratch.resize(samples);
     for (auto& v : m_voices) {
         if (v.fadingOut && v.position <= 0)
@@ -212,6 +226,7 @@ void SdlAudio::mix(std::int16_t* out, int frames)
             v.position = std::clamp(v.position + (v.fadingOut ? -v.step : v.step), 0.0, 1.0);
         }
     }
+    std::erase_if(m_soundVoices, [](const SoundVoice& v) { return v.frame >= v.sound->frames(); });
     for (std::size_t i = 0; i < samples; ++i)
         out[i] = static_cast<std::int16_t>(std::lround(std::clamp(m_sum[i], -1.0f, 1.0f) * 32767.0f));
 }

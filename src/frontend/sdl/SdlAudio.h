@@ -1,16 +1,15 @@
 #pragma once
-// The window's sound: an AudioBackend on SDL_mixer. The music is streamed
-// (MusicStream) and mixed here through SDL_mixer's music hook, up to two
-// pieces at once while they crossfade with equal-power curves, so a change of
-// track has neither a gap nor a jump; sounds are SDL_mixer chunks on their own
-// channels, several at once, loaded on first use and kept. Created by the
-// window (and by tests and the benchmark with SDL's disk driver); a device
-// that cannot open leaves the game silent with a warning.
+// The window's sound: an AudioBackend on SDL's audio device, mixed here in
+// its callback. The music is streamed (MusicStream), up to two pieces at once
+// while they crossfade with equal-power curves, so a change of track has
+// neither a gap nor a jump; sounds (SoundSamples, decoded whole on first use
+// and kept) play over it on up to eight voices at once. Created by the window
+// (and by tests and the benchmark with SDL's disk driver); a device that
+// cannot open leaves the game silent with a warning.
 
 #include "platform/services/AudioBackend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,6 +21,7 @@ namespace tovrin {
 
 class Log;
 class MusicStream;
+class SoundSamples;
 
 class SdlAudio final : public AudioBackend {
 public:
@@ -43,9 +43,13 @@ public:
 
     // The number of pieces of music being mixed now (1 while one plays, 2 in a crossfade).
     int musicVoices();
+    // The number of sounds being mixed now.
+    int soundVoices();
 
     static constexpr int outputRate = 44100;
     static constexpr int outputChannels = 2;
+    // Sounds mixed at once; one more is left out rather than cutting another.
+    static constexpr std::size_t maxSoundVoices = 8;
 
 private:
     struct Voice {
@@ -54,7 +58,12 @@ private:
         double step = 1; // per frame; fades in when rising, out when falling
         bool fadingOut = false;
     };
-    static void mixMusic(void* self, Uint8* stream, int length);
+    struct SoundVoice {
+        std::shared_ptr<const SoundSamples> sound;
+        std::size_t frame = 0; // the next frame to mix
+        float gain = 1; // the clip's own
+    };
+    static void fill(void* self, Uint8* stream, int length);
     void mix(std::int16_t* out, int frames);
     // Starts every voice playing now on its way out over `fadeSeconds`.
     void fadeOutAll(double fadeSeconds);
@@ -64,15 +73,17 @@ private:
     Log* m_log;
     bool m_open = false;
     bool m_sdlStarted = false;
-    std::mutex m_mutex; // guards the voices, the music volume and the pause against the mixing thread
+    SDL_AudioDeviceID m_device = 0;
+    std::mutex m_mutex; // guards the voices, the volumes and the pause against the mixing thread
     std::vector<Voice> m_voices;
+    std::vector<SoundVoice> m_soundVoices;
     std::vector<std::unique_ptr<MusicStream>> m_retired; // freed on the frame thread
     double m_musicVolume = 1;
     bool m_paused = false;
     std::vector<float> m_scratch;
     std::vector<float> m_sum;
     double m_soundVolume = 1;
-    std::map<std::string, Mix_Chunk*> m_chunks;
+    std::map<std::string, std::shared_ptr<const SoundSamples>> m_sounds; // by clip name; frame thread only
 };
 
 } // namespace tovrin

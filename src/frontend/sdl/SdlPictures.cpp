@@ -1,9 +1,12 @@
 #include "frontend/sdl/SdlPictures.h"
 
+#include "platform/services/PictureFiles.h"
+
 #include <SDL_image.h>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 namespace tovrin {
 
@@ -63,10 +66,16 @@ const PictureTexture* SdlPictures::get(const std::string& name, float scale)
     };
     if (!safeName(name))
         return fail("not a picture name");
-    std::filesystem::path file = m_folder / (name + ".png");
+    std::optional<std::filesystem::path> found;
     if (m_locate)
-        if (auto found = m_locate("images/" + name + ".png"))
-            file = *found;
+        for (const auto& fileName : PictureFiles::fileNames(name))
+            if ((found = m_locate("images/" + fileName)))
+                break;
+    if (!found)
+        found = PictureFiles::find(m_folder, name);
+    if (!found)
+        return fail("no " + (m_folder / name).string() + ".webp or .png");
+    const std::filesystem::path& file = *found;
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     if (!loaded)
         return fail(std::string("cannot load ") + file.string() + ": " + IMG_GetError());

@@ -23,7 +23,7 @@ class SdlPictures {
 public:
     using Locate = std::function<std::optional<std::filesystem::path>(const std::string&)>;
 
-    // `locate`, when given, finds "images/NAME.png" (downloaded or bundled) instead of `folder`.
+    // `locate`, when given, finds "images/NAME.webp" or ".png" (downloaded or bundled) instead of `folder`.
     SdlPictures(SDL_Renderer* renderer, std::filesystem::path folder,
         std::function<void(const std::string&)> report, Locate locate = {});
     ~SdlPictures();

@@ -27,7 +27,7 @@ class Scene;
 struct SdlRendererOptions {
     std::string fontPath;
     std::filesystem::path pictureFolder;
-    // Where a data-set file ("images/x.png") is read from, when the data set has
+    // Where a data-set file ("images/x.webp") is read from, when the data set has
     // a download cache (AssetFiles::locate); without it, from pictureFolder.
     std::function<std::optional<std::filesystem::path>(const std::string&)> locate;
     // Problems found while drawing (a missing picture), each reported once.

@@ -48,9 +48,8 @@ SdlTextCache::~SdlTextCache()
 {
     for (auto& [key, entry] : m_textures)
         SDL_DestroyTexture(entry.texture.texture);
-    for (auto& [size, font] : m_fonts)
-        if (font)
-            TTF_CloseFont(font);
+    if (m_face)
+        TTF_CloseFont(m_face);
     if (m_fontData)
         ::munmap(m_fontData, m_fontSize);
 }
@@ -62,16 +61,27 @@ int SdlTextCache::pixelSize(float size, float scale)
 
 TTF_Font* SdlTextCache::font(int pixelSize)
 {
-    auto it = m_fonts.find(pixelSize);
-    if (it != m_fonts.end())
-        return it->second;
-    TTF_Font* font = m_fontData
+    // One face for every size: each face FreeType opens keeps its own copy of
+    // the font's tables (about 230 kB for this one), and a screen uses half a
+    // dozen sizes. A change of size only flushes the font's few cached glyphs;
+    // the rendered texts and the advances are cached here.
+    if (m_face) {
+        if (pixelSize != m_faceSize && TTF_SetFontSize(m_face, pixelSize) == 0)
+            m_faceSize = pixelSize;
+        return m_faceSize == pixelSize ? m_face : nullptr;
+    }
+    if (m_faceFailed)
+        return nullptr;
+    m_face = m_fontData
         ? TTF_OpenFontRW(SDL_RWFromConstMem(m_fontData, static_cast<int>(m_fontSize)), 1, pixelSize)
         : TTF_OpenFont(m_fontPath.c_str(), pixelSize);
-    if (font)
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    m_fonts[pixelSize] = font;
-    return font;
+    if (!m_face) {
+        m_faceFailed = true;
+        return nullptr;
+    }
+    TTF_SetFontHinting(m_face, TTF_HINTING_LIGHT);
+    m_faceSize = pixelSize;
+    return m_face;
 }
 
 int SdlTextCache::advance(char32_t c, int pixelSize)

@@ -1,6 +1,6 @@
 #pragma once
-// The fonts and rendered texts of the window front-end: one font per pixel
-// size, glyph advances, and a texture per piece of text (content and pixel
+// The font and rendered texts of the window front-end: one font face set to
+// each pixel size as it is asked for, glyph advances, and a texture per piece of text (content and pixel
 // size and colour: drawing a texture tinted would take the software
 // renderer's slow modulating blit, so each colour has its own).
 // Textures not used for a while are dropped, so memory stays bounded while
@@ -38,6 +38,7 @@ public:
     // The texture of `text` at `pixelSize` in `color` (its alpha is ignored:
     // fades set the texture's alpha), rendered now if not cached.
     const TextTexture* texture(const std::string& text, int pixelSize, Color color);
+    // The font at `pixelSize`; valid until the next call with another size.
     TTF_Font* font(int pixelSize);
 
     // Ends a frame: drops textures unused for many frames once the cache is large.
@@ -59,7 +60,9 @@ private:
     size_t m_fontSize = 0;
     bool m_ok = false;
     std::string m_error;
-    std::unordered_map<int, TTF_Font*> m_fonts;
+    TTF_Font* m_face = nullptr;
+    int m_faceSize = 0;
+    bool m_faceFailed = false;
     std::unordered_map<std::uint64_t, int> m_advances;
     std::unordered_map<std::string, Entry> m_textures;
     std::uint64_t m_frame = 0;

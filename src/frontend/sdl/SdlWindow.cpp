@@ -20,6 +20,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h> // malloc_trim
+#endif
 
 namespace tovrin {
 
@@ -280,6 +283,13 @@ void SdlWindow::loop(const std::function<bool()>& done)
             if (!m_audioTried) {
                 m_audioTried = true;
                 openAudio();
+                // What the start read and built only to get here (the scene
+                // file's tree, the scenario sources, decoded pictures before
+                // scaling) has been freed; its pages go back to the system
+                // instead of staying with the idle game.
+#ifdef __GLIBC__
+                malloc_trim(0);
+#endif
             }
         }
         updateTextInput();

@@ -58,19 +58,24 @@ std::string ExploreReport::text() const
     out << "\n" << chaptersPlayed << " chapter runs\n";
     for (auto& p : problems)
         out << "problem: " << p << "\n";
-    for (auto& s : shortChapters())
+    for (auto& s : lengthWarnings())
         out << "warning: " << s << "\n";
     return out.str();
 }
 
-std::vector<std::string> ExploreReport::shortChapters() const
+std::vector<std::string> ExploreReport::lengthWarnings() const
 {
     std::vector<std::string> out;
-    for (auto& [label, length] : pages)
+    for (auto& [label, length] : pages) {
         if (length.shortest < RouteExplorer::MinChapterPages)
             out.push_back("the chapter *" + label + " is " + std::to_string(length.shortest)
                 + " pages long on its shortest path (a chapter has at least "
                 + std::to_string(RouteExplorer::MinChapterPages) + ")");
+        if (length.longest > RouteExplorer::MaxChapterPages)
+            out.push_back("the chapter *" + label + " is " + std::to_string(length.longest)
+                + " pages long on its longest path (a chapter has at most "
+                + std::to_string(RouteExplorer::MaxChapterPages) + ")");
+    }
     return out;
 }
 

@@ -15,8 +15,8 @@
 //
 // Each run also counts the pages it showed, so the report knows every
 // chapter's length on its shortest and its longest path; a chapter shorter
-// than MinChapterPages on some path is named in the report's warnings (the
-// quiz is no chapter and is not measured).
+// than MinChapterPages on some path, or longer than MaxChapterPages, is named
+// in the report's warnings (the quiz is no chapter and is not measured).
 
 #include <map>
 #include <set>
@@ -57,8 +57,8 @@ struct ExploreReport {
     std::map<std::string, ChapterPages> pages; // chapter label (no '*') -> its length in pages
 
     // One line per chapter shorter than RouteExplorer::MinChapterPages on its
-    // shortest path.
-    std::vector<std::string> shortChapters() const;
+    // shortest path or longer than RouteExplorer::MaxChapterPages on its longest.
+    std::vector<std::string> lengthWarnings() const;
     // The page table: one line per chapter, "*1_3-2  28  33" (shortest, longest).
     std::string pagesText() const;
 
@@ -71,6 +71,7 @@ class RouteExplorer {
 public:
     static constexpr int HappyThreshold = 24;
     static constexpr int MinChapterPages = 25;
+    static constexpr int MaxChapterPages = 40;
 
     RouteExplorer(ParamStore& params, ScenarioEngine& engine, Log& log);
     ExploreReport explore();

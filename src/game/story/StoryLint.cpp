@@ -5,6 +5,7 @@
 #include "platform/params/ParamDeclarations.h"
 #include "platform/scenario/ScenarioLibrary.h"
 #include "platform/scenario/ScenarioLint.h"
+#include "platform/services/PictureFiles.h"
 
 #include <algorithm>
 #include <charconv>
@@ -127,10 +128,8 @@ std::vector<std::string> StoryLint::problems(const std::filesystem::path& dataDi
                 return declaration->type;
             return std::nullopt;
         });
-    auto pictures = ScenarioLint::checkPictures(library, [&](std::string_view name) {
-        std::error_code ec;
-        return std::filesystem::is_regular_file(dataDir / "images" / (std::string(name) + ".png"), ec);
-    });
+    auto pictures = ScenarioLint::checkPictures(library,
+        [&](std::string_view name) { return PictureFiles::find(dataDir / "images", name).has_value(); });
     findings.insert(findings.end(), pictures.begin(), pictures.end());
     std::vector<std::string> out;
     for (const auto& finding : findings)

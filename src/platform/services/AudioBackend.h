@@ -1,5 +1,5 @@
 #pragma once
-// What plays the sound: one back-end per front-end (SDL_mixer in the window,
+// What plays the sound: one back-end per front-end (SDL's audio device in the window,
 // Web Audio in the browser). AudioService decides what should play and when;
 // a back-end only carries it out, and is told again whenever anything
 // changes, so it keeps no rules of its own. All calls come from the frame

@@ -1,7 +1,9 @@
 #include "platform/services/OwnAdService.h"
 
 #include "platform/services/AdvertScreen.h"
+#include "platform/services/AssetFiles.h"
 #include "platform/services/Log.h"
+#include "platform/services/PictureFiles.h"
 #include "platform/services/Settings.h"
 
 #include <fstream>
@@ -49,12 +51,13 @@ bool OwnAdService::IsReady(std::string_view)
 
 std::string OwnAdService::unreadablePicture() const
 {
-    static const char signature[] = { '\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n' };
     for (auto& name : clipPictures()) {
-        std::ifstream file(m_imagesDir / (name + ".png"), std::ios::binary);
-        char head[8] {};
-        if (!file.read(head, sizeof head) || !std::equal(head, head + 8, signature))
-            return (m_imagesDir / (name + ".png")).string();
+        // A front-end that loads the pictures itself (the browser's page) checks them there.
+        if (m_assets && m_assets->loadedByFrontEnd("images/" + PictureFiles::fileNames(name).front()))
+            continue;
+        auto file = PictureFiles::find(m_imagesDir, name);
+        if (!file || !PictureFiles::looksLikePicture(*file))
+            return file ? file->string() : (m_imagesDir / PictureFiles::fileNames(name).front()).string();
     }
     return {};
 }
@@ -66,7 +69,7 @@ void OwnAdService::Show(std::string_view placement, Callback done)
         return;
     }
     if (auto missing = unreadablePicture(); !missing.empty()) {
-        m_log.error("adverts: the clip cannot be shown: " + missing + " is missing or not a PNG picture");
+        m_log.error("adverts: the clip cannot be shown: " + missing + " is missing or not a picture");
         m_due.emplace_back(std::move(done), AdResult::Failed);
         return;
     }

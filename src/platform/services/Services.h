@@ -29,6 +29,7 @@ class DeviceInfo;
 class TextResources;
 class AppControl;
 class AudioService;
+class SaveTransfer;
 
 struct Services {
     Log* log = nullptr;
@@ -46,6 +47,7 @@ struct Services {
     TextResources* texts = nullptr;
     AppControl* app = nullptr; // quit, scene reload
     AudioService* audio = nullptr;
+    SaveTransfer* saveTransfer = nullptr; // the save's export and import
 };
 
 // Where a service type lives in the bag and the name errors use for it; only
@@ -87,6 +89,8 @@ template <class S> constexpr ServiceSlot<S> serviceSlot()
         return { &Services::app, "app" };
     else if constexpr (std::is_same_v<S, AudioService>)
         return { &Services::audio, "audio" };
+    else if constexpr (std::is_same_v<S, SaveTransfer>)
+        return { &Services::saveTransfer, "saveTransfer" };
     else
         static_assert(sizeof(S) == 0, "not one of the services of Services");
 }

@@ -62,7 +62,8 @@ TEST(DownloadedPicture, TheCachedFileIsDrawnInsteadOfTheBundledOne)
         return folder / "emblem.png";
     };
     Color cached = drawCentre(options);
-    EXPECT_EQ(asked, std::vector<std::string> { "images/emblem.png" });
+    // The first name of the picture that the data set has is taken.
+    EXPECT_EQ(asked, std::vector<std::string> { "images/emblem.webp" });
     EXPECT_EQ(cached, (Color { 0, 200, 0, 255 }));
     EXPECT_NE(bundled, cached);
 }

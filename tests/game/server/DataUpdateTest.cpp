@@ -102,7 +102,7 @@ TEST(DataUpdate, TheBootDownloadsTheNewVersionReadsItAndPlaysTheNewChapter)
     EXPECT_EQ(g.playChapter4(), "");
     // Only what changed was downloaded; the rest of the set is the bundled data.
     EXPECT_TRUE(fs::exists(g.client->cacheFolder() / "files" / "texts" / "Credit.txt"));
-    EXPECT_FALSE(fs::exists(g.client->cacheFolder() / "files" / "images" / "bg_shrine.png"));
+    EXPECT_FALSE(fs::exists(g.client->cacheFolder() / "files" / "images" / "bg_shrine.webp"));
 }
 
 TEST(DataUpdate, AGameThatIsToldItsDataIsOutdatedDownloadsItAndPlaysIt)

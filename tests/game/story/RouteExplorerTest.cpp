@@ -121,7 +121,8 @@ TEST(RouteExplorer, TakesTheSameUnlockListsAsTheStoryPlayer)
 // A chapter's length is the pages one run shows: only the picked option's
 // pages, and a callback's pages only when its condition holds. The shortest
 // and longest path are both known, and a chapter under the minimum on its
-// shortest path is named; the quiz is no chapter.
+// shortest path or over the maximum on its longest is named; the quiz is no
+// chapter.
 TEST(RouteExplorer, MeasuresEveryChapterOnItsShortestAndLongestPath)
 {
     std::string common;
@@ -161,10 +162,28 @@ TEST(RouteExplorer, MeasuresEveryChapterOnItsShortestAndLongestPath)
         EXPECT_EQ(report.pages.at(c.label).longest, c.longest);
     }
     EXPECT_EQ(report.pages.count("Q_0_0"), 0u);
-    auto warnings = report.shortChapters();
+    auto warnings = report.lengthWarnings();
     ASSERT_EQ(warnings.size(), 1u) << report.text();
-    EXPECT_NE(warnings[0].find("*1_0-1 is 3 pages"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("*1_0-1 is 3 pages long on its shortest path"), std::string::npos)
+        << warnings[0];
     EXPECT_NE(report.text().find("warning: the chapter *1_0-1"), std::string::npos) << report.text();
+    std::filesystem::remove_all(dir);
+
+    // A chapter over the maximum is named by its longest path.
+    std::string longGod = god;
+    for (int i = 0; i < game::RouteExplorer::MaxChapterPages; ++i)
+        longGod += "more " + std::to_string(i) + "\n";
+    dir = writeDataSet("long-pages", 0, "1", common, longGod);
+    TestGame longGame(
+        dir, std::filesystem::path(TOVRIN_SOURCE_DIR) / "tests/fixtures/explore/empty-scene.json");
+    ASSERT_TRUE(longGame.loaded()) << longGame.loadErrors();
+    report = game::RouteExplorer(longGame.params(), longGame.scenario(), longGame.log()).explore();
+    warnings = report.lengthWarnings();
+    ASSERT_EQ(warnings.size(), 1u) << report.text();
+    EXPECT_NE(warnings[0].find("is " + std::to_string(6 + game::RouteExplorer::MaxChapterPages)
+                  + " pages long on its longest path"),
+        std::string::npos)
+        << warnings[0];
     std::filesystem::remove_all(dir);
 }
 
