@@ -25,7 +25,8 @@
   let api = null;
   let hidden = document.visibilityState === 'hidden';
   let raf = 0, timer = 0, last = 0, quit = false;
-  const scripting = params.has('script');
+  const playScript = params.has('script');
+  let scripting = playScript; // the script's loop runs the frames (until it ends)
   let clipDepth = 0;
 
   // Figures the tests and benchmarks read; the start's steps are also
@@ -256,8 +257,10 @@
   window.tovrinSyncSave = () => new Promise((resolve) => syncSave(resolve));
 
   function afterTick() {
-    const sig = saveSignature();
-    if (sig !== saveSig) { saveSig = sig; syncSave(); }
+    if (!playScript) {
+      const sig = saveSignature();
+      if (sig !== saveSig) { saveSig = sig; syncSave(); }
+    }
     updateField();
   }
 
@@ -488,15 +491,39 @@
     });
   }
 
+  // The build's files are asked for at once, side by side: the module's code
+  // is compiled while it streams in (and the browser keeps the compiled code
+  // of a module answered from the service worker's cache), the packaged data
+  // set is fetched beside it, and the two scripts load together.
+  function fetchBuild() {
+    const wasm = WebAssembly.compileStreaming
+      ? WebAssembly.compileStreaming(fetch('tovrin-web.wasm', { credentials: 'same-origin' }))
+      : null;
+    if (wasm) wasm.catch(() => {}); // the module's own loader reports a failure
+    const data = fetch('tovrin-web.data', { credentials: 'same-origin' })
+      .then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
+    return { wasm, data };
+  }
+
   async function start() {
     fit();
-    if (scripting) return startScripting();
+    if (playScript) return startScripting();
+    const build = fetchBuild();
     const fontReady = document.fonts && document.fonts.load('40px "TovrinGothic"', 'あ')
       .catch(() => console.warn('web: the game font cannot be loaded; the phone\'s own font is used'));
-    await loadScript('tovrin-audio.js');
-    await loadScript('tovrin-web.js');
+    const [, , data] = await Promise.all([loadScript('tovrin-audio.js'), loadScript('tovrin-web.js'), build.data]);
     mark('scripts');
     M = await window.createTovrin({
+      // Without the early copies the module fetches its files itself.
+      getPreloadedPackage: data ? () => data : undefined,
+      instantiateWasm: build.wasm ? (imports, done) => {
+        build.wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+          .catch((e) => {
+            console.error('web: the game\'s code cannot be started', e);
+            statusLine.textContent = 'ゲームを始められませんでした。';
+          });
+        return {};
+      } : undefined,
       preRun: [(m) => {
         mark('module');
         m.FS.mkdir('/save');
@@ -543,7 +570,8 @@
     statusLine.textContent = '';
     saveSig = saveSignature();
     stats.ready = true;
-    wake();
+    // The first frame at once, not an animation frame later.
+    step(false);
     // Offline after the first visit: the service worker keeps the build.
     if ('serviceWorker' in navigator && window.isSecureContext && !params.has('no-offline'))
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('web: no offline copy:', e.message || e));
@@ -581,6 +609,7 @@
       const response = await fetch(url, { cache: 'no-store' });
       if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
       const verdict = await runScript(await response.text(), url.replace(/^.*\//, ''));
+      statusLine.classList.add('verdict');
       statusLine.textContent = verdict.status === 0 ? 'PASS ' + verdict.name : verdict.output;
     }
   }
@@ -610,13 +639,17 @@
   // Plays a play script against the page's game; resolves with its verdict
   // { name, status (0 passed, 1 failed, 2 could not start), output, frames, ms }.
   function runScript(text, name) {
-    if (!scripting) return Promise.reject(new Error('open the page with ?script to run play scripts'));
+    if (!playScript) return Promise.reject(new Error('open the page with ?script to run play scripts'));
     if (scriptRun) return Promise.reject(new Error('a play script has already run in this page; reload it'));
     scriptRun = moduleReady.then(() => new Promise((resolve) => {
       const run = window.tovrinScript = { name, line: '', frames: 0, status: -1, output: '' };
       const began = performance.now();
       const finish = (status, output) => {
         Object.assign(run, { status, output, ms: Math.round(performance.now() - began) });
+        // The game goes on from where the script left it, in the page's own loop.
+        scripting = false;
+        last = 0;
+        wake();
         resolve(run);
       };
       if (M.ccall('tovrin_script_start', 'number', ['string', 'string'], [text, name]) !== 0) {

@@ -105,6 +105,10 @@ void SelectChara::show(std::int32_t i)
     ScreenParts::setActive(m_setumei, false);
     SceneObject* label = ScreenParts::child(m_charaSelectButton, "Text", log, kScreen);
     ScreenParts::setActive(label, true);
+    // The god already chosen: its button is drawn as the selected one (a
+    // tab's look), not greyed like the button of a god still locked.
+    if (Button* start = ScreenParts::button(m_charaSelectButton))
+        start->setTab(unlocked && chosen);
     if (!unlocked) {
         ScreenParts::setInteractable(m_charaSelectButton, false);
         ScreenParts::setText(label, "未開放");
