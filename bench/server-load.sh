@@ -126,16 +126,16 @@ answered_ok=$(grep '^RESULT' "$work/log-upload.out" | sed -E 's/.*requests=([0-9
   awk '{ print $1 - $2 }')
 accepted=$(metric tovrin_logs_accepted_total)
 refused=$(metric tovrin_logs_refused_total)
-python3 - "$(metric tovrin_logs_stored_total)" "$(metric tovrin_log_batches_total)" \
-  "$(metric tovrin_log_commit_seconds_total)" "$(metric tovrin_log_syncs_total)" \
-  "$(metric tovrin_log_sync_seconds_total)" <<'PY'
+read -r logs_per_commit commit_ms sync_ms < <(python3 - "$(metric tovrin_logs_stored_total)" \
+  "$(metric tovrin_log_batches_total)" "$(metric tovrin_log_commit_seconds_total)" \
+  "$(metric tovrin_log_syncs_total)" "$(metric tovrin_log_sync_seconds_total)" <<'PY'
 import sys
 stored, batches, commit, syncs, sync = (float(v or 0) for v in sys.argv[1:])
-line = "== server: %d commits, %.1f logs each, %.3f ms a commit" % (batches, stored / max(batches, 1), 1000 * commit / max(batches, 1))
-if syncs:
-    line += "; %d syncs apart from the commit, %.3f ms each" % (syncs, 1000 * sync / syncs)
-print(line)
+print("%.1f %.3f %s" % (stored / max(batches, 1), 1000 * commit / max(batches, 1), "%.3f" % (1000 * sync / syncs) if syncs else "-"))
 PY
+)
+echo "== server: $logs_per_commit logs a commit, $commit_ms ms a commit, $sync_ms ms a sync apart from the commit"
+upload_load=$(cut -d' ' -f1 /proc/loadavg)
 # SIGTERM: the server stops accepting and writes every queued log before it exits.
 kill -TERM "$server_pid"
 wait "$server_pid" || true
@@ -151,3 +151,10 @@ if [ "$stored" -lt "$answered_ok" ]; then
   exit 1
 fi
 echo "   nothing lost: stored == accepted (wrk stops with up to $connections requests in flight, so its count may be lower)"
+# One line for bench/server-durable.sh: rate and percentiles (wrk's), the disk, the counters.
+result() { sed -nE "s/.*requests=([0-9]+).*p50_us=([0-9]+) p99_us=([0-9]+).*/\1 \2 \3/p" "$work/$1.out"; }
+read -r vrequests vp50 vp99 < <(result version-check)
+read -r urequests up50 up99 < <(result log-upload)
+echo "SUMMARY store=$store acknowledge=$acknowledge load=$upload_load disk_syncs=$sync_rate disk_p50_ms=$sync_p50" \
+  "versions=$((vrequests / seconds)) versions_p99_us=$vp99 uploads=$((urequests / seconds)) p50_us=$up50 p99_us=$up99" \
+  "logs_per_commit=$logs_per_commit commit_ms=$commit_ms sync_ms=$sync_ms stored=$stored"

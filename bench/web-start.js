@@ -20,6 +20,32 @@ async function firstFrame(page) {
   return page.evaluate(() => window.tovrinStats.firstFrameAt);
 }
 
+// Where the time to the first frame went: the page's marks of its start steps
+// and the fetches of the build's files (start and end, from the navigation's start).
+async function steps(page) {
+  return page.evaluate(() => ({
+    marks: performance.getEntriesByType('mark').filter((m) => m.name.startsWith('tovrin:'))
+      .map((m) => [m.name.slice(7), m.startTime]),
+    fetches: performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
+      .filter((r) => /(\/|\.html|\.js|\.wasm|\.data|\.woff2|\.css)$/.test(r.name))
+      .map((r) => [r.name.replace(/^.*\//, '') || 'index.html', r.startTime, r.responseEnd]),
+  }));
+}
+function printSteps(title, runs) {
+  console.log(title + ' (ms from the navigation\'s start, median of ' + runs.length + '):');
+  const names = [...new Set(runs.flatMap((r) => r.fetches.map((f) => f[0])))];
+  for (const name of names) {
+    const got = runs.map((r) => r.fetches.find((f) => f[0] === name)).filter(Boolean);
+    console.log('  fetch ' + name + ': ' + median(got.map((f) => f[1])).toFixed(0) + ' - ' +
+      median(got.map((f) => f[2])).toFixed(0));
+  }
+  const marks = [...new Set(runs.flatMap((r) => r.marks.map((m) => m[0])))];
+  for (const name of marks) {
+    const got = runs.map((r) => r.marks.find((m) => m[0] === name)).filter(Boolean);
+    console.log('  ' + name + ': ' + median(got.map((m) => m[1])).toFixed(0));
+  }
+}
+
 (async () => {
   const server = await startServer();
   const { browser } = await launch();
@@ -40,25 +66,30 @@ async function firstFrame(page) {
     await page.goto(server.url, { waitUntil: 'load' });
     const cold = await firstFrame(page);
     await page.waitForFunction(() => window.tovrinStats.ready);
+    const coldSteps = await steps(page);
     await sleep(2000); // the start screen's pictures
     const coldBytes = bytes;
     console.log('cold start: ' + (coldBytes / 1e6).toFixed(2) + ' MB transferred (goal <= 3 MB)');
     for (const [k, v] of Object.entries(byType).sort((a, b) => b[1] - a[1]))
       console.log('  ' + k + ': ' + (v / 1e3).toFixed(0) + ' kB');
     console.log('navigation to first frame, cold: ' + cold.toFixed(0) + ' ms (goal <= 1000 ms)');
+    printSteps('cold start', [coldSteps]);
 
     // Warm: the service worker installed and controlling the page.
     await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller !== null
       || (navigator.serviceWorker.ready.then(() => true), false), { timeout: 15000 }).catch(() => {});
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 15000 });
-    const warms = [];
+    const warms = [], warmSteps = [];
     for (let i = 0; i < 5; i++) {
       await page.reload({ waitUntil: 'load' });
       warms.push(await firstFrame(page));
+      await page.waitForFunction(() => window.tovrinStats.ready);
+      warmSteps.push(await steps(page));
     }
     console.log('navigation to first frame, warm (service worker): median ' + median(warms).toFixed(0) +
       ' ms of ' + warms.length + ' (goal <= 300 ms)');
+    printSteps('warm start', warmSteps);
 
     // A frame of logic and drawing while the start screen animates.
     await page.waitForFunction(() => window.tovrinStats.ready);

@@ -1,7 +1,8 @@
 // The page around the web build: fits the canvas to the screen, draws what the
 // game asks for, runs the frame loop (animation frames only while something
 // moves), passes pointer, key and text input on, keeps the save in the
-// browser's storage and offers its export and import.
+// browser's storage and hands the save's export and import (asked for by the
+// game's configuration screen) to the browser's downloads and file picker.
 //
 // With `?script` in its address the page plays a play script instead of the
 // player's game: `?script=URL` fetches and runs that script, a bare `?script`
@@ -24,11 +25,19 @@
   let api = null;
   let hidden = document.visibilityState === 'hidden';
   let raf = 0, timer = 0, last = 0, quit = false;
-  const scripting = params.has('script');
+  const playScript = params.has('script');
+  let scripting = playScript; // the script's loop runs the frames (until it ends)
   let clipDepth = 0;
 
-  // Figures the tests and benchmarks read.
-  const stats = window.tovrinStats = { ticks: 0, animationFrames: 0, firstFrameAt: 0, draws: 0, ready: false };
+  // Figures the tests and benchmarks read; the start's steps are also
+  // performance marks ("tovrin:STEP", from the navigation's start).
+  const stats = window.tovrinStats = {
+    ticks: 0, animationFrames: 0, firstFrameAt: 0, draws: 0, ready: false, failedPictures: [],
+  };
+  function mark(step) {
+    if (performance.mark) performance.mark('tovrin:' + step);
+  }
+  mark('page script');
 
   // ---- Layout: portrait, letterboxed, sharp at the device pixel ratio -------
   function fit() {
@@ -74,6 +83,7 @@
     p.image.onerror = () => {
       if (++tried < files.length) { p.image.src = 'images/' + files[tried]; return; }
       p.state = 'failed';
+      stats.failedPictures.push(name);
       console.warn('web: picture "' + name + '": cannot be loaded; drawn as its colour');
       if (api) { api.invalidate(); wake(); }
     };
@@ -108,7 +118,10 @@
       ctx.fillStyle = '#fff';
       ctx.fillRect(0, 0, W, H);
       stats.draws++;
-      if (!stats.firstFrameAt) stats.firstFrameAt = performance.now();
+      if (!stats.firstFrameAt) {
+        stats.firstFrameAt = performance.now();
+        mark('first frame');
+      }
     },
     fill(x, y, w, h, rgba, radius) {
       if (w <= 0 || h <= 0 || (rgba & 255) === 0) return;
@@ -211,6 +224,7 @@
 
   // ---- The save in the browser's storage (IndexedDB under /save) --------------
   let saveSig = '', syncing = false, syncAgain = false;
+  let syncWaiters = []; // called when the files written so far are in the storage
   function saveSignature() {
     let s = '';
     for (const name of M.FS.readdir('/save')) {
@@ -224,21 +238,29 @@
   }
   // Every frame's commit reaches the browser's storage: after a frame that
   // changed the save, the files are written out (one after the other).
+  // A caller waiting for a sync that is under way waits for the next one,
+  // which writes what changed meanwhile.
   function syncSave(done) {
     if (!M) return;
+    if (typeof done === 'function') syncWaiters.push(done);
     if (syncing) { syncAgain = true; return; }
     syncing = true;
+    const waiting = syncWaiters;
+    syncWaiters = [];
     M.FS.syncfs(false, (err) => {
       syncing = false;
       if (err) console.error('web: the save cannot be written to the browser storage', err);
-      if (syncAgain) { syncAgain = false; syncSave(done); } else if (typeof done === 'function') done(err);
+      for (const w of waiting) w(err);
+      if (syncAgain) { syncAgain = false; syncSave(); }
     });
   }
   window.tovrinSyncSave = () => new Promise((resolve) => syncSave(resolve));
 
   function afterTick() {
-    const sig = saveSignature();
-    if (sig !== saveSig) { saveSig = sig; syncSave(); }
+    if (!playScript) {
+      const sig = saveSignature();
+      if (sig !== saveSig) { saveSig = sig; syncSave(); }
+    }
     updateField();
   }
 
@@ -363,20 +385,8 @@
     wake();
   });
 
-  // ---- Menu: save export and import, full screen --------------------------------
+  // ---- Menu: full screen -----------------------------------------------------------
   const menu = document.getElementById('menu');
-  const message = document.getElementById('message');
-  function ask(text, withCancel) {
-    return new Promise((resolve) => {
-      document.getElementById('message-text').textContent = text;
-      document.getElementById('message-cancel').hidden = !withCancel;
-      const ok = document.getElementById('message-ok'), cancel = document.getElementById('message-cancel');
-      const done = (answer) => { ok.onclick = cancel.onclick = null; message.close(); resolve(answer); };
-      ok.onclick = () => done(true);
-      cancel.onclick = () => done(false);
-      message.showModal();
-    });
-  }
   document.getElementById('menu-button').addEventListener('click', () => menu.showModal());
   document.getElementById('menu-close').addEventListener('click', () => menu.close());
   document.getElementById('fullscreen').addEventListener('click', () => {
@@ -384,44 +394,37 @@
     if (document.fullscreenElement) document.exitFullscreen();
     else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
   });
-  document.getElementById('export').addEventListener('click', () => {
-    menu.close();
-    const path = '/tmp/tovrin-save.sqlite';
-    const problem = api.exportSave(path);
-    if (problem) { ask('セーブを書き出せませんでした。\n' + problem, false); return; }
-    const bytes = M.FS.readFile(path);
-    M.FS.unlink(path);
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/vnd.sqlite3' }));
-    const a = document.createElement('a');
-    a.href = url;
-    a.download = 'tovrin-save.sqlite';
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 10000);
-  });
+  // ---- The save transfer (the game's configuration screen asks) ---------------
+  // An export is offered as a download; an import opens the file picker (the
+  // tap that asks runs inside the player's gesture, as the picker requires),
+  // and the chosen file goes to the game, which checks it and asks.
+  function saveDownload(file, name) {
+    try {
+      const url = URL.createObjectURL(new Blob([M.FS.readFile(file)], { type: 'application/vnd.sqlite3' }));
+      const a = document.createElement('a');
+      a.href = url;
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 10000);
+      return 0;
+    } catch (e) {
+      console.error('web: the save cannot be offered as a download', e);
+      return 1;
+    }
+  }
   const importFile = document.getElementById('import-file');
-  document.getElementById('import').addEventListener('click', () => { menu.close(); importFile.click(); });
+  let picks = 0;
   importFile.addEventListener('change', async () => {
     const file = importFile.files[0];
     importFile.value = '';
-    if (!file) return;
-    const incoming = '/tmp/incoming.sqlite';
-    M.FS.writeFile(incoming, new Uint8Array(await file.arrayBuffer()));
-    const problem = api.checkSave(incoming);
-    if (problem) {
-      M.FS.unlink(incoming);
-      await ask('このファイルはセーブとして読み込めません。\n' + file.name + ': ' + problem, false);
-      return;
-    }
-    if (!await ask('今のセーブを「' + file.name + '」で置き換えます。よろしいですか？\n（今のセーブは残しておきます）', true)) {
-      M.FS.unlink(incoming);
-      return;
-    }
-    // The game takes the file at its next start, before it opens the save.
-    M.FS.writeFile('/save/import.sqlite', M.FS.readFile(incoming));
-    M.FS.unlink(incoming);
-    syncSave(() => location.reload());
+    if (!file || !api) return;
+    const path = '/tmp/transfer/chosen-' + (++picks) + '.sqlite';
+    try { M.FS.mkdir('/tmp/transfer'); } catch (e) { /* there already */ }
+    M.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    api.saveChosen(path, file.name);
+    wake();
   });
 
   // ---- Network: the game's requests through fetch -----------------------------------
@@ -490,25 +493,30 @@
 
   async function start() {
     fit();
-    if (scripting) return startScripting();
+    if (playScript) return startScripting();
     const fontReady = document.fonts && document.fonts.load('40px "TovrinGothic"', 'あ')
       .catch(() => console.warn('web: the game font cannot be loaded; the phone\'s own font is used'));
     await loadScript('tovrin-audio.js');
     await loadScript('tovrin-web.js');
+    mark('scripts');
     M = await window.createTovrin({
       preRun: [(m) => {
+        mark('module');
         m.FS.mkdir('/save');
         m.FS.mount(m.IDBFS, {}, '/save');
         m.addRunDependency('save');
         m.FS.syncfs(true, (err) => {
           if (err) console.error('web: the browser storage cannot be read', err);
+          mark('save read');
           m.removeRunDependency('save');
         });
       }],
+      onRuntimeInitialized: () => mark('wasm and data'),
       print: (t) => console.log(t),
       printErr: (t) => console.warn(t),
     });
     await fontReady;
+    mark('font');
     api = {
       tick: M.cwrap('tovrin_tick', 'number', ['number']),
       pointer: M.cwrap('tovrin_pointer', null, ['number', 'number', 'number']),
@@ -518,8 +526,7 @@
       endEdit: M.cwrap('tovrin_end_edit', null, []),
       focus: M.cwrap('tovrin_focus', 'string', []),
       invalidate: M.cwrap('tovrin_invalidate', null, []),
-      exportSave: M.cwrap('tovrin_export_save', 'string', ['string']),
-      checkSave: M.cwrap('tovrin_check_save', 'string', ['string']),
+      saveChosen: M.cwrap('tovrin_save_chosen', null, ['string', 'string']),
       probe: M.cwrap('tovrin_probe', 'string', ['string']),
     };
     M.tovrinCanvas = surface;
@@ -527,21 +534,17 @@
     if (typeof TovrinAudio === 'function') M.tovrinAudio = new TovrinAudio('audio/', window); // eslint-disable-line no-undef
     M.tovrinHttp = http;
     M.tovrinHttpCancel = httpCancel;
+    M.tovrinSaveDownload = saveDownload;
+    M.tovrinSavePick = () => importFile.click();
     const started = M.ccall('tovrin_start', 'number', ['string'], [location.origin]);
     if (started !== 0) {
       statusLine.textContent = 'ゲームを始められませんでした（データに問題があります）。';
       api = null;
       return;
     }
-    const imported = M.ccall('tovrin_import_result', 'string', [], []);
+    mark('game started');
     statusLine.textContent = '';
     saveSig = saveSignature();
-    if (imported === 'ok') {
-      syncSave();
-      ask('セーブを読み込みました。', false);
-    } else if (imported) {
-      ask('セーブを読み込めませんでした。\n' + imported, false);
-    }
     stats.ready = true;
     wake();
     // Offline after the first visit: the service worker keeps the build.
@@ -581,6 +584,7 @@
       const response = await fetch(url, { cache: 'no-store' });
       if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
       const verdict = await runScript(await response.text(), url.replace(/^.*\//, ''));
+      statusLine.classList.add('verdict');
       statusLine.textContent = verdict.status === 0 ? 'PASS ' + verdict.name : verdict.output;
     }
   }
@@ -610,13 +614,17 @@
   // Plays a play script against the page's game; resolves with its verdict
   // { name, status (0 passed, 1 failed, 2 could not start), output, frames, ms }.
   function runScript(text, name) {
-    if (!scripting) return Promise.reject(new Error('open the page with ?script to run play scripts'));
+    if (!playScript) return Promise.reject(new Error('open the page with ?script to run play scripts'));
     if (scriptRun) return Promise.reject(new Error('a play script has already run in this page; reload it'));
     scriptRun = moduleReady.then(() => new Promise((resolve) => {
       const run = window.tovrinScript = { name, line: '', frames: 0, status: -1, output: '' };
       const began = performance.now();
       const finish = (status, output) => {
         Object.assign(run, { status, output, ms: Math.round(performance.now() - began) });
+        // The game goes on from where the script left it, in the page's own loop.
+        scripting = false;
+        last = 0;
+        wake();
         resolve(run);
       };
       if (M.ccall('tovrin_script_start', 'number', ['string', 'string'], [text, name]) !== 0) {

@@ -149,6 +149,13 @@ void LogBatcher::run()
                 continue; // another writer took them
             }
         }
+        // While a committed batch waits for a sync to take it (both syncs are
+        // running), what is committed now would be synced with it all the same:
+        // wait until a sync takes it and commit everything waiting then as one
+        // larger batch, which costs less than many small commits.
+        if (m_syncApart) {
+            m_wake.wait(lock, [&] { return m_committedCount == m_syncClaimed; });
+        }
         std::size_t take = std::min(m_queue.size(), m_batchMax);
         auto inFlight = m_inFlight.insert(m_queue.front().sequence);
         batch.clear();
@@ -181,6 +188,7 @@ void LogBatcher::syncLoop()
         }
         std::uint64_t target = m_committedCount;
         m_syncClaimed = target;
+        m_wake.notify_all(); // the writer may commit again
         lock.unlock();
         auto started = std::chrono::steady_clock::now();
         StoreResult result = m_store.syncCommitted();

@@ -4,6 +4,7 @@
 #include "platform/params/ParamStore.h"
 #include "platform/params/SaveNotice.h"
 #include "platform/params/SaveStore.h"
+#include "platform/params/SaveTransfer.h"
 #include "platform/scenario/SaveReadPages.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scenario/ScenarioLibrary.h"
@@ -94,6 +95,20 @@ Runtime::Runtime(RuntimeOptions options, Registration registerGame)
     if (m_options.scripted)
         m_scriptedAds = std::make_unique<ScriptedAdService>(m_ownAds.get());
     m_audio = std::make_unique<AudioService>(*m_log);
+    m_saveTransfer = std::make_unique<SaveTransfer>(m_services,
+        SaveTransfer::SaveAccess { [this](const std::filesystem::path& target, std::string& problem) {
+                                      if (!m_save) {
+                                          problem = m_unsavedBecause.empty() ? "this game keeps no save"
+                                                                             : m_unsavedBecause;
+                                          return false;
+                                      }
+                                      m_params->commit();
+                                      return m_save->exportTo(target, problem);
+                                  },
+            [this](const std::filesystem::path& file, std::function<void(std::string)> done) {
+                m_pendingImport = file;
+                m_importDone = std::move(done);
+            } });
 
     m_services.log = m_log.get();
     m_services.clock = m_clock.get();
@@ -106,6 +121,7 @@ Runtime::Runtime(RuntimeOptions options, Registration registerGame)
     m_services.texts = m_texts.get();
     m_services.app = m_control.get();
     m_services.audio = m_audio.get();
+    m_services.saveTransfer = m_saveTransfer.get();
     m_services.ads = m_scriptedAds ? static_cast<RewardedAdService*>(m_scriptedAds.get()) : m_ownAds.get();
 
     registerRuntimeBehaviours(m_registry);
@@ -164,26 +180,87 @@ bool Runtime::load(std::vector<std::string>& errors)
         savePath = *m_options.savePath;
     else if (auto path = SaveStore::defaultPath())
         savePath = *path;
-    if (!savePath.empty()) {
-        m_save = std::make_unique<SaveStore>(*m_log);
-        auto opened = m_save->open(savePath);
-        if (opened) {
-            m_params->attachSave(m_save.get());
-            m_readPages = std::make_unique<SaveReadPages>(*m_save);
-            m_scenario->setReadPages(m_readPages.get());
-        } else {
-            // The game starts all the same, without saving, and says why.
-            m_unsavedBecause = SaveNotice::reasonText(opened.fault);
-            m_saveNotice.cannotOpen(opened.fault);
-            m_save.reset();
-        }
-        m_savePath = savePath;
-    }
+    if (!savePath.empty())
+        openSave(savePath);
     StartTrace::mark("save");
     applySettings();
     loaded = loadScene(errors) || (dropBrokenSet(errors) && loadDataSet(errors) && loadScene(errors));
     StartTrace::mark("scene");
     return loaded;
+}
+
+void Runtime::openSave(const std::filesystem::path& savePath)
+{
+    m_save = std::make_unique<SaveStore>(*m_log);
+    auto opened = m_save->open(savePath);
+    if (opened) {
+        m_params->attachSave(m_save.get());
+        m_readPages = std::make_unique<SaveReadPages>(*m_save);
+        m_scenario->setReadPages(m_readPages.get());
+    } else {
+        // The game starts all the same, without saving, and says why.
+        m_unsavedBecause = SaveNotice::reasonText(opened.fault);
+        m_saveNotice.cannotOpen(opened.fault);
+        m_save.reset();
+    }
+    m_savePath = savePath;
+}
+
+void Runtime::setService(SaveTransferPlatform* platform)
+{
+    m_saveTransfer->setPlatform(platform);
+}
+
+void Runtime::importSave()
+{
+    auto file = std::move(m_pendingImport);
+    m_pendingImport.clear();
+    auto done = std::move(m_importDone);
+    m_importDone = nullptr;
+    std::string problem;
+    if (m_savePath.empty()) {
+        problem = "this game keeps no save";
+    } else {
+        // The scene goes first, so nothing it writes as it ends reaches the
+        // imported save; everything of this run is in the old file before it
+        // is closed and kept.
+        if (!m_scenario->IsScenarioEnded())
+            m_scenario->EndScenario();
+        m_ownAds->setView(nullptr);
+        if (m_services.ads)
+            m_services.ads->cancelAll();
+        m_scene.reset();
+        m_params->commit();
+        if (m_readPages)
+            m_readPages->flush();
+        m_scenario->setReadPages(nullptr);
+        m_readPages.reset();
+        m_params->attachSave(nullptr);
+        if (m_save)
+            m_save->close();
+        m_save.reset();
+        std::filesystem::path kept;
+        problem = SaveStore::importFrom(file, m_savePath, kept);
+        if (problem.empty()) {
+            m_log->info(
+                "save transfer: " + file.string() + " imported; the old save is kept as " + kept.string());
+            m_params->forgetWritten();
+        }
+        // The imported save, or the old one again when nothing was changed.
+        m_unsavedBecause.clear();
+        openSave(m_savePath);
+        if (problem.empty() && !m_save)
+            problem = m_unsavedBecause;
+    }
+    std::vector<std::string> errors;
+    if (!loadScene(errors)) {
+        for (auto& e : errors)
+            m_log->error("scene reload: " + e);
+        m_quit = true;
+        return;
+    }
+    if (done)
+        done(problem);
 }
 
 std::filesystem::path Runtime::dataFolder() const
@@ -212,6 +289,7 @@ bool Runtime::loadDataSet(std::vector<std::string>& errors)
     m_audio->load(folder / "audio");
     m_texts->setFolder(folder / "texts");
     m_ownAds->setImagesDir(folder / "images");
+    m_ownAds->setAssets(m_services.assets);
     return true;
 }
 
@@ -332,7 +410,11 @@ void Runtime::frame(double dt)
     if (m_readPages)
         m_readPages->flush();
     m_saveNotice.update(m_save.get(), m_services.dialog);
-    if (m_pendingData) {
+    if (!m_pendingImport.empty()) {
+        m_pendingData = false;
+        m_pendingScene = -1;
+        importSave();
+    } else if (m_pendingData) {
         m_pendingData = false;
         m_pendingScene = -1;
         reloadDataSet();

@@ -36,6 +36,8 @@ class FixedDeviceInfo;
 class OwnAdService;
 class ScriptedAdService;
 class AudioService;
+class SaveTransfer;
+class SaveTransferPlatform;
 
 struct RuntimeOptions {
     std::filesystem::path dataDir = "data";
@@ -108,6 +110,9 @@ public:
     void setService(RewardedAdService* ads) { m_services.ads = ads; }
     void setService(SystemDialog* dialog) { m_services.dialog = dialog; }
     void setService(AssetFiles* assets) { m_services.assets = assets; }
+    // How this platform hands save files to the player (see SaveTransfer).
+    void setService(SaveTransferPlatform* platform);
+    SaveTransfer& saveTransfer() { return *m_saveTransfer; }
 
     // Called after the settings have been applied (the configuration screen
     // changed one), so a front-end applies what is its own (the window scale).
@@ -130,6 +135,12 @@ private:
     // errors cleared); false when the bundled data was in use.
     bool dropBrokenSet(std::vector<std::string>& errors);
     void reloadDataSet();
+    // Opens the save at `path` and attaches it to the parameters and the
+    // scenario's read pages; without it the game runs on and says why.
+    void openSave(const std::filesystem::path& path);
+    // Replaces the save by the checked file `m_pendingImport` (the old one
+    // kept beside it), opens it and starts the game scene again.
+    void importSave();
     // Tells the audio what the scenario and the advert want after a frame.
     void updateAudio();
     // At the end: a clear message on standard error when changes of this run
@@ -159,6 +170,9 @@ private:
     std::unique_ptr<OwnAdService> m_ownAds;
     std::unique_ptr<ScriptedAdService> m_scriptedAds;
     std::unique_ptr<AudioService> m_audio;
+    std::unique_ptr<SaveTransfer> m_saveTransfer;
+    std::filesystem::path m_pendingImport;
+    std::function<void(std::string)> m_importDone;
     std::unique_ptr<Scene> m_scene;
     Services m_services;
     ScriptedClock* m_scriptedClock = nullptr;

@@ -1,9 +1,8 @@
 // The web build on a phone (390 x 844 at a device pixel ratio of 3, touch) in
 // headless Chromium: a new game from the start screen through the name (typed
 // in Japanese through the input method), the tutorial, two chapters read by
-// taps with a choice, to the story end screen; a reload keeps the save; the
-// save exported and imported into a fresh profile restores it, and a file that
-// is not a save is refused.
+// taps with a choice, to the story end screen; a reload keeps the save (the
+// save's transfer to another machine is transfer.test.js).
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -35,7 +34,7 @@ async function readChapter(game) {
   throw new Error('the chapter did not end after 200 taps');
 }
 
-test('a new game on a phone, kept across a reload, carried to another browser', async () => {
+test('a new game on a phone, kept across a reload', async () => {
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'tovrin-downloads-'));
   try {
     await withPhone(async ({ page }) => {
@@ -93,48 +92,6 @@ test('a new game on a phone, kept across a reload, carried to another browser', 
       await game.waitFor('Header/UserName/UserNameText', (p) => p.found && p.text.includes('さくら姫'), 'to name the player');
       await game.text('StartGame/IconImage/Text', '3');
 
-      // Export: the save file is downloaded.
-      const session = await page.createCDPSession();
-      await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-      await page.click('#menu-button');
-      await page.click('#export');
-      const exported = path.join(downloads, 'tovrin-save.sqlite');
-      for (let i = 0; i < 100 && !fs.existsSync(exported); i++) await sleep(50);
-      assert.ok(fs.existsSync(exported), 'the save was downloaded');
-      assert.strictEqual(fs.readFileSync(exported).subarray(0, 15).toString(), 'SQLite format 3');
-      assert.deepStrictEqual(page.errors, []);
-    });
-
-    // Import into a fresh profile: a text file is refused with the reason, the
-    // save is taken after the confirmation and the game goes on from it.
-    await withPhone(async ({ page }) => {
-      const game = new Game(page);
-      await game.open(server.url);
-      const notSave = path.join(downloads, 'notes.txt');
-      fs.writeFileSync(notSave, 'これはセーブではありません\n');
-      await page.click('#menu-button');
-      let [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#import')]);
-      await chooser.accept([notSave]);
-      await page.waitForSelector('#message[open]');
-      const refusal = await page.$eval('#message-text', (e) => e.textContent);
-      assert.match(refusal, /セーブとして読み込めません/);
-      assert.match(refusal, /not a Tovrin save/);
-      await page.click('#message-ok');
-
-      await page.click('#menu-button');
-      [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#import')]);
-      await chooser.accept([path.join(downloads, 'tovrin-save.sqlite')]);
-      await page.waitForSelector('#message[open]');
-      assert.match(await page.$eval('#message-text', (e) => e.textContent), /置き換えます/);
-      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#message-ok')]);
-      await page.waitForFunction(() => window.tovrinStats && window.tovrinStats.ready, { timeout: 20000 });
-      await page.waitForSelector('#message[open]');
-      assert.match(await page.$eval('#message-text', (e) => e.textContent), /読み込みました/);
-      await page.click('#message-ok');
-      await game.tap('StartTitle/StartButton');
-      await game.active('/Canvas/TitleView');
-      await game.waitFor('Header/UserName/UserNameText', (p) => p.found && p.text.includes('さくら姫'), 'to name the player');
-      await game.text('StartGame/IconImage/Text', '3');
       assert.deepStrictEqual(page.errors, []);
     });
   } finally {

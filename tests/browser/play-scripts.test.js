@@ -24,9 +24,7 @@ const scripts = fs.readdirSync(playDir).filter((f) => f.endsWith('.play')).sort(
 const pages = +process.env.TOVRIN_BROWSER_PAGES || Math.max(2, Math.min(4, os.cpus().length));
 
 // Scripts that do not pass in the browser yet, and the failure they give.
-const knownFailures = {
-  'sound.play': /the clip cannot be shown: \/data\/images\/advert_1\.(webp|png) is missing/,
-};
+const knownFailures = {};
 
 // Plays one script in a page of its own; its verdict as runScript gives it.
 async function play(browser, name, text) {

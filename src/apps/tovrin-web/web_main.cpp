@@ -13,12 +13,12 @@
 #include "frontend/script/ScriptRunner.h"
 #include "frontend/web/CanvasSurface.h"
 #include "frontend/web/FetchHttpClient.h"
+#include "frontend/web/PageSaveTransfer.h"
 #include "frontend/web/ScriptedGame.h"
 #include "frontend/web/WebAudio.h"
 #include "frontend/web/WebFrontend.h"
 #include "game/GameBehaviours.h"
 #include "platform/Runtime.h"
-#include "platform/params/SaveStore.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/PathQuery.h"
 #include "platform/scene/Text.h"
@@ -53,6 +53,8 @@ void tovrin_canvas_pop_clip();
 float tovrin_canvas_measure(std::uint32_t codepoint);
 void tovrin_http_start(double id, int post, const char* url, const char* body, int bodyLength, double limit);
 void tovrin_http_cancel(double id);
+int tovrin_save_download(const char* path, const char* name);
+void tovrin_save_pick();
 }
 
 namespace {
@@ -95,6 +97,13 @@ struct Game {
         [](std::uint64_t id) { tovrin_http_cancel(static_cast<double>(id)); } };
     ServerHttp http { page, nullptr };
     SystemDialog dialog { SystemDialog::languageFromEnvironment() };
+    PageSaveTransfer transfer { "/tmp/transfer",
+        [](const fs::path& file, const std::string& name) {
+            return tovrin_save_download(file.c_str(), name.c_str()) == 0
+                ? std::string()
+                : std::string("the browser did not take the download");
+        },
+        [] { tovrin_save_pick(); } };
     Runtime* runtime = nullptr; // the player's game or the play script's
     std::unique_ptr<Runtime> playerRuntime;
     std::unique_ptr<AssetFiles> assets;
@@ -126,21 +135,12 @@ const char* hand(std::string text)
 extern "C" {
 
 // Starts the game; `origin` is the page's server ("https://host:port").
-// Gives 0, or 2 when the game cannot start (the reasons on the console). A
-// save waiting to be imported (/save/import.sqlite) replaces the save first;
-// tovrin_import_result says how that went.
+// Gives 0, or 2 when the game cannot start (the reasons on the console).
 EMSCRIPTEN_KEEPALIVE int tovrin_start(const char* origin)
 {
     g_game = &theGame();
     std::error_code ec;
     fs::create_directories(kSaveFolder, ec);
-    fs::path pending = kSaveFolder / "import.sqlite";
-    if (fs::exists(pending, ec)) {
-        fs::path kept;
-        std::string problem = SaveStore::importFrom(pending, kSaveFolder / "save.sqlite", kept);
-        fs::remove(pending, ec);
-        g_game->answer = problem.empty() ? "ok" : problem;
-    }
     RuntimeOptions options;
     options.dataDir = kData;
     options.savePath = kSaveFolder / "save.sqlite";
@@ -152,6 +152,7 @@ EMSCRIPTEN_KEEPALIVE int tovrin_start(const char* origin)
         = std::make_unique<AssetFiles>(kData, kSaveFolder / "cache", &g_game->http, &g_game->runtime->log());
     g_game->runtime->setService(static_cast<HttpClient*>(&g_game->http));
     g_game->runtime->setService(&g_game->dialog);
+    g_game->runtime->setService(static_cast<SaveTransferPlatform*>(&g_game->transfer));
     // The page loads the pictures and the music from the server as it needs them.
     g_game->assets->setLoadedByFrontEnd([](const std::string& path) {
         return path.rfind("images/", 0) == 0 || (path.rfind("audio/", 0) == 0 && path.ends_with(".ogg"));
@@ -214,12 +215,6 @@ EMSCRIPTEN_KEEPALIVE const char* tovrin_script_step()
         out = { { "status", g_game->runner->status() }, { "output", g_game->scriptOut.str() } };
     }
     return hand(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
-
-// "ok", what was wrong with the save that was to be imported, or "" when none was.
-EMSCRIPTEN_KEEPALIVE const char* tovrin_import_result()
-{
-    return g_game ? g_game->answer.c_str() : "";
 }
 
 // One frame; 1 while something moves, 0 when idle, 2 when the game quit.
@@ -344,27 +339,12 @@ EMSCRIPTEN_KEEPALIVE double tovrin_draw_count()
     return g_game && g_game->frontend ? static_cast<double>(g_game->frontend->drawCount()) : 0;
 }
 
-// Writes a copy of the save to `path` for the player to keep; "" on success.
-EMSCRIPTEN_KEEPALIVE const char* tovrin_export_save(const char* path)
+// The page's answer to the file picker of a save import: the file the player
+// chose (`name`), written by the page at `path` under PageSaveTransfer::scratch().
+EMSCRIPTEN_KEEPALIVE void tovrin_save_chosen(const char* path, const char* name)
 {
-    if (!g_game || !g_game->runtime)
-        return "";
-    // The save is reached through the parameter store's file.
-    SaveStore* save = g_game->runtime->save();
-    if (!save)
-        return hand("no save is open");
-    std::string problem;
-    if (!save->exportTo(path, problem))
-        return hand(problem);
-    return hand("");
-}
-
-// Whether `path` is a save this game reads: "" when it is, else what is wrong.
-EMSCRIPTEN_KEEPALIVE const char* tovrin_check_save(const char* path)
-{
-    static std::string answer;
-    answer = SaveStore::checkFile(path);
-    return answer.c_str();
+    if (g_game)
+        g_game->transfer.chosen(path, name);
 }
 
 } // extern "C"

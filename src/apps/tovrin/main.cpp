@@ -14,6 +14,7 @@
 #include "game/story/RouteExplorer.h"
 #include "game/story/StoryLint.h"
 #include "platform/Runtime.h"
+#include "platform/params/FolderSaveTransfer.h"
 #include "platform/params/ParamDeclarations.h"
 #include "platform/params/ParamStore.h"
 #include "platform/params/SaveStore.h"
@@ -68,6 +69,7 @@ struct PlayOptions {
     std::string data;
     std::string save;
     std::string settings;
+    std::string transferFolder;
     std::string screenshotDir;
     std::string startScenario;
     bool text = false;
@@ -226,10 +228,21 @@ int play(const PlayOptions& o)
     StartTrace::mark("options");
     ServerLink server(options, scripted ? temp.path() : fs::path());
     StartTrace::mark("HTTP client");
+    // Where saves go to and come from another machine: a script's own folder,
+    // else --transfer-folder, else the downloads folder.
+    std::optional<FolderSaveTransfer> transfer;
+    if (!o.transferFolder.empty())
+        transfer.emplace(o.transferFolder);
+    else if (scripted)
+        transfer.emplace(temp.path() / "transfer");
+    else if (auto folder = FolderSaveTransfer::defaultFolder())
+        transfer.emplace(*folder);
     Runtime runtime(options, game::registerGameBehaviours);
     StartTrace::mark("runtime");
     runtime.log().setRecording(scripted);
     server.attach(runtime);
+    if (transfer)
+        runtime.setService(&*transfer);
     if (!server.connect())
         return 2;
     StartTrace::mark("embedded server");
@@ -401,6 +414,9 @@ int main(int argc, char** argv)
         "a temporary file for play scripts)");
     playCommand->add_option(
         "--settings", playOptions.settings, "The settings file (default: ~/.config/tovrin/settings.toml)");
+    playCommand->add_option("--transfer-folder", playOptions.transferFolder,
+        "Where the configuration screen exports the save and imports one from "
+        "(default: the downloads folder; a temporary folder for play scripts)");
     playCommand->add_option(
         "--screenshot-dir", playOptions.screenshotDir, "Where `screenshot NAME` saves its PNGs");
     playCommand->add_option("--start-scenario", playOptions.startScenario,

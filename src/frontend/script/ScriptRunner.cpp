@@ -134,8 +134,12 @@ ScriptRunner::Step ScriptRunner::advance()
 
 bool ScriptRunner::endCommand()
 {
-    if (!m_task.finished())
-        return true; // a task awaited without a frame: cannot happen, go on
+    if (!m_task.finished()) {
+        // Only a wait for a frame suspends a command; anything else is a fault of the command.
+        m_out << m_line.where() << ": the command stopped without waiting for a frame or ending\n";
+        finish(1);
+        return false;
+    }
     auto failure = m_task.take();
     m_task = ScriptTask();
     if (failure) {

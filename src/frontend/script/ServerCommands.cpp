@@ -2,7 +2,8 @@
 //   server answer "TEXT"       a test server on a loopback port answers the version check with TEXT
 //   server down                the game's server cannot be reached
 //   expect server log contains "TEXT"   the test server received a log upload containing TEXT
-//   expect dialog "TEXT"       the system dialog shows TEXT (`expect dialog none`: no dialog shows)
+//   expect dialog "TEXT"       the system dialog shows TEXT (`expect dialog none`: no dialog shows;
+//                              `expect dialog contains "TEXT"`: its text holds TEXT)
 //   dialog ok                  taps the system dialog's button
 //   expect quit                the game has asked to quit
 //   log "TEXT"                 writes TEXT to the game's log (which the log upload posts)
@@ -108,13 +109,14 @@ ScriptTask expectDialog(ScriptRunner& runner, const ScriptLine& line)
             return std::nullopt;
         });
     }
-    if (line.tokens.size() != 3 || !line.tokens[2].quoted)
-        co_return "usage: expect dialog \"TEXT\" | expect dialog none";
-    const std::string& want = line.tokens[2].text;
+    bool contains = line.tokens.size() == 4 && !line.tokens[2].quoted && line.tokens[2].text == "contains";
+    if (!(line.tokens.size() == 3 || contains) || !line.tokens.back().quoted)
+        co_return "usage: expect dialog \"TEXT\" | expect dialog contains \"TEXT\" | expect dialog none";
+    const std::string& want = line.tokens.back().text;
     co_return co_await runner.poll([&]() -> Result {
         if (!dialog->showing())
             return "expected dialog " + ScriptRunner::quote(want) + ", found no dialog";
-        if (dialog->text() != want)
+        if (contains ? dialog->text().find(want) == std::string::npos : dialog->text() != want)
             return "expected dialog " + ScriptRunner::quote(want) + ", found "
                 + ScriptRunner::quote(dialog->text());
         return std::nullopt;
@@ -164,7 +166,8 @@ void registerServerCommands(ScriptRunner& runner)
         [state](ScriptRunner& r, const ScriptLine& l) { return serverCommand(*state, r, l); });
     runner.addCommand("expect server", "expect server log contains \"TEXT\"",
         [state](ScriptRunner& r, const ScriptLine& l) { return expectServerLog(*state, r, l); });
-    runner.addCommand("expect dialog", "expect dialog \"TEXT\" | expect dialog none", expectDialog);
+    runner.addCommand("expect dialog",
+        "expect dialog \"TEXT\" | expect dialog contains \"TEXT\" | expect dialog none", expectDialog);
     runner.addCommand("dialog ok", "dialog ok", dialogOk);
     runner.addCommand("expect quit", "expect quit", expectQuit);
     runner.addCommand("log", "log \"TEXT\"", writeLog);

@@ -12,6 +12,7 @@ namespace tovrin {
 ScriptedGame::ScriptedGame(const fs::path& data, const fs::path& scratch, bool loadedByPage)
     : m_http(m_network, nullptr)
     , m_dialog(SystemDialog::languageFromEnvironment())
+    , m_transfer(scratch / "transfer")
 {
     std::error_code ec;
     fs::create_directories(scratch, ec);
@@ -32,6 +33,7 @@ ScriptedGame::ScriptedGame(const fs::path& data, const fs::path& scratch, bool l
     m_runtime->setService(static_cast<HttpClient*>(&m_http));
     m_runtime->setService(&m_dialog);
     m_runtime->setService(m_assets.get());
+    m_runtime->setService(&m_transfer);
 }
 
 ScriptedGame::~ScriptedGame() = default;

@@ -4,10 +4,12 @@
 // the game's server as a test server answered in-process (LoopbackHttp: the
 // version check passes, there is no manifest, so the game plays with the data
 // set it has; `server answer` / `server down` in a script change it). No
-// request leaves the program.
+// request leaves the program. The save transfer uses a folder of the scratch
+// folder, so a script never waits on a file picker.
 
 #include "frontend/script/ScriptedServer.h"
 #include "frontend/web/LoopbackHttp.h"
+#include "platform/params/FolderSaveTransfer.h"
 #include "platform/services/ServerHttp.h"
 #include "platform/services/SystemDialog.h"
 
@@ -38,6 +40,7 @@ private:
     ServerHttp m_http;
     SystemDialog m_dialog;
     ScriptedServer m_server;
+    FolderSaveTransfer m_transfer;
     std::unique_ptr<Runtime> m_runtime;
     std::unique_ptr<AssetFiles> m_assets;
 };

@@ -22,5 +22,13 @@ mergeInto(LibraryManager.library, {
     Module.tovrinHttp(id, post !== 0, UTF8ToString(url), HEAPU8.slice(body, body + bodyLength), limit);
   },
   tovrin_http_cancel: function (id) { if (Module.tovrinHttpCancel) Module.tovrinHttpCancel(id); },
+
+  // The save transfer (see PageSaveTransfer): offer a file of the module's
+  // file system as a download (0 when the page took it), and open the file
+  // picker of an import.
+  tovrin_save_download: function (path, name) {
+    return Module.tovrinSaveDownload ? Module.tovrinSaveDownload(UTF8ToString(path), UTF8ToString(name)) : 1;
+  },
+  tovrin_save_pick: function () { if (Module.tovrinSavePick) Module.tovrinSavePick(); },
 });
 

@@ -42,8 +42,8 @@ void SelectChara::registerType(BehaviourRegistry& registry)
 void SelectChara::onActivate()
 {
     Log* log = m_log;
-    leftButton = ScreenParts::child(&object(), "LeftCharaButton", log, kScreen);
-    rightButton = ScreenParts::child(&object(), "RightCharaButton", log, kScreen);
+    m_leftButton = ScreenParts::child(&object(), "LeftCharaButton", log, kScreen);
+    m_rightButton = ScreenParts::child(&object(), "RightCharaButton", log, kScreen);
     m_selectChara = 0;
     m_selectCharaLength = static_cast<std::int32_t>(m_charaObject.size()) - 1;
     firstShow();
@@ -53,8 +53,8 @@ void SelectChara::firstShow()
 {
     for (auto* god : m_charaObject)
         ScreenParts::setActive(god, false);
-    ScreenParts::setActive(leftButton, false);
-    ScreenParts::setActive(rightButton, false);
+    ScreenParts::setActive(m_leftButton, false);
+    ScreenParts::setActive(m_rightButton, false);
     show(m_selectChara);
 }
 
@@ -64,11 +64,11 @@ void SelectChara::wire(SceneObject& god)
         return;
     // The handlers act on the god shown at the time of the tap, which is the
     // only god object that is active.
-    addClick(charaSelectButton, [this] { showSelect(); });
-    addClick(charaSetumeiButton, [this] { showAboutChara(); });
-    addClick(setumeiTojiruButton, [this] { closePopUp(); });
-    addClick(selectYesButton, [this] { startGame(); });
-    addClick(selectNoButton, [this] { closePopUp(); });
+    addClick(m_charaSelectButton, [this] { showSelect(); });
+    addClick(m_charaSetumeiButton, [this] { showAboutChara(); });
+    addClick(m_setumeiTojiruButton, [this] { closePopUp(); });
+    addClick(m_selectYesButton, [this] { startGame(); });
+    addClick(m_selectNoButton, [this] { closePopUp(); });
 }
 
 void SelectChara::show(std::int32_t i)
@@ -86,13 +86,13 @@ void SelectChara::show(std::int32_t i)
 
     // Missing children are logged the first time the god is shown.
     Log* log = m_wired.count(god) ? nullptr : m_log;
-    charaSelectButton = ScreenParts::child(god, "StartButton", log, kScreen);
-    charaSetumeiButton = ScreenParts::child(god, "SetumeiButton", log, kScreen);
-    setumei = ScreenParts::child(god, "Setumei", log, kScreen);
-    setumeiTojiruButton = ScreenParts::child(setumei, "CloseButton", log, kScreen);
-    selectYesButton = ScreenParts::child(setumei, "YesButton", log, kScreen);
-    selectNoButton = ScreenParts::child(setumei, "NoButton", log, kScreen);
-    setumeiText = ScreenParts::child(setumei, "Text", log, kScreen);
+    m_charaSelectButton = ScreenParts::child(god, "StartButton", log, kScreen);
+    m_charaSetumeiButton = ScreenParts::child(god, "SetumeiButton", log, kScreen);
+    m_setumei = ScreenParts::child(god, "Setumei", log, kScreen);
+    m_setumeiTojiruButton = ScreenParts::child(m_setumei, "CloseButton", log, kScreen);
+    m_selectYesButton = ScreenParts::child(m_setumei, "YesButton", log, kScreen);
+    m_selectNoButton = ScreenParts::child(m_setumei, "NoButton", log, kScreen);
+    m_setumeiText = ScreenParts::child(m_setumei, "Text", log, kScreen);
     wire(*god);
 
     auto& params = m_engine->params();
@@ -100,19 +100,23 @@ void SelectChara::show(std::int32_t i)
     const bool unlocked = params.GetBool(StoryKey::charaField(id, "Kaihou"));
     const bool chosen = params.GetBool(StoryKey::charaField(id, "SentakuSumi"));
 
-    ScreenParts::setActive(charaSelectButton, true);
-    ScreenParts::setActive(charaSetumeiButton, true);
-    ScreenParts::setActive(setumei, false);
-    SceneObject* label = ScreenParts::child(charaSelectButton, "Text", log, kScreen);
+    ScreenParts::setActive(m_charaSelectButton, true);
+    ScreenParts::setActive(m_charaSetumeiButton, true);
+    ScreenParts::setActive(m_setumei, false);
+    SceneObject* label = ScreenParts::child(m_charaSelectButton, "Text", log, kScreen);
     ScreenParts::setActive(label, true);
+    // The god already chosen: its button is drawn as the selected one (a
+    // tab's look), not greyed like the button of a god still locked.
+    if (Button* start = ScreenParts::button(m_charaSelectButton))
+        start->setTab(unlocked && chosen);
     if (!unlocked) {
-        ScreenParts::setInteractable(charaSelectButton, false);
+        ScreenParts::setInteractable(m_charaSelectButton, false);
         ScreenParts::setText(label, "未開放");
     } else if (chosen) {
-        ScreenParts::setInteractable(charaSelectButton, false);
+        ScreenParts::setInteractable(m_charaSelectButton, false);
         ScreenParts::setText(label, "選択中");
     } else {
-        ScreenParts::setInteractable(charaSelectButton, true);
+        ScreenParts::setInteractable(m_charaSelectButton, true);
         ScreenParts::setText(label, "連れていく");
     }
     showButton(i);
@@ -120,8 +124,8 @@ void SelectChara::show(std::int32_t i)
 
 void SelectChara::showButton(std::int32_t i)
 {
-    ScreenParts::setActive(leftButton, i >= 1 && m_selectCharaLength != 0);
-    ScreenParts::setActive(rightButton, m_selectCharaLength - i >= 1 && m_selectCharaLength != 0);
+    ScreenParts::setActive(m_leftButton, i >= 1 && m_selectCharaLength != 0);
+    ScreenParts::setActive(m_rightButton, m_selectCharaLength - i >= 1 && m_selectCharaLength != 0);
 }
 
 void SelectChara::PushLeft()
@@ -145,26 +149,26 @@ void SelectChara::PushRight()
 void SelectChara::showAboutChara()
 {
     ScreenParts::setText(
-        setumeiText, m_engine->params().GetString(StoryKey::charaField(m_selectChara + 1, "AboutChara")));
-    ScreenParts::setActive(setumei, true);
-    ScreenParts::setActive(setumeiTojiruButton, true);
-    ScreenParts::setActive(selectYesButton, false);
-    ScreenParts::setActive(selectNoButton, false);
+        m_setumeiText, m_engine->params().GetString(StoryKey::charaField(m_selectChara + 1, "AboutChara")));
+    ScreenParts::setActive(m_setumei, true);
+    ScreenParts::setActive(m_setumeiTojiruButton, true);
+    ScreenParts::setActive(m_selectYesButton, false);
+    ScreenParts::setActive(m_selectNoButton, false);
 }
 
 void SelectChara::showSelect()
 {
     ScreenParts::setText(
-        setumeiText, "この神を連れていきますか？\n選択すると、この神との物語がはじめから再生されます。");
-    ScreenParts::setActive(setumei, true);
-    ScreenParts::setActive(setumeiTojiruButton, false);
-    ScreenParts::setActive(selectYesButton, true);
-    ScreenParts::setActive(selectNoButton, true);
+        m_setumeiText, "この神を連れていきますか？\n選択すると、この神との物語がはじめから再生されます。");
+    ScreenParts::setActive(m_setumei, true);
+    ScreenParts::setActive(m_setumeiTojiruButton, false);
+    ScreenParts::setActive(m_selectYesButton, true);
+    ScreenParts::setActive(m_selectNoButton, true);
 }
 
 void SelectChara::closePopUp()
 {
-    ScreenParts::setActive(setumei, false);
+    ScreenParts::setActive(m_setumei, false);
 }
 
 void SelectChara::OnTapBack()

@@ -53,15 +53,15 @@ private:
     // Adds the handlers of god object `god`'s buttons, once per object.
     void wire(SceneObject& god);
 
-    SceneObject* charaSelectButton = nullptr;
-    SceneObject* charaSetumeiButton = nullptr;
-    SceneObject* leftButton = nullptr;
-    SceneObject* rightButton = nullptr;
-    SceneObject* setumei = nullptr;
-    SceneObject* setumeiText = nullptr;
-    SceneObject* setumeiTojiruButton = nullptr;
-    SceneObject* selectYesButton = nullptr;
-    SceneObject* selectNoButton = nullptr;
+    SceneObject* m_charaSelectButton = nullptr;
+    SceneObject* m_charaSetumeiButton = nullptr;
+    SceneObject* m_leftButton = nullptr;
+    SceneObject* m_rightButton = nullptr;
+    SceneObject* m_setumei = nullptr;
+    SceneObject* m_setumeiText = nullptr;
+    SceneObject* m_setumeiTojiruButton = nullptr;
+    SceneObject* m_selectYesButton = nullptr;
+    SceneObject* m_selectNoButton = nullptr;
 
     // God objects whose buttons have their handlers: each is wired once, so
     // paging back and forth does not pile up listeners.

@@ -41,49 +41,49 @@ void Selections::onFirstStart()
         return parent ? scene()->GetChildren(*parent) : std::vector<SceneObject*> {};
     };
 
-    HenSelections = find(&object(), "HenSelections");
-    SetumeiText = find(HenSelections, "SetumeiText");
-    TitleTexts = find(HenSelections, "TitleTexts");
-    TitleTextsList = children(TitleTexts);
-    KakeruText = find(HenSelections, "KakeruText");
-    LeftChara = find(HenSelections, "LeftChara");
-    LeftCahraNameText = find(LeftChara, "CahraNameText");
-    LeftCahraNameTextList = children(LeftCahraNameText);
-    LeftCharaImg = find(LeftChara, "CharaImg");
-    LeftCharaImgList = children(LeftCharaImg);
-    RightChara = find(HenSelections, "RightChara");
-    RightCahraNameText = find(RightChara, "CahraNameText");
-    RightCahraNameTextList = children(RightCahraNameText);
-    RightCharaImg = find(RightChara, "CharaImg");
-    RightCharaImgList = children(RightCharaImg);
-    LeftButton = find(HenSelections, "LeftButton");
-    RightButton = find(HenSelections, "RightButton");
-    SelectButton = find(HenSelections, "SelectButton");
-    SelectButtonText = find(SelectButton, "Text");
-    LeftSelectButton = find(HenSelections, "LeftSelectButton");
-    LeftSelectButtonText = find(LeftSelectButton, "Text");
-    RightSelectButton = find(HenSelections, "RightSelectButton");
-    RightSelectButtonText = find(RightSelectButton, "Text");
-    PopUp = find(&object(), "PopUp");
-    PopUpText = find(PopUp, "Text");
-    OkButton = find(PopUp, "OkButton");
-    NoButton = find(PopUp, "NoButton");
-    NoButtonText = find(NoButton, "Text");
+    m_HenSelections = find(&object(), "HenSelections");
+    m_SetumeiText = find(m_HenSelections, "SetumeiText");
+    m_TitleTexts = find(m_HenSelections, "TitleTexts");
+    m_TitleTextsList = children(m_TitleTexts);
+    m_KakeruText = find(m_HenSelections, "KakeruText");
+    m_LeftChara = find(m_HenSelections, "LeftChara");
+    m_LeftCahraNameText = find(m_LeftChara, "CahraNameText");
+    m_LeftCahraNameTextList = children(m_LeftCahraNameText);
+    m_LeftCharaImg = find(m_LeftChara, "CharaImg");
+    m_LeftCharaImgList = children(m_LeftCharaImg);
+    m_RightChara = find(m_HenSelections, "RightChara");
+    m_RightCahraNameText = find(m_RightChara, "CahraNameText");
+    m_RightCahraNameTextList = children(m_RightCahraNameText);
+    m_RightCharaImg = find(m_RightChara, "CharaImg");
+    m_RightCharaImgList = children(m_RightCharaImg);
+    m_LeftButton = find(m_HenSelections, "LeftButton");
+    m_RightButton = find(m_HenSelections, "RightButton");
+    m_SelectButton = find(m_HenSelections, "SelectButton");
+    m_SelectButtonText = find(m_SelectButton, "Text");
+    m_LeftSelectButton = find(m_HenSelections, "LeftSelectButton");
+    m_LeftSelectButtonText = find(m_LeftSelectButton, "Text");
+    m_RightSelectButton = find(m_HenSelections, "RightSelectButton");
+    m_RightSelectButtonText = find(m_RightSelectButton, "Text");
+    m_PopUp = find(&object(), "PopUp");
+    m_PopUpText = find(m_PopUp, "Text");
+    m_OkButton = find(m_PopUp, "OkButton");
+    m_NoButton = find(m_PopUp, "NoButton");
+    m_NoButtonText = find(m_NoButton, "Text");
 
     // Page n shows entry n of every list, so only the pages that every list
     // has an entry for can be shown.
-    m_pageCount = static_cast<std::int32_t>(TitleTextsList.size());
+    m_pageCount = static_cast<std::int32_t>(m_TitleTextsList.size());
     const std::pair<SceneObject*, const std::vector<SceneObject*>*> lists[] = {
-        { LeftCahraNameText, &LeftCahraNameTextList },
-        { LeftCharaImg, &LeftCharaImgList },
-        { RightCahraNameText, &RightCahraNameTextList },
-        { RightCharaImg, &RightCharaImgList },
+        { m_LeftCahraNameText, &m_LeftCahraNameTextList },
+        { m_LeftCharaImg, &m_LeftCharaImgList },
+        { m_RightCahraNameText, &m_RightCahraNameTextList },
+        { m_RightCharaImg, &m_RightCharaImgList },
     };
     for (auto& [container, list] : lists) {
         auto count = static_cast<std::int32_t>(list->size());
-        if (container && count < static_cast<std::int32_t>(TitleTextsList.size()) && log)
+        if (container && count < static_cast<std::int32_t>(m_TitleTextsList.size()) && log)
             log->error(std::string(kScreen) + ": " + container->path() + " has " + std::to_string(count)
-                + " entries for " + std::to_string(TitleTextsList.size()) + " part titles; only "
+                + " entries for " + std::to_string(m_TitleTextsList.size()) + " part titles; only "
                 + std::to_string(count) + " pages can be shown");
         m_pageCount = std::min(m_pageCount, count);
     }
@@ -91,13 +91,13 @@ void Selections::onFirstStart()
         log->error(std::string(kScreen) + ": no pages to show (" + object().path()
             + "/HenSelections/TitleTexts and the name and picture containers need one child per part)");
 
-    if (auto* b = ScreenParts::button(LeftButton))
+    if (auto* b = ScreenParts::button(m_LeftButton))
         b->onClick.AddListener([this] {
             AllActiveFalse();
             m_selectedNum -= 1;
             show(m_selectedNum);
         });
-    if (auto* b = ScreenParts::button(RightButton))
+    if (auto* b = ScreenParts::button(m_RightButton))
         b->onClick.AddListener([this] {
             AllActiveFalse();
             m_selectedNum += 1;
@@ -170,25 +170,25 @@ void Selections::itemListActiveFalse(const std::vector<SceneObject*>& itemList)
 
 void Selections::AllActiveFalse()
 {
-    itemActiveFalse(SetumeiText);
-    itemActiveFalse(TitleTexts);
-    itemListActiveFalse(TitleTextsList);
-    itemActiveFalse(KakeruText);
-    itemActiveFalse(LeftChara);
-    itemActiveFalse(LeftCahraNameText);
-    itemListActiveFalse(LeftCahraNameTextList);
-    itemActiveFalse(LeftCharaImg);
-    itemListActiveFalse(LeftCharaImgList);
-    itemActiveFalse(RightChara);
-    itemActiveFalse(RightCahraNameText);
-    itemListActiveFalse(RightCahraNameTextList);
-    itemActiveFalse(RightCharaImg);
-    itemListActiveFalse(RightCharaImgList);
-    itemActiveFalse(LeftButton);
-    itemActiveFalse(RightButton);
-    itemActiveFalse(SelectButton);
-    itemActiveFalse(LeftSelectButton);
-    itemActiveFalse(RightSelectButton);
+    itemActiveFalse(m_SetumeiText);
+    itemActiveFalse(m_TitleTexts);
+    itemListActiveFalse(m_TitleTextsList);
+    itemActiveFalse(m_KakeruText);
+    itemActiveFalse(m_LeftChara);
+    itemActiveFalse(m_LeftCahraNameText);
+    itemListActiveFalse(m_LeftCahraNameTextList);
+    itemActiveFalse(m_LeftCharaImg);
+    itemListActiveFalse(m_LeftCharaImgList);
+    itemActiveFalse(m_RightChara);
+    itemActiveFalse(m_RightCahraNameText);
+    itemListActiveFalse(m_RightCahraNameTextList);
+    itemActiveFalse(m_RightCharaImg);
+    itemListActiveFalse(m_RightCharaImgList);
+    itemActiveFalse(m_LeftButton);
+    itemActiveFalse(m_RightButton);
+    itemActiveFalse(m_SelectButton);
+    itemActiveFalse(m_LeftSelectButton);
+    itemActiveFalse(m_RightSelectButton);
     closePopUp();
 }
 
@@ -196,33 +196,33 @@ void Selections::show(std::int32_t selected)
 {
     m_isStartStory = false;
     if (m_selectHenFlag)
-        ScreenParts::setText(SetumeiText,
+        ScreenParts::setText(m_SetumeiText,
             "共通ルート選択\n物語を進めるとこの二人のどちらかを\n選択するイベントが発生します。");
     else if (m_selectCharaFlag)
-        ScreenParts::setText(SetumeiText, "個別ルート選択\n物語を進めるお相手を\n選択してください。");
+        ScreenParts::setText(m_SetumeiText, "個別ルート選択\n物語を進めるお相手を\n選択してください。");
     else
         ScreenParts::setText(
-            SetumeiText, "神様の事を知ることができます。\nここから共通ルートを\n開始することもできます。");
-    ScreenParts::setActive(SetumeiText, true);
+            m_SetumeiText, "神様の事を知ることができます。\nここから共通ルートを\n開始することもできます。");
+    ScreenParts::setActive(m_SetumeiText, true);
     if (m_pageCount == 0)
         return; // logged at the first start; only the explanation can be shown
 
     m_selectedNum = nearestPage(selected, "page");
     auto entry
         = [this](const std::vector<SceneObject*>& list) { return list[static_cast<size_t>(m_selectedNum)]; };
-    ScreenParts::setActive(TitleTexts, true);
-    ScreenParts::setActive(entry(TitleTextsList), true);
-    ScreenParts::setActive(KakeruText, true);
-    ScreenParts::setActive(LeftChara, true);
-    ScreenParts::setActive(LeftCahraNameText, true);
-    ScreenParts::setActive(entry(LeftCahraNameTextList), true);
-    ScreenParts::setActive(LeftCharaImg, true);
-    ScreenParts::setActive(entry(LeftCharaImgList), true);
-    ScreenParts::setActive(RightChara, true);
-    ScreenParts::setActive(RightCahraNameText, true);
-    ScreenParts::setActive(entry(RightCahraNameTextList), true);
-    ScreenParts::setActive(RightCharaImg, true);
-    ScreenParts::setActive(entry(RightCharaImgList), true);
+    ScreenParts::setActive(m_TitleTexts, true);
+    ScreenParts::setActive(entry(m_TitleTextsList), true);
+    ScreenParts::setActive(m_KakeruText, true);
+    ScreenParts::setActive(m_LeftChara, true);
+    ScreenParts::setActive(m_LeftCahraNameText, true);
+    ScreenParts::setActive(entry(m_LeftCahraNameTextList), true);
+    ScreenParts::setActive(m_LeftCharaImg, true);
+    ScreenParts::setActive(entry(m_LeftCharaImgList), true);
+    ScreenParts::setActive(m_RightChara, true);
+    ScreenParts::setActive(m_RightCahraNameText, true);
+    ScreenParts::setActive(entry(m_RightCahraNameTextList), true);
+    ScreenParts::setActive(m_RightCharaImg, true);
+    ScreenParts::setActive(entry(m_RightCharaImgList), true);
     showSelsctButton();
 }
 
@@ -233,20 +233,20 @@ void Selections::showSelsctButton()
     if (m_selectHenFlag || m_fromFooter) {
         const bool unlocked = params.GetBool(StoryKey::partField(n, "Kaihou"));
         const bool chosen = params.GetBool(StoryKey::partField(n, "SentakuSumi"));
-        ScreenParts::setActive(SelectButton, true);
-        ScreenParts::rewire(SelectButton, [this] { pushSelsctButton(); });
+        ScreenParts::setActive(m_SelectButton, true);
+        ScreenParts::rewire(m_SelectButton, [this] { pushSelsctButton(); });
         if (unlocked) {
-            ScreenParts::setInteractable(SelectButton, true);
+            ScreenParts::setInteractable(m_SelectButton, true);
             ScreenParts::setText(
-                SelectButtonText, chosen ? "選択中の物語を\nはじめから\nやり直す" : "彼らの物語へ進む");
+                m_SelectButtonText, chosen ? "選択中の物語を\nはじめから\nやり直す" : "彼らの物語へ進む");
         } else {
-            ScreenParts::setInteractable(SelectButton, false);
-            ScreenParts::setText(SelectButtonText, "未開放");
+            ScreenParts::setInteractable(m_SelectButton, false);
+            ScreenParts::setText(m_SelectButtonText, "未開放");
         }
         ShowButton();
         for (auto [button, label, idField] :
-            { std::tuple { LeftSelectButton, LeftSelectButtonText, "CharaIdLeft" },
-                std::tuple { RightSelectButton, RightSelectButtonText, "CharaIdRight" } }) {
+            { std::tuple { m_LeftSelectButton, m_LeftSelectButtonText, "CharaIdLeft" },
+                std::tuple { m_RightSelectButton, m_RightSelectButtonText, "CharaIdRight" } }) {
             ScreenParts::setActive(button, true);
             ScreenParts::setInteractable(button, true);
             const std::int32_t id = params.GetInt(StoryKey::partField(n, idField));
@@ -259,8 +259,8 @@ void Selections::showSelsctButton()
     }
     if (!m_selectCharaFlag)
         return;
-    setUpGodButton(LeftSelectButton, LeftSelectButtonText, "CharaIdLeft");
-    setUpGodButton(RightSelectButton, RightSelectButtonText, "CharaIdRight");
+    setUpGodButton(m_LeftSelectButton, m_LeftSelectButtonText, "CharaIdLeft");
+    setUpGodButton(m_RightSelectButton, m_RightSelectButtonText, "CharaIdRight");
 }
 
 void Selections::setUpGodButton(SceneObject* button, SceneObject* label, const char* idField)
@@ -283,51 +283,51 @@ void Selections::setUpGodButton(SceneObject* button, SceneObject* label, const c
 
 void Selections::ShowButton()
 {
-    itemActiveFalse(LeftButton);
-    itemActiveFalse(RightButton);
+    itemActiveFalse(m_LeftButton);
+    itemActiveFalse(m_RightButton);
     if (m_selectLength != 0 && m_selectedNum >= 1)
-        ScreenParts::setActive(LeftButton, true);
+        ScreenParts::setActive(m_LeftButton, true);
     if (m_selectLength != 0 && m_selectLength - m_selectedNum >= 1)
-        ScreenParts::setActive(RightButton, true);
+        ScreenParts::setActive(m_RightButton, true);
 }
 
 void Selections::ShowPopUp(std::string text, std::function<void()> OkButtonAction)
 {
-    ScreenParts::setActive(PopUp, true);
-    ScreenParts::setActive(PopUpText, true);
-    ScreenParts::setText(PopUpText, std::move(text));
-    ScreenParts::setActive(OkButton, true);
-    ScreenParts::rewire(OkButton, [this, action = std::move(OkButtonAction)] {
+    ScreenParts::setActive(m_PopUp, true);
+    ScreenParts::setActive(m_PopUpText, true);
+    ScreenParts::setText(m_PopUpText, std::move(text));
+    ScreenParts::setActive(m_OkButton, true);
+    ScreenParts::rewire(m_OkButton, [this, action = std::move(OkButtonAction)] {
         // A second tap during the closing fade must not choose again.
         if (isClosing())
             return;
         action();
         StartRoutine(StartStory());
     });
-    ScreenParts::setActive(NoButton, true);
-    ScreenParts::setText(NoButtonText, "もどる");
+    ScreenParts::setActive(m_NoButton, true);
+    ScreenParts::setText(m_NoButtonText, "もどる");
     // Replaced rather than added, so the button does not gather one more
     // listener with every pop-up.
-    ScreenParts::rewire(NoButton, [this] { closePopUp(); });
+    ScreenParts::rewire(m_NoButton, [this] { closePopUp(); });
 }
 
 void Selections::ShowPopUpForAbout(std::string text)
 {
-    ScreenParts::setActive(PopUp, true);
-    ScreenParts::setActive(PopUpText, true);
-    ScreenParts::setText(PopUpText, std::move(text));
-    itemActiveFalse(OkButton);
-    ScreenParts::setActive(NoButton, true);
-    ScreenParts::setText(NoButtonText, "ふ～ん");
-    ScreenParts::rewire(NoButton, [this] { closePopUp(); });
+    ScreenParts::setActive(m_PopUp, true);
+    ScreenParts::setActive(m_PopUpText, true);
+    ScreenParts::setText(m_PopUpText, std::move(text));
+    itemActiveFalse(m_OkButton);
+    ScreenParts::setActive(m_NoButton, true);
+    ScreenParts::setText(m_NoButtonText, "ふ～ん");
+    ScreenParts::rewire(m_NoButton, [this] { closePopUp(); });
 }
 
 void Selections::closePopUp()
 {
-    itemActiveFalse(PopUp);
-    itemActiveFalse(PopUpText);
-    itemActiveFalse(OkButton);
-    itemActiveFalse(NoButton);
+    itemActiveFalse(m_PopUp);
+    itemActiveFalse(m_PopUpText);
+    itemActiveFalse(m_OkButton);
+    itemActiveFalse(m_NoButton);
 }
 
 void Selections::pushSelsctButton()

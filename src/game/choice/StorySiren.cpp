@@ -57,20 +57,20 @@ void StorySiren::setUp()
     // Looked up anywhere below the screen (not in the whole scene, where
     // another screen's "Detail" could come first).
     SceneObject* title = ScreenParts::descendant(&object(), "StorySirenTitle", log, kScreen);
-    titleText = find(title, "Text");
-    Detail = ScreenParts::descendant(&object(), "Detail", log, kScreen);
-    SetumeiText = find(Detail, "SetumeiText");
-    Ending = find(Detail, "Ending");
-    Buttons = find(Ending, "Buttons");
-    NomalButton = find(Buttons, "NomalButton");
-    NomalButtonText = find(NomalButton, "Text");
-    HappyButton = find(Buttons, "HappyButton");
-    HappyButtonText = find(HappyButton, "Text");
-    popUp = find(Ending, "PopUp");
-    popUpTitleText = find(popUp, "TitleText");
-    SetumeiTextPopUp = find(popUp, "SetumeiText");
-    yesButton = find(popUp, "YesButton");
-    noButton = find(popUp, "NoButton");
+    m_titleText = find(title, "Text");
+    m_Detail = ScreenParts::descendant(&object(), "Detail", log, kScreen);
+    m_SetumeiText = find(m_Detail, "SetumeiText");
+    m_Ending = find(m_Detail, "Ending");
+    m_Buttons = find(m_Ending, "Buttons");
+    m_NomalButton = find(m_Buttons, "NomalButton");
+    m_NomalButtonText = find(m_NomalButton, "Text");
+    m_HappyButton = find(m_Buttons, "HappyButton");
+    m_HappyButtonText = find(m_HappyButton, "Text");
+    m_popUp = find(m_Ending, "PopUp");
+    m_popUpTitleText = find(m_popUp, "TitleText");
+    m_SetumeiTextPopUp = find(m_popUp, "SetumeiText");
+    m_yesButton = find(m_popUp, "YesButton");
+    m_noButton = find(m_popUp, "NoButton");
     ClosePopUp();
     m_isReady = true;
     Onset();
@@ -88,19 +88,19 @@ void StorySiren::Onset()
     std::string title;
     std::string message;
     if (params.GetInt("last_story_ld") == kGateStory) {
-        ActiveTrue(titleText);
-        ActiveTrue(Detail);
-        ActiveTrue(SetumeiText);
-        ActiveTrue(Ending);
-        ActiveTrue(Buttons);
-        ActiveTrue(NomalButton);
-        ActiveTrue(HappyButton);
-        ScreenParts::rewire(NomalButton, [this] { OpenPopUpForEnd(kNormalEnding); });
+        ActiveTrue(m_titleText);
+        ActiveTrue(m_Detail);
+        ActiveTrue(m_SetumeiText);
+        ActiveTrue(m_Ending);
+        ActiveTrue(m_Buttons);
+        ActiveTrue(m_NomalButton);
+        ActiveTrue(m_HappyButton);
+        ScreenParts::rewire(m_NomalButton, [this] { OpenPopUpForEnd(kNormalEnding); });
         ScreenParts::setText(
-            NomalButtonText, params.GetString(StoryKey::storyField(m_charaId, kNormalEnding, "title")));
-        ScreenParts::setInteractable(HappyButton, false);
+            m_NomalButtonText, params.GetString(StoryKey::storyField(m_charaId, kNormalEnding, "title")));
+        ScreenParts::setInteractable(m_HappyButton, false);
         ScreenParts::setText(
-            HappyButtonText, params.GetString(StoryKey::storyField(m_charaId, kHappyEnding, "title")));
+            m_HappyButtonText, params.GetString(StoryKey::storyField(m_charaId, kHappyEnding, "title")));
         title = "物語を選択してください";
         const std::int32_t a = params.GetInt("love_guage");
         message = "現在のあなたの愛情度は<size=45><color=#40e0d0>" + std::to_string(a)
@@ -108,40 +108,40 @@ void StorySiren::Onset()
               "size>"
               "です。\n24未満ですので、ハッピーエンドが選択不可です。\n愛情度は広告を見る事でも増えます。";
         if (a >= kHappyThreshold) {
-            ScreenParts::setInteractable(HappyButton, true);
-            ScreenParts::rewire(HappyButton, [this] { OpenPopUpForEnd(kHappyEnding); });
+            ScreenParts::setInteractable(m_HappyButton, true);
+            ScreenParts::rewire(m_HappyButton, [this] { OpenPopUpForEnd(kHappyEnding); });
             message = "現在のあなたの愛情度は<size=45><color=#40e0d0>" + std::to_string(a)
                 + "</color></size>です。\n24以上ですので、ハッピーエンドが選択可能です。";
         }
     }
-    ScreenParts::setText(titleText, title);
-    ActiveTrue(SetumeiText);
-    ScreenParts::setText(SetumeiText, message);
+    ScreenParts::setText(m_titleText, title);
+    ActiveTrue(m_SetumeiText);
+    ScreenParts::setText(m_SetumeiText, message);
 }
 
 void StorySiren::OpenPopUpForEnd(std::int32_t storyId)
 {
     auto& params = m_engine->params();
-    ActiveTrue(popUp);
+    ActiveTrue(m_popUp);
     std::string title;
     std::string message;
     if (storyId == kNormalEnding) {
         title = "ノーマル" + params.GetString(StoryKey::storyField(m_charaId, kNormalEnding, "title"));
         message = "通常のエンディングです。\nさて今後ヒロインはどうなるのでしょうか？";
-        ScreenParts::rewire(yesButton, [this] { StartStory(kNormalEnding); });
+        ScreenParts::rewire(m_yesButton, [this] { StartStory(kNormalEnding); });
     } else if (storyId == kHappyEnding) {
         title = "ハッピー" + params.GetString(StoryKey::storyField(m_charaId, kHappyEnding, "title"));
         message = "ヒロインに幸せが訪れるエンディングです。";
-        ScreenParts::rewire(yesButton, [this] { StartStory(kHappyEnding); });
-    } else if (auto* yes = ScreenParts::button(yesButton)) {
+        ScreenParts::rewire(m_yesButton, [this] { StartStory(kHappyEnding); });
+    } else if (auto* yes = ScreenParts::button(m_yesButton)) {
         // A pop-up that names no ending starts none.
         yes->onClick.RemoveAllListeners();
     }
-    ScreenParts::setText(popUpTitleText, title);
-    ScreenParts::setText(SetumeiTextPopUp, message);
+    ScreenParts::setText(m_popUpTitleText, title);
+    ScreenParts::setText(m_SetumeiTextPopUp, message);
     // Replaced rather than added, so the button does not gather one more
     // listener with every pop-up.
-    ScreenParts::rewire(noButton, [this] { ClosePopUp(); });
+    ScreenParts::rewire(m_noButton, [this] { ClosePopUp(); });
 }
 
 void StorySiren::StartStory(std::int32_t storyId)
@@ -158,7 +158,7 @@ void StorySiren::StartStory(std::int32_t storyId)
 
 void StorySiren::ClosePopUp()
 {
-    ScreenParts::setActive(popUp, false);
+    ScreenParts::setActive(m_popUp, false);
 }
 
 } // namespace tovrin::game

@@ -47,20 +47,20 @@ private:
     // Finds the objects, closes the pop-up, sets isReady and runs Onset().
     void setUp();
 
-    SceneObject* titleText = nullptr;
-    SceneObject* Detail = nullptr;
-    SceneObject* SetumeiText = nullptr;
-    SceneObject* Ending = nullptr;
-    SceneObject* Buttons = nullptr;
-    SceneObject* NomalButton = nullptr;
-    SceneObject* NomalButtonText = nullptr;
-    SceneObject* HappyButton = nullptr;
-    SceneObject* HappyButtonText = nullptr;
-    SceneObject* popUp = nullptr;
-    SceneObject* popUpTitleText = nullptr;
-    SceneObject* SetumeiTextPopUp = nullptr;
-    SceneObject* yesButton = nullptr;
-    SceneObject* noButton = nullptr;
+    SceneObject* m_titleText = nullptr;
+    SceneObject* m_Detail = nullptr;
+    SceneObject* m_SetumeiText = nullptr;
+    SceneObject* m_Ending = nullptr;
+    SceneObject* m_Buttons = nullptr;
+    SceneObject* m_NomalButton = nullptr;
+    SceneObject* m_NomalButtonText = nullptr;
+    SceneObject* m_HappyButton = nullptr;
+    SceneObject* m_HappyButtonText = nullptr;
+    SceneObject* m_popUp = nullptr;
+    SceneObject* m_popUpTitleText = nullptr;
+    SceneObject* m_SetumeiTextPopUp = nullptr;
+    SceneObject* m_yesButton = nullptr;
+    SceneObject* m_noButton = nullptr;
 
     // ---- Set up in the scene ----------------------------------------------
     SceneObject* m_playGame = nullptr;

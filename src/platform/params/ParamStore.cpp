@@ -120,6 +120,15 @@ void ParamStore::attachSave(SaveStore* save)
     }
 }
 
+void ParamStore::forgetWritten()
+{
+    m_values.clear();
+    for (const auto& [name, initial] : m_initial)
+        m_values.emplace(name, initial);
+    m_written.clear();
+    m_changed.clear();
+}
+
 void ParamStore::fault(std::string_view name, std::string_view expected, std::string_view found) const
 {
     if (!m_reported.emplace(name).second)

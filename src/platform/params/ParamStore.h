@@ -45,6 +45,9 @@ public:
     // with nullptr) the store is memory only. The save must outlive the store
     // or be detached with attachSave(nullptr).
     void attachSave(SaveStore* save);
+    // Every parameter back to its declared initial value, nothing written or
+    // pending (before another save is attached in its place).
+    void forgetWritten();
     // The data set's version ("asset_utage_ver"), empty when not declared.
     const std::string& dataVersion() const { return m_dataVersion; }
 

@@ -101,8 +101,12 @@ public:
         if (visible)
             drawOwn(object, rect, look);
         if (visible && selectedTab) {
-            // The selected tab: a lighter plate and a bar along its bottom.
-            fill(object, rect, { 255, 255, 255, 110 }, look, std::min(rect.height, rect.width) * 0.15f);
+            // The selected tab: a lighter plate and a bar along its bottom. A
+            // tab drawn as a picture keeps its picture's own shape and colour
+            // (a plate would wash it out and show square corners past it).
+            auto* image = object.component<Image>();
+            if (!image || image->picture().empty())
+                fill(object, rect, { 255, 255, 255, 110 }, look, std::min(rect.height, rect.width) * 0.15f);
             float inset = rect.width * 0.2f;
             fill(object, { rect.x + inset, rect.y + 6, rect.width - 2 * inset, 8 }, kAccent, look, 4);
         }

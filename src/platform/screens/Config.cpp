@@ -1,5 +1,6 @@
 #include "platform/screens/Config.h"
 
+#include "platform/params/SaveTransfer.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/Slider.h"
 #include "platform/scene/Text.h"
@@ -18,12 +19,15 @@ void Config::registerType(BehaviourRegistry& registry)
 {
     registry.define<Config>("Config")
         .needs(&Config::m_log, &Config::m_settings, &Config::m_app)
+        .canUse(&Config::m_saveTransfer)
 
         .handler("OnTapClose", &Config::OnTapClose)
         .handler("OnSkipReadOnly", &Config::OnSkipReadOnly)
         .handler("OnMute", &Config::OnMute)
         .handler("OnStepDown", &Config::OnStepDown)
-        .handler("OnStepUp", &Config::OnStepUp);
+        .handler("OnStepUp", &Config::OnStepUp)
+        .handler("OnExportSave", &Config::OnExportSave)
+        .handler("OnImportSave", &Config::OnImportSave);
 }
 
 void Config::bind()
@@ -147,6 +151,18 @@ void Config::OnMute(bool on)
     m_settings->muted = on;
     m_changed = true;
     m_app->ApplySettings();
+}
+
+void Config::OnExportSave()
+{
+    if (m_saveTransfer)
+        m_saveTransfer->exportSave();
+}
+
+void Config::OnImportSave()
+{
+    if (m_saveTransfer)
+        m_saveTransfer->importSave();
 }
 
 void Config::OpenFrom(View* from)

@@ -1,7 +1,8 @@
 #pragma once
 // The runtime's configuration screen: text speed, automatic page delay,
 // skipping unread pages or read ones only, the screen fade's length, the
-// window scale, the music and effects volumes and the mute switch. A change takes effect at once; the
+// window scale, the music and effects volumes and the mute switch, and the
+// save's export and import to and from another machine (SaveTransfer). A change takes effect at once; the
 // settings file is saved when the screen closes. Opened by the title view's stock tap; its close button
 // returns there, and the footer's tabs close it.
 //
@@ -17,6 +18,7 @@
 namespace tovrin {
 
 class AppControl;
+class SaveTransfer;
 class BehaviourRegistry;
 class Log;
 class Slider;
@@ -39,6 +41,9 @@ public:
     // The minus and plus buttons of a row, by the row's name.
     void OnStepDown(std::string row);
     void OnStepUp(std::string row);
+    // The save transfer's buttons.
+    void OnExportSave();
+    void OnImportSave();
 
     // A row of the screen: one numeric setting.
     struct Row {
@@ -75,6 +80,7 @@ private:
     Log* m_log = nullptr;
     Settings* m_settings = nullptr;
     AppControl* m_app = nullptr;
+    SaveTransfer* m_saveTransfer = nullptr; // none: the transfer buttons do nothing
 };
 
 } // namespace tovrin

@@ -146,6 +146,7 @@ public:
     {
         m_frontEndFiles = std::move(rule);
     }
+    bool loadedByFrontEnd(const std::string& path) const { return m_frontEndFiles && m_frontEndFiles(path); }
     // Downloads and checks one file into the cache; `done(false)` (after a
     // load error) on failure. `done` comes in a later frame, or at once when
     // the download cannot start (no HTTP client, no cache, an unsafe path).

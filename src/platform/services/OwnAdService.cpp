@@ -1,6 +1,7 @@
 #include "platform/services/OwnAdService.h"
 
 #include "platform/services/AdvertScreen.h"
+#include "platform/services/AssetFiles.h"
 #include "platform/services/Log.h"
 #include "platform/services/PictureFiles.h"
 #include "platform/services/Settings.h"
@@ -51,6 +52,9 @@ bool OwnAdService::IsReady(std::string_view)
 std::string OwnAdService::unreadablePicture() const
 {
     for (auto& name : clipPictures()) {
+        // A front-end that loads the pictures itself (the browser's page) checks them there.
+        if (m_assets && m_assets->loadedByFrontEnd("images/" + PictureFiles::fileNames(name).front()))
+            continue;
         auto file = PictureFiles::find(m_imagesDir, name);
         if (!file || !PictureFiles::looksLikePicture(*file))
             return file ? file->string() : (m_imagesDir / PictureFiles::fileNames(name).front()).string();

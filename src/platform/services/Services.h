@@ -28,6 +28,7 @@ class DeviceInfo;
 class TextResources;
 class AppControl;
 class AudioService;
+class SaveTransfer;
 
 struct Services {
     Log* log = nullptr;
@@ -45,6 +46,7 @@ struct Services {
     TextResources* texts = nullptr;
     AppControl* app = nullptr; // quit, scene reload
     AudioService* audio = nullptr;
+    SaveTransfer* saveTransfer = nullptr; // the save's export and import
 };
 
 // Where a service type lives in the bag and the name errors use for it; only
@@ -70,6 +72,7 @@ TOVRIN_SERVICE_SLOT(DeviceInfo, device);
 TOVRIN_SERVICE_SLOT(TextResources, texts);
 TOVRIN_SERVICE_SLOT(AppControl, app);
 TOVRIN_SERVICE_SLOT(AudioService, audio);
+TOVRIN_SERVICE_SLOT(SaveTransfer, saveTransfer);
 #undef TOVRIN_SERVICE_SLOT
 
 } // namespace tovrin

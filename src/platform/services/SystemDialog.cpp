@@ -27,6 +27,8 @@ std::string SystemDialog::LocalizeSystemText(SystemTextKey key) const
         return "OK";
     case SystemTextKey::Retry:
         return english ? "Retry" : "再試行";
+    case SystemTextKey::Cancel:
+        return english ? "Cancel" : "やめる";
     }
     return {};
 }
@@ -35,9 +37,26 @@ void SystemDialog::ShowOneButtonDialog(std::string text, std::string buttonText,
 {
     if (!m_view)
         return;
-    m_queue.push_back({ std::move(text), std::move(buttonText), std::move(action) });
+    m_queue.push_back({ std::move(text), std::move(buttonText), std::move(action), {}, {} });
     if (m_queue.size() == 1)
         present();
+}
+
+void SystemDialog::ShowTwoButtonDialog(
+    std::string text, std::string buttonText, Action action, std::string cancelText, Action cancelAction)
+{
+    if (!m_view)
+        return;
+    m_queue.push_back({ std::move(text), std::move(buttonText), std::move(action), std::move(cancelText),
+        std::move(cancelAction) });
+    if (m_queue.size() == 1)
+        present();
+}
+
+const std::string& SystemDialog::cancelText() const
+{
+    static const std::string none;
+    return m_queue.empty() ? none : m_queue.front().cancelText;
 }
 
 const std::string& SystemDialog::text() const
@@ -54,10 +73,20 @@ const std::string& SystemDialog::buttonText() const
 
 void SystemDialog::pressButton()
 {
+    finish(true);
+}
+
+void SystemDialog::pressCancel()
+{
+    finish(m_queue.empty() || m_queue.front().cancelText.empty());
+}
+
+void SystemDialog::finish(bool confirmed)
+{
     if (m_queue.empty())
         return;
     // The action may ask for another dialog; take this one off first.
-    Action action = std::move(m_queue.front().action);
+    Action action = std::move(confirmed ? m_queue.front().action : m_queue.front().cancelAction);
     m_queue.pop_front();
     if (!m_queue.empty())
         present();
@@ -71,7 +100,7 @@ void SystemDialog::present()
 {
     ++m_shown;
     if (m_view)
-        m_view->showDialog(m_queue.front().text, m_queue.front().buttonText);
+        m_view->showDialog(m_queue.front().text, m_queue.front().buttonText, m_queue.front().cancelText);
 }
 
 void SystemDialog::attach(DialogScreen* view)

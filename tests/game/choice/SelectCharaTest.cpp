@@ -86,12 +86,13 @@ TEST(SelectChara, TakeAlongButtonFollowsUnlockedAndChosen)
         bool chosen;
         const char* label;
         bool interactable;
+        bool selected; // drawn as the selected one rather than greyed
     };
     const Case cases[] = {
-        { false, false, "未開放", false },
-        { false, true, "未開放", false },
-        { true, true, "選択中", false },
-        { true, false, "連れていく", true },
+        { false, false, "未開放", false, false },
+        { false, true, "未開放", false, false },
+        { true, true, "選択中", false, true },
+        { true, false, "連れていく", true, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.unlocked ? "unlocked" : "locked") + (c.chosen ? ", chosen" : ""));
@@ -106,6 +107,9 @@ TEST(SelectChara, TakeAlongButtonFollowsUnlockedAndChosen)
                       + (c.interactable ? "expect interactable" : "expect not-interactable")
                       + " SelectChara/Chara2/StartButton"),
             "");
+        auto* start = game.find("/Canvas/SelectChara/Chara2/StartButton")->component<Button>();
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->selected(), c.selected);
     }
 }
 

@@ -89,6 +89,17 @@ TEST(DisplayList, ASelectedTabIsDrawnSelectedNotGreyed)
     ASSERT_EQ(fills.size(), 3u);
     EXPECT_EQ(fills[0], (Color { 0xee, 0x87, 0xb4, 255 }));
     EXPECT_EQ(find(list, "/Canvas/Home/LockedButton/Text", DrawKind::Text)->runs[0].color.a, 255);
+    // A tab drawn as a picture gets the bar without the plate.
+    auto* image = scene->findPath("/Canvas/Home/LockedButton")->component<Image>();
+    ASSERT_NE(image, nullptr);
+    image->setPicture("button");
+    bool plate = false;
+    auto pictured = DisplayList::build(*scene);
+    for (auto& item : pictured.items())
+        plate |= item.object && item.object->path() == "/Canvas/Home/LockedButton"
+            && item.kind == DrawKind::Fill && item.color == Color { 255, 255, 255, 110 };
+    EXPECT_FALSE(plate);
+    image->setPicture("");
     // A tab that can be tapped is an ordinary button.
     button->setInteractable(true);
     size_t count = 0;

@@ -8,6 +8,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Text.h"
 #include "platform/screens/AdvertView.h"
+#include "platform/services/AssetFiles.h"
 #include "platform/services/Log.h"
 #include "platform/services/PictureFiles.h"
 #include "platform/services/Settings.h"
@@ -109,6 +110,32 @@ TEST_F(OwnAdServiceTest, AClipThatCannotBeReadFails)
     frame(ads);
     EXPECT_EQ(results, std::vector<AdResult> { AdResult::Failed });
     EXPECT_TRUE(log.recordedContains("advert_2.png is missing or not a picture"));
+}
+
+// The browser's data set has no pictures: its page loads them itself. The
+// clip plays there all the same; only a picture the page does not load must
+// be in the folder.
+TEST_F(OwnAdServiceTest, PicturesTheFrontEndLoadsNeedNotBeInTheFolder)
+{
+    tovrin::test::TempFolder folder;
+    AssetFiles assets(folder.path(), folder.path() / "cache", nullptr, nullptr);
+    OwnAdService ads(settings, log, folder.path() / "images");
+    ads.setAssets(&assets);
+    ads.setView(view);
+    assets.setLoadedByFrontEnd(
+        [](const std::string& path) { return path.rfind("images/advert_3.", 0) != 0; });
+    ads.Show("rewardedVideo", record());
+    frame(ads);
+    EXPECT_EQ(results, std::vector<AdResult> { AdResult::Failed });
+    EXPECT_TRUE(log.recordedContains("advert_3.webp is missing"));
+
+    results.clear();
+    assets.setLoadedByFrontEnd([](const std::string& path) { return path.rfind("images/", 0) == 0; });
+    ads.Show("rewardedVideo", record());
+    EXPECT_TRUE(view->object().activeSelf()) << "the clip plays";
+    for (int i = 0; i < 3 * 60; ++i)
+        frame(ads);
+    EXPECT_EQ(results, std::vector<AdResult> { AdResult::Finished });
 }
 
 TEST_F(OwnAdServiceTest, NotReadyWhenTurnedOffOrWithoutItsScreen)

@@ -1,9 +1,10 @@
-// The one-button system dialog with its screen in a scene.
+// The system dialog (one button, or a question with two) with its screen in a scene.
 
 #include "platform/services/SystemDialog.h"
 
 #include "platform/Runtime.h"
 #include "platform/scene/Button.h"
+#include "platform/scene/HitTest.h"
 #include "platform/scene/PathQuery.h"
 #include "platform/scene/Text.h"
 #include "platform/services/AppControl.h"
@@ -22,11 +23,11 @@ std::filesystem::path sourceDir(const char* env, const char* fallback)
 }
 
 struct DialogScene {
-    DialogScene()
+    explicit DialogScene(const char* scene = "dialog.json")
     {
         RuntimeOptions options;
         options.dataDir = sourceDir("TOVRIN_DATA_DIR", "data");
-        options.sceneFile = sourceDir("TOVRIN_FIXTURES", "tests/fixtures") / "server" / "dialog.json";
+        options.sceneFile = sourceDir("TOVRIN_FIXTURES", "tests/fixtures") / "server" / scene;
         options.savePath = std::filesystem::path();
         options.settingsPath = std::filesystem::path();
         options.scripted = true;
@@ -101,6 +102,48 @@ TEST(SystemDialog, ButtonTextsInBothLanguages)
     EXPECT_EQ(SystemDialog(SystemLanguage::Japanese).LocalizeSystemText(SystemTextKey::Retry), "再試行");
     EXPECT_EQ(SystemDialog(SystemLanguage::English).LocalizeSystemText(SystemTextKey::Retry), "Retry");
     EXPECT_EQ(SystemDialog(SystemLanguage::Japanese).LocalizeSystemText(SystemTextKey::Ok), "OK");
+}
+
+TEST(SystemDialog, AQuestionShowsBothButtonsAndEscapeDeclinesIt)
+{
+    DialogScene s("dialog-question.json");
+    ASSERT_TRUE(s.loaded) << s.loadErrors;
+    int confirmed = 0, declined = 0;
+    auto ask = [&] {
+        s.dialog.ShowTwoButtonDialog(
+            "Replace?", "Replace", [&] { ++confirmed; }, "Cancel", [&] { ++declined; });
+    };
+    auto* cancel = PathQuery::find(s.runtime->scene(), "/Canvas/SystemDialog/CancelButton").object;
+    ASSERT_NE(cancel, nullptr);
+    auto settle = [&] {
+        for (int i = 0; i < 60; ++i)
+            s.runtime->frame(1.0 / 60);
+    };
+    ask();
+    settle();
+    EXPECT_TRUE(cancel->activeInHierarchy());
+    EXPECT_EQ(s.shown("/Canvas/SystemDialog/CancelButton/Text"), "Cancel");
+    EXPECT_EQ(s.shown("/Canvas/SystemDialog/Button/Text"), "Replace");
+    // Escape takes the declining button, never the confirming one.
+    Button* escape = HitTest::cancelButton(s.runtime->scene());
+    ASSERT_NE(escape, nullptr);
+    EXPECT_EQ(&escape->object(), cancel);
+    escape->click();
+    EXPECT_EQ(declined, 1);
+    EXPECT_EQ(confirmed, 0);
+
+    ask();
+    s.dialog.ShowOneButtonDialog("Done", "OK", {});
+    ASSERT_TRUE(s.tapButton());
+    EXPECT_EQ(confirmed, 1);
+    // The one-button dialog after it has no declining button, and Escape closes it.
+    settle();
+    EXPECT_FALSE(cancel->activeInHierarchy());
+    EXPECT_EQ(s.shown("/Canvas/SystemDialog/Text"), "Done");
+    escape = HitTest::cancelButton(s.runtime->scene());
+    ASSERT_NE(escape, nullptr);
+    EXPECT_EQ(escape->object().name(), "Button");
+    EXPECT_EQ(declined, 1);
 }
 
 } // namespace
