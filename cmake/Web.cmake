@@ -26,9 +26,10 @@ foreach(dir nlohmann toml++)
   endif()
 endforeach()
 
-set(WEB_FLAGS -fexceptions -O2)
+set(TOVRIN_WEB_OPT "-O2" CACHE STRING "The web build's optimisation flag (-O2, -Os, ...)")
+set(WEB_FLAGS -fexceptions ${TOVRIN_WEB_OPT})
 add_compile_options(${WEB_FLAGS} -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -O2)
+add_link_options(-fexceptions ${TOVRIN_WEB_OPT})
 
 add_library(tovrin_sqlite STATIC ${TOVRIN_SQLITE_SOURCE}/sqlite3.c)
 target_include_directories(tovrin_sqlite SYSTEM PUBLIC ${TOVRIN_SQLITE_SOURCE})

@@ -1,7 +1,7 @@
 // The service worker: keeps the build, the font and the pictures after the
 // first visit, so the game starts without a network. Files of the build are
-// answered from the cache and refreshed in the background; a new build (its
-// list below has another version) replaces the old cache. The game's own
+// answered from the cache; a new build (its list below has another version,
+// so the browser installs the new worker) replaces the old cache. The game's own
 // requests (version check, log upload, data downloads) always go to the
 // network: offline they fail as the game expects.
 'use strict';
@@ -26,16 +26,14 @@ self.addEventListener('fetch', (event) => {
   const own = path === '' || BUILD.includes(path) || path.startsWith('images/') || path.startsWith('audio/');
   if (!own) return;
   const key = path === '' ? 'index.html' : path;
+  // A file of this build never changes under its cache (a new build comes
+  // with a new worker and cache), so a kept copy is answered without asking
+  // the network again; the rest is fetched and kept on first use.
   event.respondWith(caches.open(CACHE).then(async (cache) => {
     const hit = await cache.match(key);
-    const fresh = fetch(event.request).then((response) => {
-      if (response.ok) cache.put(key, response.clone());
-      return response;
-    });
-    if (hit) {
-      fresh.catch(() => {});
-      return hit;
-    }
-    return fresh;
+    if (hit) return hit;
+    const response = await fetch(event.request);
+    if (response.ok) cache.put(key, response.clone());
+    return response;
   }));
 });

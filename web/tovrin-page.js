@@ -491,15 +491,39 @@
     });
   }
 
+  // The build's files are asked for at once, side by side: the module's code
+  // is compiled while it streams in (and the browser keeps the compiled code
+  // of a module answered from the service worker's cache), the packaged data
+  // set is fetched beside it, and the two scripts load together.
+  function fetchBuild() {
+    const wasm = WebAssembly.compileStreaming
+      ? WebAssembly.compileStreaming(fetch('tovrin-web.wasm', { credentials: 'same-origin' }))
+      : null;
+    if (wasm) wasm.catch(() => {}); // the module's own loader reports a failure
+    const data = fetch('tovrin-web.data', { credentials: 'same-origin' })
+      .then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
+    return { wasm, data };
+  }
+
   async function start() {
     fit();
     if (playScript) return startScripting();
+    const build = fetchBuild();
     const fontReady = document.fonts && document.fonts.load('40px "TovrinGothic"', 'あ')
       .catch(() => console.warn('web: the game font cannot be loaded; the phone\'s own font is used'));
-    await loadScript('tovrin-audio.js');
-    await loadScript('tovrin-web.js');
+    const [, , data] = await Promise.all([loadScript('tovrin-audio.js'), loadScript('tovrin-web.js'), build.data]);
     mark('scripts');
     M = await window.createTovrin({
+      // Without the early copies the module fetches its files itself.
+      getPreloadedPackage: data ? () => data : undefined,
+      instantiateWasm: build.wasm ? (imports, done) => {
+        build.wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+          .catch((e) => {
+            console.error('web: the game\'s code cannot be started', e);
+            statusLine.textContent = 'ゲームを始められませんでした。';
+          });
+        return {};
+      } : undefined,
       preRun: [(m) => {
         mark('module');
         m.FS.mkdir('/save');
@@ -546,7 +570,8 @@
     statusLine.textContent = '';
     saveSig = saveSignature();
     stats.ready = true;
-    wake();
+    // The first frame at once, not an animation frame later.
+    step(false);
     // Offline after the first visit: the service worker keeps the build.
     if ('serviceWorker' in navigator && window.isSecureContext && !params.has('no-offline'))
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('web: no offline copy:', e.message || e));

@@ -141,6 +141,7 @@ public:
         , m_awaiting(awaiting)
         , m_stream(std::move(socket))
         , m_address(clientAddress(m_stream.socket()))
+        , m_peerTrusted(owner.settings.trustedProxies.contains(m_address))
     { }
 
     ~Session()
@@ -254,7 +255,7 @@ private:
         incoming.method = view(request.method_string());
         incoming.target = view(request.target());
         incoming.body = request.body();
-        incoming.remoteAddress = m_address;
+        incoming.remoteAddress = clientOf(request);
         incoming.acceptEncoding = view(request[http::field::accept_encoding]);
         incoming.ifNoneMatch = view(request[http::field::if_none_match]);
         bool keepAlive = request.keep_alive() && !m_owner.stopping
@@ -277,6 +278,24 @@ private:
                         self->send(std::move(answer), version, keepAlive && answer.status != 400);
                     });
             });
+    }
+
+    // The peer's address, or behind a trusted load balancer the client's that
+    // it names in X-Forwarded-For (its lines joined in order).
+    template <class Request> std::string clientOf(const Request& request) const
+    {
+        if (!m_peerTrusted) {
+            return m_address;
+        }
+        std::string forwardedFor;
+        auto [line, end] = request.equal_range("X-Forwarded-For");
+        for (; line != end; ++line) {
+            if (!forwardedFor.empty()) {
+                forwardedFor += ',';
+            }
+            forwardedFor += view(line->value());
+        }
+        return m_owner.settings.trustedProxies.clientAddress(m_address, forwardedFor);
     }
 
     void replyError(int status, std::string text)
@@ -358,7 +377,8 @@ private:
     Stream m_stream;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
-    std::string m_address;
+    std::string m_address; // the connection's peer
+    bool m_peerTrusted = false; // a load balancer of server.trusted_proxies
     int m_served = 0;
     int m_status = 0;
     ServerRoute m_route = ServerRoute::Other;

@@ -126,6 +126,24 @@ SettingsResult parseServerSettings(
             integer(0, 3600, [&](long long v) { s.keepAliveTimeoutSeconds = static_cast<int>(v); }) },
         { "keep_alive_max_requests",
             integer(1, 1000000000, [&](long long v) { s.keepAliveMaxRequests = static_cast<int>(v); }) },
+        { "trusted_proxies",
+            [&](const toml::node& node) -> std::string {
+                if (!node.is_array()) {
+                    return "expected a list of addresses and CIDR ranges, such as [\"10.0.0.0/8\"]";
+                }
+                TrustedProxies proxies;
+                for (const toml::node& item : *node.as_array()) {
+                    if (!item.is_string()) {
+                        return "expected a list of texts (addresses and CIDR ranges)";
+                    }
+                    std::string problem = proxies.add(*item.value<std::string>());
+                    if (!problem.empty()) {
+                        return problem;
+                    }
+                }
+                s.trustedProxies = std::move(proxies);
+                return {};
+            } },
     };
     sections["versions"] = Keys {
         { "minimum_app_version", version(s.minimumAppVersion) },
@@ -315,7 +333,15 @@ std::string ServerSettings::describe() const
         << (dataVersion.empty() ? std::string("(the data folder's)") : dataVersion) << ", data folder "
         << (dataFolder.empty() ? std::string("(none)") : dataFolder.string()) << ", web folder "
         << (webFolder.empty() ? std::string("(none)") : webFolder.string()) << ", body cap " << maxBodyBytes
-        << " B, log cap " << maxLogBytes << " B, rate limit ";
+        << " B, log cap " << maxLogBytes << " B, trusted proxies ";
+    if (trustedProxies.empty()) {
+        out << "none";
+    } else {
+        for (std::size_t i = 0; i < trustedProxies.entries().size(); ++i) {
+            out << (i == 0 ? "" : " ") << trustedProxies.entries()[i];
+        }
+    }
+    out << ", rate limit ";
     if (rateLimitPerSecond > 0) {
         out << rateLimitPerSecond << "/s (burst " << rateLimitBurst << ")";
     } else {

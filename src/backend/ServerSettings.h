@@ -4,6 +4,8 @@
 // has a working default so an empty file (or none) gives a loopback server that
 // stores logs in SQLite. Relative paths in the file are taken from the file's folder.
 
+#include "backend/TrustedProxies.h"
+
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -25,6 +27,8 @@ struct ServerSettings {
     std::chrono::milliseconds writeTimeout { 5000 };
     int keepAliveTimeoutSeconds = 5;
     int keepAliveMaxRequests = 1000;
+    // Load balancers whose X-Forwarded-For names the client (see TrustedProxies).
+    TrustedProxies trustedProxies;
 
     // [versions]
     std::string minimumAppVersion = "2";

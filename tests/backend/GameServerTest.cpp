@@ -143,6 +143,51 @@ TEST(GameServerTest, RateLimitAnswers429PerAddress)
     EXPECT_EQ(storedCount(*server), 5);
 }
 
+// Behind a load balancer every connection comes from the balancer: the client's
+// address (its rate-limit bucket, the stored log's address) is the one the
+// balancer names, and only a trusted balancer's word is taken.
+TEST(GameServerTest, BehindATrustedBalancerTheRateLimitAndStoredAddressAreTheClients)
+{
+    auto post = [](int port, const std::string& forwardedFor) {
+        std::string reply = sendRawRequest(port,
+            "POST /viverivu/outPutLog.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\nX-Forwarded-For: "
+                + forwardedFor + "\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                + "Content-Length: 5\r\n\r\nlog=x");
+        return reply.substr(9, 3);
+    };
+    struct Case {
+        const char* name;
+        const char* trusted; // the server's trusted_proxies; the test's connections come from 127.0.0.1
+        std::vector<std::string> statuses; // three posts as 203.0.113.1, then .2, then .3
+        const char* stored; // the address of the last log stored
+    };
+    const Case cases[] = {
+        { "the balancer is trusted", "127.0.0.1", { "200", "200", "429", "200", "200" }, "203.0.113.3" },
+        // Rotating the header does not give a client from elsewhere a new bucket.
+        { "an untrusted peer", "10.0.0.0/8", { "200", "200", "429", "429", "429" }, "127.0.0.1" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        auto settings = testSettings(folder);
+        settings.rateLimitPerSecond = 0.01;
+        settings.rateLimitBurst = 2;
+        ASSERT_EQ(settings.trustedProxies.add(c.trusted), "");
+        RunningServer server(settings);
+        std::vector<std::string> statuses;
+        for (const char* client :
+            { "203.0.113.1", "203.0.113.1", "203.0.113.1", "203.0.113.2", "203.0.113.3" }) {
+            statuses.push_back(post(server->port(), std::string("198.51.100.1, ") + client));
+        }
+        EXPECT_EQ(statuses, c.statuses);
+        server->flushLogs();
+        std::string error;
+        auto newest = server->store()->newest(1, error);
+        ASSERT_EQ(newest.size(), 1u) << error;
+        EXPECT_EQ(newest[0].address, c.stored);
+    }
+}
+
 TEST(GameServerTest, ManifestListsTheDataFilesWithHashes)
 {
     TempFolder folder;

@@ -68,8 +68,10 @@ private:
 // with time-outs so that a dead server fails a post instead of hanging it.
 class LogClient {
 public:
-    explicit LogClient(int port)
+    // `source`: the loopback address the client connects from.
+    explicit LogClient(int port, std::uint32_t source = INADDR_LOOPBACK)
         : m_port(port)
+        , m_source(source)
     { }
     ~LogClient() { disconnect(); }
 
@@ -103,11 +105,15 @@ private:
     bool connect()
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in from {};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(m_source);
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(m_port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0
+            || ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             disconnect();
             return false;
         }
@@ -160,6 +166,7 @@ private:
     }
 
     int m_port;
+    std::uint32_t m_source;
     int m_fd = -1;
     std::string m_buffer;
 };
@@ -208,10 +215,11 @@ struct ServerProcess {
     int port = unusedLoopbackPort();
     ChildProcess process;
 
-    bool start(const TempFolder& folder, const std::string& name, const std::string& storage)
+    bool start(const TempFolder& folder, const std::string& name, const std::string& storage,
+        const std::string& server = "")
     {
         folder.write(name + ".toml",
-            "[server]\nport = " + std::to_string(port) + "\nworker_threads = 2\n"
+            "[server]\nport = " + std::to_string(port) + "\nworker_threads = 2\n" + server
                 + "[limits]\nrate_limit_per_second = 0\n[storage]\n" + storage);
         std::string config = (folder.path() / (name + ".toml")).string();
         return process.start({ serverBinary(), "serve", "--config", config }, folder.path() / (name + ".out"))
@@ -223,12 +231,12 @@ struct ServerProcess {
 // keeping the logs it was answered "ok" for, and when.
 class LoadClients {
 public:
-    LoadClients(int port, int clients, std::string run)
+    LoadClients(int port, int clients, std::string run, std::uint32_t source = INADDR_LOOPBACK)
     {
         m_answered.resize(static_cast<std::size_t>(clients));
         for (int c = 0; c < clients; ++c) {
-            m_threads.emplace_back([this, port, c, run] {
-                LogClient client(port);
+            m_threads.emplace_back([this, port, c, run, source] {
+                LogClient client(port, source);
                 auto& mine = m_answered[static_cast<std::size_t>(c)];
                 // Bounded: a client stops after 20,000 posts even if never told to.
                 for (int n = 0; n < 20000 && !m_stop; ++n) {
@@ -285,14 +293,19 @@ std::unique_ptr<LogStore> openStore(const std::filesystem::path& sqlite, const s
     return store;
 }
 
-// How often each message of this run is stored.
-std::map<std::string, int> storedMessages(LogStore& store, const std::string& run)
+// How often each message of this run is stored; and, when asked, how many of
+// them were stored with each client address.
+std::map<std::string, int> storedMessages(
+    LogStore& store, const std::string& run, std::map<std::string, int>* addresses = nullptr)
 {
     std::string error;
     std::map<std::string, int> counts;
     for (const LogRecord& record : store.newest(10000000, error)) {
         if (record.message.rfind(run + "-", 0) == 0) {
             ++counts[record.message];
+            if (addresses) {
+                ++(*addresses)[record.address];
+            }
         }
     }
     EXPECT_EQ(error, "");
@@ -415,11 +428,15 @@ TEST(ServerCrashTest, ThreeServersBehindHaproxyKeepAnsweringWhenOneIsKilled)
     ASSERT_TRUE(schema.ready()) << schema.error();
     TempFolder folder;
     std::string storage = "postgres = \"" + schema.connection() + "\"\n";
+    // The players connect from 127.0.0.2 and the balancer to the servers from
+    // 127.0.0.3, which the servers trust to name the client in X-Forwarded-For.
+    constexpr std::uint32_t kPlayers = 0x7f000002;
     ServerProcess servers[3];
     std::string backends;
     for (int i = 0; i < 3; ++i) {
         std::string name = "s" + std::to_string(i + 1);
-        ASSERT_TRUE(servers[i].start(folder, name, storage)) << name << " did not start";
+        ASSERT_TRUE(servers[i].start(folder, name, storage, "trusted_proxies = [\"127.0.0.3\"]\n"))
+            << name << " did not start";
         backends += "  server " + name + " 127.0.0.1:" + std::to_string(servers[i].port)
             + " check inter 100ms fall 1 rise 2\n";
     }
@@ -432,6 +449,7 @@ TEST(ServerCrashTest, ThreeServersBehindHaproxyKeepAnsweringWhenOneIsKilled)
             + std::to_string(front)
             + "\n  default_backend servers\n"
               "backend servers\n  balance roundrobin\n  option httpchk GET /healthz\n"
+              "  option forwardfor\n  source 127.0.0.3\n"
             + backends);
     ChildProcess balancer;
     ASSERT_TRUE(balancer.start(
@@ -439,7 +457,7 @@ TEST(ServerCrashTest, ThreeServersBehindHaproxyKeepAnsweringWhenOneIsKilled)
     ASSERT_TRUE(waitForHealth(front)) << "HAProxy did not answer";
 
     std::string run = "fleet" + std::to_string(::getpid());
-    LoadClients clients(front, 12, run);
+    LoadClients clients(front, 12, run, kPlayers);
     std::this_thread::sleep_for(600ms);
     servers[1].process.kill(SIGKILL);
     auto killedAt = Clock::now();
@@ -454,7 +472,10 @@ TEST(ServerCrashTest, ThreeServersBehindHaproxyKeepAnsweringWhenOneIsKilled)
     EXPECT_GT(afterKill, 20u) << "the other servers did not go on answering";
     auto store = openStore({}, schema.connection());
     ASSERT_TRUE(store);
-    Audit result = audit(answered, storedMessages(*store, run));
+    std::map<std::string, int> addresses;
+    Audit result = audit(answered, storedMessages(*store, run, &addresses));
+    // Stored with the player's address, not the balancer's.
+    EXPECT_EQ(addresses, (std::map<std::string, int> { { "127.0.0.2", static_cast<int>(result.stored) } }));
     std::printf("answered ok %zu (%zu after the kill), stored %zu, missing %zu\n", result.answered, afterKill,
         result.stored, result.missing);
     ASSERT_GT(result.answered, 20u);

@@ -7,7 +7,7 @@
 //
 // The pages have the phone's viewport and touch at a device pixel ratio of 1:
 // the verdicts do not depend on it, and drawing nine times the pixels on
-// every frame would triple the time (the phone test plays at a ratio of 3).
+// every frame takes about four times as long (the phone test plays at 3).
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');

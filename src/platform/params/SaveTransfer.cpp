@@ -84,7 +84,8 @@ void SaveTransfer::chosen(SaveTransferPlatform::Choice choice)
                 tell("セーブを読み込めませんでした。\n" + problem);
             });
         },
-        dialog->LocalizeSystemText(SystemTextKey::Cancel),
+        // In the question's own language, as its other button.
+        "やめる",
         [this, file] {
             m_asking = false;
             m_platform->release(file);

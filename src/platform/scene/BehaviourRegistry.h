@@ -273,12 +273,12 @@ private:
     template <class C, class S> void service(S* C::*member, bool required)
     {
         static_assert(std::is_base_of_v<C, T>, "a service member of this behaviour");
-        m_info.services.push_back(
-            { ServiceSlot<S>::name, required, [member](Behaviour& b, const Services& all) {
-                 S* service = all.*ServiceSlot<S>::slot;
-                 static_cast<T&>(b).*member = service;
-                 return service != nullptr;
-             } });
+        constexpr ServiceSlot<S> slot = serviceSlot<S>();
+        m_info.services.push_back({ slot.name, required, [member](Behaviour& b, const Services& all) {
+                                       S* service = all.*(serviceSlot<S>().member);
+                                       static_cast<T&>(b).*member = service;
+                                       return service != nullptr;
+                                   } });
     }
 
     BehaviourTypeInfo& m_info;

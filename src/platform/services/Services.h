@@ -10,6 +10,7 @@
 // the error names the behaviour and the service.
 
 #include <string_view>
+#include <type_traits>
 
 namespace tovrin {
 
@@ -51,28 +52,47 @@ struct Services {
 
 // Where a service type lives in the bag and the name errors use for it; only
 // the types above are services (any other type does not compile).
-template <class S> struct ServiceSlot;
-#define TOVRIN_SERVICE_SLOT(Type, member)                                                                    \
-    template <> struct ServiceSlot<Type> {                                                                   \
-        static constexpr Type* Services::*slot = &Services::member;                                          \
-        static constexpr std::string_view name = #member;                                                    \
-    }
-TOVRIN_SERVICE_SLOT(Log, log);
-TOVRIN_SERVICE_SLOT(Clock, clock);
-TOVRIN_SERVICE_SLOT(Random, random);
-TOVRIN_SERVICE_SLOT(ParamStore, params);
-TOVRIN_SERVICE_SLOT(ScenarioEngine, scenario);
-TOVRIN_SERVICE_SLOT(Settings, settings);
-TOVRIN_SERVICE_SLOT(HttpClient, http);
-TOVRIN_SERVICE_SLOT(RewardedAdService, ads);
-TOVRIN_SERVICE_SLOT(SystemDialog, dialog);
-TOVRIN_SERVICE_SLOT(AssetFiles, assets);
-TOVRIN_SERVICE_SLOT(UrlOpener, urlOpener);
-TOVRIN_SERVICE_SLOT(DeviceInfo, device);
-TOVRIN_SERVICE_SLOT(TextResources, texts);
-TOVRIN_SERVICE_SLOT(AppControl, app);
-TOVRIN_SERVICE_SLOT(AudioService, audio);
-TOVRIN_SERVICE_SLOT(SaveTransfer, saveTransfer);
-#undef TOVRIN_SERVICE_SLOT
+template <class S> struct ServiceSlot {
+    S* Services::*member;
+    std::string_view name;
+};
+
+template <class S> constexpr ServiceSlot<S> serviceSlot()
+{
+    if constexpr (std::is_same_v<S, Log>)
+        return { &Services::log, "log" };
+    else if constexpr (std::is_same_v<S, Clock>)
+        return { &Services::clock, "clock" };
+    else if constexpr (std::is_same_v<S, Random>)
+        return { &Services::random, "random" };
+    else if constexpr (std::is_same_v<S, ParamStore>)
+        return { &Services::params, "params" };
+    else if constexpr (std::is_same_v<S, ScenarioEngine>)
+        return { &Services::scenario, "scenario" };
+    else if constexpr (std::is_same_v<S, Settings>)
+        return { &Services::settings, "settings" };
+    else if constexpr (std::is_same_v<S, HttpClient>)
+        return { &Services::http, "http" };
+    else if constexpr (std::is_same_v<S, RewardedAdService>)
+        return { &Services::ads, "ads" };
+    else if constexpr (std::is_same_v<S, SystemDialog>)
+        return { &Services::dialog, "dialog" };
+    else if constexpr (std::is_same_v<S, AssetFiles>)
+        return { &Services::assets, "assets" };
+    else if constexpr (std::is_same_v<S, UrlOpener>)
+        return { &Services::urlOpener, "urlOpener" };
+    else if constexpr (std::is_same_v<S, DeviceInfo>)
+        return { &Services::device, "device" };
+    else if constexpr (std::is_same_v<S, TextResources>)
+        return { &Services::texts, "texts" };
+    else if constexpr (std::is_same_v<S, AppControl>)
+        return { &Services::app, "app" };
+    else if constexpr (std::is_same_v<S, AudioService>)
+        return { &Services::audio, "audio" };
+    else if constexpr (std::is_same_v<S, SaveTransfer>)
+        return { &Services::saveTransfer, "saveTransfer" };
+    else
+        static_assert(sizeof(S) == 0, "not one of the services of Services");
+}
 
 } // namespace tovrin
