@@ -1,5 +1,5 @@
 #pragma once
-// The data set's pictures (images/<name>.png) as textures, each loaded once.
+// The data set's pictures (images/<name>.webp or .png) as textures, each loaded once.
 // A picture is kept at the size it is drawn at most (the canvas scale), so a
 // small window does not hold full-size backgrounds. A missing or broken
 // picture is reported once through `report` and drawn as its colour.

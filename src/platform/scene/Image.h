@@ -1,6 +1,6 @@
 #pragma once
 // A coloured rectangle, optionally showing a picture of the data set (by name,
-// "god1" for images/god1.png), tinted by the colour. An image catches taps
+// "god1" for images/god1.webp), tinted by the colour. An image catches taps
 // (so a pop-up's panel shields the buttons behind it) unless `blocksTaps` is off.
 
 #include "platform/scene/Component.h"
