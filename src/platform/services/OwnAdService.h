@@ -4,9 +4,10 @@
 // button, played by the AdvertView screen of the scene. Closing early is
 // Skipped, watching to the end is Finished, a clip whose pictures cannot be
 // read is Failed (a front-end that loads the pictures itself, the browser's
-// page, checks them there and draws a missing one as its colour). Not ready while adverts are turned off in the settings, no
-// advert screen is in the scene, or an advert is already playing. The
-// Runtime creates it and attaches the scene's AdvertView after each load.
+// page, checks them there and draws a missing one as its colour). Not ready
+// while adverts are turned off in the settings, no advert screen is in the
+// scene, or an advert is already playing. The Runtime creates it and attaches
+// the scene's AdvertView after each load.
 
 #include "platform/services/RewardedAdService.h"
 
