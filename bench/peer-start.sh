@@ -31,24 +31,13 @@ for tool in Xvfb hyperfine iconv python3; do
 done
 [ -x /usr/bin/time ] || fail "/usr/bin/time is not installed"
 
-display=""
-for d in $(seq 161 230); do
-    if [ ! -e "/tmp/.X$d-lock" ] && [ ! -e "/tmp/.X11-unix/X$d" ]; then display=$d; break; fi
-done
-[ -n "$display" ] || fail "no free X display number"
-work=$(mktemp -d)
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-cleanup() { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
+source "$(dirname "$0")/lib/xvfb.sh"
+start_xvfb 161 230
 cmake --install "$build" --strip --prefix "$work/prefix" >"$work/install.log" 2>&1 \
     || fail "cmake --install $build: $(tail -3 "$work/install.log")"
 bin=$work/prefix/bin/tovrin
 data=$work/prefix/share/tovrin/data
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
-[ -e "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
-unset WAYLAND_DISPLAY
+export SDL_AUDIODRIVER=dummy
 
 line='ヒサメは「きょうは、夏の雨だね。」と言って、そっと傘をさしだした。'
 

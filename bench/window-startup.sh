@@ -23,20 +23,8 @@ floor="$build/bench/bench_sdl_window_floor"
 [ -x "$bin" ] || fail "no $bin (build first)"
 command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/install-deps.sh)"
 
-display=""
-for d in $(seq 91 160); do
-    if [ ! -e "/tmp/.X$d-lock" ] && [ ! -e "/tmp/.X11-unix/X$d" ]; then display=$d; break; fi
-done
-[ -n "$display" ] || fail "no free X display number"
-work=$(mktemp -d)
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-cleanup() { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
-[ -e "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$display"
-unset WAYLAND_DISPLAY
+source "$root/bench/lib/xvfb.sh"
+start_xvfb 91 160
 
 data=${2:-$root/tests/fixtures/frontend/data}
 play="$bin play --window --data $data --save $work/save.sqlite --settings $work/settings.toml"

@@ -541,18 +541,7 @@
     });
     await fontReady;
     mark('font');
-    api = {
-      tick: M.cwrap('tovrin_tick', 'number', ['number']),
-      pointer: M.cwrap('tovrin_pointer', null, ['number', 'number', 'number']),
-      wheel: M.cwrap('tovrin_wheel', null, ['number', 'number', 'number']),
-      key: M.cwrap('tovrin_key', null, ['string', 'number', 'number']),
-      fieldText: M.cwrap('tovrin_field_text', null, ['string', 'string']),
-      endEdit: M.cwrap('tovrin_end_edit', null, []),
-      focus: M.cwrap('tovrin_focus', 'string', []),
-      invalidate: M.cwrap('tovrin_invalidate', null, []),
-      saveChosen: M.cwrap('tovrin_save_chosen', null, ['string', 'string']),
-      probe: M.cwrap('tovrin_probe', 'string', ['string']),
-    };
+    api = bindApi({ saveChosen: M.cwrap('tovrin_save_chosen', null, ['string', 'string']) });
     M.tovrinCanvas = surface;
     // Sound: Web Audio, from the first tap or key on (as browsers require).
     if (typeof TovrinAudio === 'function') M.tovrinAudio = new TovrinAudio('audio/', window); // eslint-disable-line no-undef
@@ -577,16 +566,9 @@
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('web: no offline copy:', e.message || e));
   }
 
-  // ---- Play scripts -------------------------------------------------------------------
-  let scriptRun = null, resolveModule = null;
-  const moduleReady = new Promise((resolve) => { resolveModule = resolve; });
-
-  async function startScripting() {
-    const fontReady = document.fonts && document.fonts.load('40px "TovrinGothic"', 'あ').catch(() => {});
-    await loadScript('tovrin-web.js');
-    M = await window.createTovrin({ print: (t) => console.log(t), printErr: (t) => console.warn(t) });
-    await fontReady;
-    api = {
+  // The module's exported functions the page calls, plus those of one mode.
+  function bindApi(extra) {
+    return Object.assign({
       tick: M.cwrap('tovrin_tick', 'number', ['number']),
       pointer: M.cwrap('tovrin_pointer', null, ['number', 'number', 'number']),
       wheel: M.cwrap('tovrin_wheel', null, ['number', 'number', 'number']),
@@ -596,8 +578,19 @@
       focus: M.cwrap('tovrin_focus', 'string', []),
       invalidate: M.cwrap('tovrin_invalidate', null, []),
       probe: M.cwrap('tovrin_probe', 'string', ['string']),
-      scriptStep: M.cwrap('tovrin_script_step', 'string', []),
-    };
+    }, extra);
+  }
+
+  // ---- Play scripts -------------------------------------------------------------------
+  let scriptRun = null, resolveModule = null;
+  const moduleReady = new Promise((resolve) => { resolveModule = resolve; });
+
+  async function startScripting() {
+    const fontReady = document.fonts && document.fonts.load('40px "TovrinGothic"', 'あ').catch(() => {});
+    await loadScript('tovrin-web.js');
+    M = await window.createTovrin({ print: (t) => console.log(t), printErr: (t) => console.warn(t) });
+    await fontReady;
+    api = bindApi({ scriptStep: M.cwrap('tovrin_script_step', 'string', []) });
     M.tovrinCanvas = surface;
     M.tovrinHttp = http; // not reached: the scripted game's requests stay in the module
     M.tovrinHttpCancel = httpCancel;

@@ -2,6 +2,7 @@
 // Shared steps of the home screen tests: a game past its boot, the local
 // clock and time zone, and reopening a screen so its activation runs again.
 
+#include "base/LocalTime.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/View.h"
@@ -44,14 +45,7 @@ private:
 
 inline std::time_t localTime(int y, int mo, int d, int h, int mi, int s)
 {
-    std::tm tm {};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
+    std::tm tm = LocalTime::fields(y, mo, d, h, mi, s);
     return std::mktime(&tm);
 }
 
