@@ -32,6 +32,7 @@ done
 [ -x /usr/bin/time ] || fail "/usr/bin/time is not installed"
 
 source "$(dirname "$0")/lib/xvfb.sh"
+source "$(dirname "$0")/lib/start-steps.sh"
 start_xvfb 161 230
 cmake --install "$build" --strip --prefix "$work/prefix" >"$work/install.log" 2>&1 \
     || fail "cmake --install $build: $(tail -3 "$work/install.log")"
@@ -144,12 +145,4 @@ for _ in $(seq 15); do
     TOVRIN_TRACE_START=1 $game --quit-after-first-frame 2>&1 >/dev/null | grep '^start: ' >>"$work/steps" || true
 done
 echo "the game's start steps, median ms of 15 runs:"
-python3 - "$work/steps" <<'PY'
-import statistics, sys
-steps = {}
-for line in open(sys.argv[1]):
-    name, _, ms = line[len("start: "):].rstrip().rpartition(" ")
-    steps.setdefault(name, []).append(float(ms))
-for name, values in steps.items():
-    print("  %-40s %8.1f" % (name, statistics.median(values)))
-PY
+print_start_steps "$work/steps"

@@ -24,6 +24,7 @@ floor="$build/bench/bench_sdl_window_floor"
 command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/install-deps.sh)"
 
 source "$root/bench/lib/xvfb.sh"
+source "$root/bench/lib/start-steps.sh"
 start_xvfb 91 160
 
 data=${2:-$root/tests/fixtures/frontend/data}
@@ -98,12 +99,4 @@ printf '%-44s %8s MB   <= 60 MB   %s\n' "peak memory" "$peak_mb" "$(verdict "$pe
 printf '%-44s %8s s    <= 0.01 s  %s\n' "CPU while idle 10 s (all threads)" "$idle" "$(verdict "$idle" 0.01)"
 printf '%-44s %8s s\n' "  CPU of the start-up run" "$quit_med"
 echo "start steps, median ms of 15 runs:"
-python3 - "$work/steps" <<'PY'
-import statistics, sys
-steps = {}
-for line in open(sys.argv[1]):
-    name, _, ms = line[len("start: "):].rstrip().rpartition(" ")
-    steps.setdefault(name, []).append(float(ms))
-for name, values in steps.items():
-    print("  %-40s %8.1f" % (name, statistics.median(values)))
-PY
+print_start_steps "$work/steps"
