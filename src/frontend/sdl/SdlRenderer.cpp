@@ -82,6 +82,25 @@ void SdlRenderer::drawList(DisplayList list, std::optional<SDL_Rect> area)
     m_text.endFrame();
 }
 
+namespace {
+
+bool overlap(const SDL_Rect& a, const SDL_Rect& b)
+{
+    return SDL_HasIntersection(&a, &b) == SDL_TRUE;
+}
+
+void grow(SDL_Rect& area, const SDL_Rect& r)
+{
+    if (SDL_RectEmpty(&r))
+        return;
+    if (SDL_RectEmpty(&area))
+        area = r;
+    else
+        SDL_UnionRect(&area, &r, &area);
+}
+
+} // namespace
+
 SDL_Rect SdlRenderer::changedArea(const DisplayList& list)
 {
     const auto& before = m_drawnList.items();
@@ -96,18 +115,37 @@ SDL_Rect SdlRenderer::changedArea(const DisplayList& list)
         && before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
         ++tail;
     SDL_Rect area {};
-    auto add = [&area](const SDL_Rect& r) {
-        if (SDL_RectEmpty(&r))
-            return;
-        if (SDL_RectEmpty(&area))
-            area = r;
-        else
-            SDL_UnionRect(&area, &r, &area);
-    };
-    for (std::size_t i = head; i + tail < before.size() && i < m_drawnBounds.size(); ++i)
-        add(m_drawnBounds[i]);
-    for (std::size_t i = head; i + tail < now.size(); ++i)
-        add(measure(now[i]));
+    for (std::size_t i = head; i + tail < before.size() && i < m_drawnPixels.size(); ++i)
+        grow(area, m_drawnPixels[i].bounds);
+    // What the new list draws: kept, or measured where it changed.
+    std::vector<ItemPixels> pixels(now.size());
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        bool kept = i < head || i + tail >= now.size();
+        std::size_t was = i < head ? i : before.size() - (now.size() - i);
+        if (kept && was < m_drawnPixels.size()) {
+            pixels[i] = m_drawnPixels[was];
+        } else {
+            pixels[i] = measure(now[i]);
+            if (!kept)
+                grow(area, pixels[i].bounds);
+        }
+    }
+    if (SDL_RectEmpty(&area))
+        return {};
+    // A resampled picture the area reaches is redrawn whole (which may reach more).
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& p : pixels) {
+            if (!p.resampled || !overlap(p.bounds, area))
+                continue;
+            SDL_Rect both {};
+            SDL_UnionRect(&p.bounds, &area, &both);
+            if (!SDL_RectEquals(&both, &area)) {
+                area = both;
+                grew = true;
+            }
+        }
+    }
     PixelRect canvas = m_transform.canvasPixels();
     SDL_Rect whole { canvas.x, canvas.y, canvas.w, canvas.h };
     SDL_Rect inside {};
@@ -116,30 +154,30 @@ SDL_Rect SdlRenderer::changedArea(const DisplayList& list)
     return inside;
 }
 
-SDL_Rect SdlRenderer::measure(const DrawItem& item)
+SdlRenderer::ItemPixels SdlRenderer::measure(const DrawItem& item)
 {
     m_measuring = true;
     std::optional<Rect> caret = m_caret;
     drawItem(item);
     m_caret = caret;
     m_measuring = false;
-    return m_itemBounds;
+    return m_item;
 }
 
 void SdlRenderer::draw(const DisplayList& list)
 {
     m_caret.reset();
-    m_drawnBounds.clear();
-    m_drawnBounds.reserve(list.items().size());
+    m_drawnPixels.clear();
+    m_drawnPixels.reserve(list.items().size());
     for (auto& item : list.items()) {
         drawItem(item);
-        m_drawnBounds.push_back(m_itemBounds);
+        m_drawnPixels.push_back(m_item);
     }
 }
 
 void SdlRenderer::drawItem(const DrawItem& item)
 {
-    m_itemBounds = {};
+    m_item = {};
     switch (item.kind) {
     case DrawKind::Fill:
         fillRect(item.rect, item.color, item.cornerRadius);
@@ -165,26 +203,18 @@ void SdlRenderer::drawItem(const DrawItem& item)
 
 void SdlRenderer::fillPixels(const SDL_Rect* rects, int count)
 {
-    for (int i = 0; i < count; ++i) {
-        if (SDL_RectEmpty(&rects[i]))
-            continue;
-        if (SDL_RectEmpty(&m_itemBounds))
-            m_itemBounds = rects[i];
-        else
-            SDL_UnionRect(&m_itemBounds, &rects[i], &m_itemBounds);
-    }
+    for (int i = 0; i < count; ++i)
+        grow(m_item.bounds, rects[i]);
     if (!m_measuring)
         SDL_RenderFillRects(m_renderer, rects, count);
 }
 
 void SdlRenderer::copyPixels(SDL_Texture* texture, const SDL_Rect& dst)
 {
-    if (!SDL_RectEmpty(&dst)) {
-        if (SDL_RectEmpty(&m_itemBounds))
-            m_itemBounds = dst;
-        else
-            SDL_UnionRect(&m_itemBounds, &dst, &m_itemBounds);
-    }
+    grow(m_item.bounds, dst);
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0 && (w != dst.w || h != dst.h))
+        m_item.resampled = true;
     if (!m_measuring)
         SDL_RenderCopy(m_renderer, texture, nullptr, &dst);
 }
@@ -194,7 +224,7 @@ void SdlRenderer::pushClip(const Rect& rect)
     PixelRect p = m_transform.toPixels(rect);
     SDL_Rect r { p.x, p.y, std::max(0, p.w), std::max(0, p.h) };
     // A clip that moves changes what the items after it show, inside it.
-    m_itemBounds = r;
+    m_item.bounds = r;
     if (m_measuring)
         return;
     if (!m_clips.empty()) {

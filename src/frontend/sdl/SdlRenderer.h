@@ -85,6 +85,14 @@ public:
     std::optional<Rect> caretRect() const { return m_caret; }
 
 private:
+    // The pixels an item covers, and whether it copies a picture at another
+    // size than its texture's: such a copy clipped to a part samples the
+    // picture a little differently than when drawn whole, so it is redrawn
+    // whole or not at all.
+    struct ItemPixels {
+        SDL_Rect bounds {};
+        bool resampled = false;
+    };
     // Draws the whole list, or only inside `area` over the last drawing.
     void drawList(DisplayList list, std::optional<SDL_Rect> area);
     // Where the new list differs from the one drawn last, within the canvas;
@@ -95,7 +103,7 @@ private:
     void draw(const DisplayList& list);
     void drawItem(const DrawItem& item);
     // The pixels drawing `item` would cover, drawing nothing.
-    SDL_Rect measure(const DrawItem& item);
+    ItemPixels measure(const DrawItem& item);
     // Every pixel drawn goes through these two (or only counts, while measuring).
     void fillPixels(const SDL_Rect* rects, int count);
     void copyPixels(SDL_Texture* texture, const SDL_Rect& dst);
@@ -114,10 +122,10 @@ private:
     std::vector<SDL_Rect> m_spans;
     // The last drawing: its items, the pixels each covered, the area drawn.
     DisplayList m_drawnList;
-    std::vector<SDL_Rect> m_drawnBounds;
+    std::vector<ItemPixels> m_drawnPixels;
     std::optional<SDL_Rect> m_drawnArea;
     bool m_measuring = false;
-    SDL_Rect m_itemBounds {};
+    ItemPixels m_item;
     std::uint64_t m_drawnVersion = 0;
     std::uint64_t m_drawCount = 0;
     bool m_invalid = true;

@@ -267,6 +267,15 @@ TEST(OffscreenRender, NothingIsRedrawnOnAnIdleScreen)
     EXPECT_EQ(renderer.drawCount(), 3u);
 }
 
+// The fixture's 64-pixel emblem on the quiz button, drawn larger than its file.
+void showEmblem(Scene& s)
+{
+    s.findPath("/Canvas/PopUp")->SetActive(false);
+    auto* image = s.findPath("/Canvas/Home/QuizButton")->component<Image>();
+    image->setColor(Color { 255, 255, 255, 255 });
+    image->setPicture("emblem");
+}
+
 // A renderer that redraws only what changed leaves the same pixels as a
 // whole drawing of the changed screen, and draws less than the whole canvas
 // for a small change.
@@ -276,7 +285,9 @@ TEST(OffscreenRender, RedrawingOnlyWhatChangedLeavesTheSamePixelsAsAWholeDrawing
         const char* name;
         std::function<void(Scene&, DisplayOptions&)> change;
         bool small; // drawn in less than a tenth of the canvas
+        std::function<void(Scene&)> before = {};
     };
+
     const Case cases[] = {
         { "a text changes",
             [](Scene& s, DisplayOptions&) {
@@ -308,17 +319,20 @@ TEST(OffscreenRender, RedrawingOnlyWhatChangedLeavesTheSamePixelsAsAWholeDrawing
             false },
         { "a button is held down",
             [](Scene&, DisplayOptions& d) { d.pressedPath = "/Canvas/PopUp/Panel/CloseButton"; }, true },
-        { "a picture appears on a button",
+        { "a picture appears on a button", [](Scene& s, DisplayOptions&) { showEmblem(s); }, false },
+        { "a label changes over a picture drawn larger than its file",
             [](Scene& s, DisplayOptions&) {
-                auto* image = s.findPath("/Canvas/Home/QuizButton")->component<Image>();
-                image->setColor(Color { 255, 255, 255, 255 });
-                image->setPicture("emblem");
+                s.findPath("/Canvas/Home/QuizButton/Text")->component<Text>()->setText("クイズに挑戦");
             },
-            false },
+            false, showEmblem },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto scene = loadFrontendFixture("popup.json");
+        if (c.before) {
+            c.before(*scene);
+            scene->frame(0);
+        }
         std::string problem;
         SdlRendererOptions options;
         options.fontPath = FontLocator::find("", problem).value_or("");
