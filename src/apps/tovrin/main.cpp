@@ -1,6 +1,7 @@
 // `tovrin`: play the game, run a play script, or check a data set.
 
 #include "backend/GameServer.h"
+#include "backend/SqliteLogStore.h"
 #include "frontend/script/ScriptRunner.h"
 #include "frontend/sdl/ScreenshotTaker.h"
 #include "frontend/sdl/SdlFrontend.h"
@@ -98,6 +99,15 @@ private:
     fs::path m_path;
 };
 
+// The embedded server's store: always SQLite, so the game need not link
+// PostgreSQL's client (openLogStore would bring it).
+OpenStoreResult openEmbeddedLogStore(const ServerSettings& settings)
+{
+    OpenStoreResult result;
+    result.store = SqliteLogStore::open(settings.sqlitePath, result.error, settings.sqliteSyncEachCommit);
+    return result;
+}
+
 // The game's link to its server: the HTTP client, the system dialog and the
 // data set's files with their download cache. Without a server address in the
 // settings the server library runs in-process on a loopback port, so the whole
@@ -155,7 +165,7 @@ public:
                 if (message.rfind("listening on ", 0) != 0)
                     std::cerr << "embedded server: " << message << "\n";
             };
-        m_server = std::make_unique<GameServer>(settings, report);
+        m_server = std::make_unique<GameServer>(settings, report, openEmbeddedLogStore);
         // Its socket is bound now; the store and the data folder's manifest are
         // read on a thread of its own, off the way to the first frame. Requests
         // made meanwhile wait for it in the socket's backlog.
