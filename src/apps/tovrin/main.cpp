@@ -24,8 +24,10 @@
 #include "platform/screens/ScreenMusic.h"
 #include "platform/services/AppControl.h"
 #include "platform/services/AssetFiles.h"
+#include "platform/services/BeastHttpClient.h"
 #include "platform/services/CurlHttpClient.h"
 #include "platform/services/Log.h"
+#include "platform/services/SchemeHttpClient.h"
 #include "platform/services/ServerHttp.h"
 #include "platform/services/Settings.h"
 #include "platform/services/StartTrace.h"
@@ -108,7 +110,7 @@ OpenStoreResult openEmbeddedLogStore(const ServerSettings& settings)
     return result;
 }
 
-// The game's link to its server: the HTTP client, the system dialog and the
+// The game's link to its server: the HTTP clients, the system dialog and the
 // data set's files with their download cache. Without a server address in the
 // settings the server library runs in-process on a loopback port, so the whole
 // game plays on one machine. Declared before the Runtime so it outlives it.
@@ -116,9 +118,9 @@ class ServerLink {
 public:
     ServerLink(const RuntimeOptions& options, const fs::path& scratch)
         : m_settings(peekSettings(options))
-        , m_curl(std::chrono::milliseconds(static_cast<long long>(m_settings.connectTimeout * 1000)),
-              std::chrono::milliseconds(static_cast<long long>(m_settings.requestTimeout * 1000)),
-              static_cast<std::uint64_t>(m_settings.maxAnswerKiB) * 1024)
+        , m_plain(connectTimeout(), requestTimeout(), maxAnswerBytes())
+        , m_curl(connectTimeout(), requestTimeout(), maxAnswerBytes())
+        , m_schemes(m_plain, m_curl)
         , m_dialog(SystemDialog::languageFromEnvironment())
         , m_scripted(options.scripted)
         , m_scratch(scratch)
@@ -132,7 +134,7 @@ public:
     // Sets the services on the runtime; before Runtime::load.
     void attach(Runtime& runtime)
     {
-        m_http = std::make_unique<ServerHttp>(m_curl, &runtime.log());
+        m_http = std::make_unique<ServerHttp>(m_schemes, &runtime.log());
         m_assets = std::make_unique<AssetFiles>(m_dataDir, m_cache, m_http.get(), &runtime.log());
         runtime.setService(static_cast<HttpClient*>(m_http.get()));
         runtime.setService(&m_dialog);
@@ -205,8 +207,25 @@ private:
         return "tovrin-logs.sqlite";
     }
 
+    std::chrono::milliseconds connectTimeout() const
+    {
+        return std::chrono::milliseconds(static_cast<long long>(m_settings.connectTimeout * 1000));
+    }
+    std::chrono::milliseconds requestTimeout() const
+    {
+        return std::chrono::milliseconds(static_cast<long long>(m_settings.requestTimeout * 1000));
+    }
+    std::uint64_t maxAnswerBytes() const
+    {
+        return static_cast<std::uint64_t>(m_settings.maxAnswerKiB) * 1024;
+    }
+
     Settings m_settings;
+    // Plain HTTP (the embedded server) over Boost.Beast; HTTPS over libcurl,
+    // which is loaded only when the first https:// request is made.
+    BeastHttpClient m_plain;
     CurlHttpClient m_curl;
+    SchemeHttpClient m_schemes;
     SystemDialog m_dialog;
     bool m_scripted = false;
     fs::path m_scratch;
