@@ -1,6 +1,6 @@
 #include "frontend/sdl/OffscreenRenderer.h"
 
-#include <SDL_image.h>
+#include "frontend/sdl/PictureCodec.h"
 
 namespace tovrin {
 
@@ -73,8 +73,9 @@ Color OffscreenRenderer::pixelAt(Vec2 canvasPoint) const
 
 std::optional<std::string> OffscreenRenderer::savePng(const std::string& path) const
 {
-    if (IMG_SavePNG(m_surface, path.c_str()) != 0)
-        return "cannot write " + path + ": " + IMG_GetError();
+    std::string problem;
+    if (!PictureCodec::writePng(m_surface, path, problem))
+        return problem;
     return std::nullopt;
 }
 

@@ -280,19 +280,29 @@ void SdlRenderer::fillRect(const Rect& rect, Color color, float cornerRadius)
 
 void SdlRenderer::drawPicture(const DrawItem& item)
 {
-    const PictureTexture* picture = m_pictures.get(item.picture, m_transform.scale());
-    if (!picture) {
+    const PictureTexture* found = m_pictures.find(item.picture);
+    if (!found) {
         fillRect(item.rect, item.color, item.cornerRadius);
         return;
     }
     Rect r = item.rect;
-    if (item.preserveAspect && picture->width > 0 && picture->height > 0) {
-        float fit = std::min(r.width / picture->width, r.height / picture->height);
-        float w = picture->width * fit, h = picture->height * fit;
+    if (item.preserveAspect && found->width > 0 && found->height > 0) {
+        float fit = std::min(r.width / found->width, r.height / found->height);
+        float w = found->width * fit, h = found->height * fit;
         r = { r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h };
     }
     PixelRect p = m_transform.toPixels(r);
+    if (p.w <= 0 || p.h <= 0)
+        return;
+    const PictureTexture* picture = m_pictures.get(item.picture, p.w, p.h);
+    if (!picture) {
+        fillRect(item.rect, item.color, item.cornerRadius);
+        return;
+    }
     SDL_Rect dst { p.x, p.y, p.w, p.h };
+    // An opaque picture drawn opaque is copied without blending.
+    bool blend = !picture->opaque || item.color.a < 255;
+    SDL_SetTextureBlendMode(picture->texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(picture->texture, item.color.r, item.color.g, item.color.b);
     SDL_SetTextureAlphaMod(picture->texture, item.color.a);
     copyPixels(picture->texture, dst);

@@ -1,6 +1,7 @@
 #include "frontend/sdl/SdlWindow.h"
 
 #include "frontend/sdl/FontLocator.h"
+#include "frontend/sdl/PictureCodec.h"
 #include "frontend/sdl/SdlAudio.h"
 #include "platform/Runtime.h"
 #include "platform/scenario/ScenarioEngine.h"
@@ -15,7 +16,6 @@
 #include "platform/services/Log.h"
 #include "platform/services/StartTrace.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <chrono>
@@ -353,8 +353,8 @@ std::optional<std::string> SdlWindow::savePicture(const std::string& path)
     std::optional<std::string> problem;
     if (SDL_RenderReadPixels(m_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) != 0)
         problem = std::string("cannot read the window's pixels: ") + SDL_GetError();
-    else if (IMG_SavePNG(surface, path.c_str()) != 0)
-        problem = "cannot write " + path + ": " + IMG_GetError();
+    else if (std::string why; !PictureCodec::writePng(surface, path, why))
+        problem = why;
     SDL_FreeSurface(surface);
     SDL_RenderPresent(m_sdl);
     return problem;
