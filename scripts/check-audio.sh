@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Checks every track of data/audio/ as a listener would: its length, its
 # loudness beside the others, its loop point (the step from the last sample
-# to the first, against the steps inside the track), and draws its
-# spectrogram to look at.
+# to the first as the players join them, against the steps inside the track),
+# and draws its spectrogram to look at. The Ogg Opus files are decoded with
+# opusdec (sox reads no Opus) at 48 kHz, the rate the players get.
 #
 #   bash scripts/check-audio.sh [OUT_DIR]     spectrograms to OUT_DIR (default /tmp/tovrin-audio)
 #
 # Fails when a track is shorter than a minute, when its loudness is more than
-# 3 dB from the median of the tracks, or when its loop point steps further
-# than all but a thousandth of the steps inside it (a click).
+# 3 dB from the median of the tracks, or when its loop point steps more than
+# twice as far as all but a thousandth of the steps inside it (a click the
+# players' 5 ms join would only soften).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -28,10 +30,10 @@ EOF
 
 echo "track      length   RMS dB   peak dB   loop step / 99.9th percentile step"
 while read -r name file; do
-  path=data/audio/$file
-  sox -V1 "$path" -t f32 -c 1 "$TMP/$name.f32"
-  sox -V1 "$path" -n spectrogram -x 1200 -y 257 -z 90 -t "$name" -o "$OUT/$name.png"
-  python3 - "$name" "$TMP/$name.f32" "$(soxi -r "$path")" >> "$TMP/report" <<'EOF'
+  opusdec --quiet --float --rate 48000 "data/audio/$file" "$TMP/$name.wav" 2>/dev/null
+  sox -V1 "$TMP/$name.wav" -t f32 -c 1 "$TMP/$name.f32"
+  sox -V1 "$TMP/$name.wav" -n spectrogram -x 1200 -y 257 -z 90 -t "$name" -o "$OUT/$name.png"
+  python3 - "$name" "$TMP/$name.f32" 48000 >> "$TMP/report" <<'EOF'
 import array, math, sys
 name, raw, rate = sys.argv[1], sys.argv[2], int(sys.argv[3])
 s = array.array("f")
@@ -42,7 +44,9 @@ rms = math.sqrt(sum(x * x for x in s) / n)
 peak = max(abs(x) for x in s)
 steps = sorted(abs(s[i] - s[i - 1]) for i in range(1, n))
 largest = steps[int(len(steps) * 0.999)]  # the step the track takes once in a thousand
-loop = abs(s[0] - s[-1])
+# The step the players take out over 5 ms after the loop point: between where
+# the last two samples head and the first one.
+loop = abs(s[0] - (2 * s[-1] - s[-2]))
 print(f"{name} {n / rate:.1f} {20 * math.log10(rms):.2f} {20 * math.log10(peak):.2f} {loop:.4f} {largest:.4f}")
 EOF
 done <<< "$tracks"
@@ -58,7 +62,9 @@ for name, length, rms, peak, loop, largest in rows:
         faults.append("shorter than a minute")
     if abs(float(rms) - median) > 3:
         faults.append(f"{float(rms) - median:+.1f} dB from the median")
-    if float(loop) > float(largest):
+    # The coding errors of the two ends explain a step of the music's own size;
+    # a seam in the track itself is far larger.
+    if float(loop) > 2 * float(largest):
         faults.append("a click at the loop point")
     bad += bool(faults)
     print(f"{name:9}  {float(length):6.1f} s  {rms:>6}   {peak:>6}    {loop} / {largest}  {'; '.join(faults) or 'ok'}")
