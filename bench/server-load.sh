@@ -18,7 +18,9 @@
 # NICE (e.g. -10: runs server and wrk at a raised priority, so that other work on a
 # shared machine disturbs the latency figures less; needs root), RTPRIO (e.g. 5: runs
 # both under SCHED_FIFO to see the server without neighbours; needs root, and the
-# kernel's real-time throttling then adds stalls of up to 50 ms each second).
+# kernel's real-time throttling then adds stalls of up to 50 ms each second),
+# PERF (a file: perf record -g of the server during the log uploads, for perf report;
+# PERF_EVENT, default cpu-clock, e.g. sched:sched_switch for where threads wait).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -112,11 +114,21 @@ done
 metric() { curl -s "http://127.0.0.1:$port/metrics" | awk -v m="$1" '$1 == m { print $2 }'; }
 
 run() { # name script
+  local perf_pid=""
+  if [ -n "${PERF:-}" ] && [ "$1" = log-upload ]; then
+    perf record -q -g -e "${PERF_EVENT:-cpu-clock}" -o "$PERF" -p "$server_pid" -- sleep "$seconds" \
+      >"$work/perf.log" 2>&1 &
+    perf_pid=$!
+  fi
   echo "== $1: $connections connections, ${seconds}s, server ($workers threads) on CPUs $server_cpus, wrk on CPUs $wrk_cpus${NICE:+, nice $NICE}, $store store, $acknowledge answers, load $(cut -d' ' -f1-3 /proc/loadavg)"
   "${priority[@]}" taskset -c "$wrk_cpus" wrk -t2 -c"$connections" -d"${seconds}s" --latency -s "bench/$2" \
     "http://127.0.0.1:$port" >"$work/$1.out"
   grep -E 'Requests/sec|^ +(50|90|99)%' "$work/$1.out" | sed 's/^ */   /'
   grep '^RESULT' "$work/$1.out" | sed 's/^RESULT/   wrk:/'
+  if [ -n "$perf_pid" ]; then
+    wait "$perf_pid" || { cat "$work/perf.log" >&2; echo "server-load: perf record failed" >&2; exit 1; }
+    echo "   perf: $PERF (perf report -i $PERF)"
+  fi
 }
 
 run version-check server-version.lua
@@ -126,15 +138,23 @@ answered_ok=$(grep '^RESULT' "$work/log-upload.out" | sed -E 's/.*requests=([0-9
   awk '{ print $1 - $2 }')
 accepted=$(metric tovrin_logs_accepted_total)
 refused=$(metric tovrin_logs_refused_total)
-read -r logs_per_commit commit_ms sync_ms < <(python3 - "$(metric tovrin_logs_stored_total)" \
-  "$(metric tovrin_log_batches_total)" "$(metric tovrin_log_commit_seconds_total)" \
-  "$(metric tovrin_log_syncs_total)" "$(metric tovrin_log_sync_seconds_total)" <<'PY'
+read -r logs_per_commit commit_ms sync_ms queue_ms sync_wait_ms upload_ms < <(python3 - \
+  "$(metric tovrin_logs_stored_total)" "$(metric tovrin_log_batches_total)" \
+  "$(metric tovrin_log_commit_seconds_total)" "$(metric tovrin_log_syncs_total)" \
+  "$(metric tovrin_log_sync_seconds_total)" "$(metric tovrin_log_queue_seconds_total)" \
+  "$(metric tovrin_log_sync_wait_seconds_total)" \
+  "$(metric 'tovrin_http_request_duration_seconds_sum{route="log_upload"}')" \
+  "$(metric 'tovrin_http_request_duration_seconds_count{route="log_upload"}')" <<'PY'
 import sys
-stored, batches, commit, syncs, sync = (float(v or 0) for v in sys.argv[1:])
-print("%.1f %.3f %s" % (stored / max(batches, 1), 1000 * commit / max(batches, 1), "%.3f" % (1000 * sync / syncs) if syncs else "-"))
+stored, batches, commit, syncs, sync, queue, sync_wait, upload, uploads = (float(v or 0) for v in sys.argv[1:])
+ms = lambda total, count: "%.3f" % (1000 * total / count) if count else "-"
+print("%.1f %s %s %s %s %s" % (stored / max(batches, 1), ms(commit, batches), ms(sync, syncs), ms(queue, stored),
+    ms(sync_wait, batches) if syncs else "-", ms(upload, uploads)))
 PY
 )
-echo "== server: $logs_per_commit logs a commit, $commit_ms ms a commit, $sync_ms ms a sync apart from the commit"
+echo "== server: $logs_per_commit logs a commit, $commit_ms ms a commit, $sync_ms ms a sync apart from the commit;" \
+  "a log waits $queue_ms ms in the queue, a committed batch $sync_wait_ms ms for its sync; an upload takes" \
+  "$upload_ms ms in the server (read to written)"
 upload_load=$(cut -d' ' -f1 /proc/loadavg)
 # SIGTERM: the server stops accepting and writes every queued log before it exits.
 kill -TERM "$server_pid"

@@ -37,13 +37,13 @@ target_compile_definitions(tovrin_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT
   SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED SQLITE_OMIT_SHARED_CACHE)
 target_compile_options(tovrin_sqlite PRIVATE -w)
 
-# The native-only pieces: libcurl's client and the play scripts' socket server.
+# The native-only pieces: the HTTP clients over libcurl and Boost.Beast, and the play scripts' socket server.
 tovrin_sources(BASE_SRC src/base)
 add_library(tovrin_base STATIC ${BASE_SRC})
 target_include_directories(tovrin_base PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
 tovrin_sources(PLATFORM_SRC src/platform)
-list(FILTER PLATFORM_SRC EXCLUDE REGEX "/Curl[A-Za-z]*\\.cpp$")
+list(FILTER PLATFORM_SRC EXCLUDE REGEX "/(Curl[A-Za-z]*|BeastHttpClient|SchemeHttpClient)\\.cpp$")
 include(${CMAKE_SOURCE_DIR}/cmake/PhraseModel.cmake)
 tovrin_phrase_model(PLATFORM_SRC)
 add_library(tovrin_platform STATIC ${PLATFORM_SRC})

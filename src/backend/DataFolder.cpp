@@ -2,12 +2,12 @@
 
 #include "base/Hex.h"
 #include "base/SafePath.h"
+#include "base/Sha256.h"
 #include "platform/params/ParamDeclarations.h"
 
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 namespace tovrin {
 
@@ -19,22 +19,18 @@ std::optional<std::string> sha256OfFile(const std::filesystem::path& file)
     if (!in) {
         return std::nullopt;
     }
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+    // The same SHA-256 as the game's check of what it downloads (and no libcrypto in the game).
+    Sha256 digest;
     std::vector<char> buffer(1 << 16);
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        EVP_DigestUpdate(context, buffer.data(), static_cast<std::size_t>(in.gcount()));
+        digest.update(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
     }
-    bool readAll = in.eof();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context, digest, &length);
-    EVP_MD_CTX_free(context);
-    if (!readAll) {
+    if (!in.eof()) {
         return std::nullopt;
     }
-    return Hex::lower(std::span<const std::uint8_t>(digest, length));
+    auto bytes = digest.finish();
+    return Hex::lower(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
 }
 
 bool isInside(const std::filesystem::path& root, const std::filesystem::path& candidate)

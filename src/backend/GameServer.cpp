@@ -21,6 +21,7 @@ namespace tovrin {
 struct GameServer::Impl {
     ServerSettings settings;
     Reporter report;
+    LogStoreOpener openStore;
     VersionPolicy policy;
     RateLimiter limiter;
     ServerMetrics metrics;
@@ -73,9 +74,11 @@ std::string GameServer::resolveDataVersion(ServerSettings& settings)
     return {};
 }
 
-GameServer::GameServer(ServerSettings settings, Reporter report)
+GameServer::GameServer(ServerSettings settings, Reporter report, LogStoreOpener openStore)
     : m_impl(std::make_unique<Impl>(std::move(settings), std::move(report)))
-{ }
+{
+    m_impl->openStore = openStore;
+}
 
 GameServer::~GameServer()
 {
@@ -123,7 +126,7 @@ std::string GameServer::startNow(BoundSocket bound)
         closeBound();
         return "already running";
     }
-    OpenStoreResult opened = openLogStore(d.settings);
+    OpenStoreResult opened = d.openStore(d.settings);
     if (!opened.store) {
         closeBound();
         return "cannot open the log store: " + opened.error;

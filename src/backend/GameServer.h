@@ -15,6 +15,7 @@
 //   GET  /healthz, GET /metrics
 
 #include "backend/HttpListener.h"
+#include "backend/LogStore.h"
 #include "backend/ServerSettings.h"
 
 #include <functional>
@@ -33,7 +34,10 @@ public:
     // Receives the server's own messages (start, store failures); stderr when empty.
     using Reporter = std::function<void(const std::string&)>;
 
-    explicit GameServer(ServerSettings settings, Reporter report = {});
+    // `openStore` opens the log store the settings name: openLogStore (SQLite or
+    // PostgreSQL, in tovrin_postgres_store), or one of the program's own.
+    explicit GameServer(
+        ServerSettings settings, Reporter report = {}, LogStoreOpener openStore = openLogStore);
     ~GameServer();
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;

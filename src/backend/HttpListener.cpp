@@ -8,6 +8,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cerrno>
 #include <mutex>
 #include <sys/socket.h>
 #include <thread>
@@ -339,12 +340,53 @@ private:
             answer.contentType = "text/plain; charset=utf-8";
             m_status = 404;
         }
-        auto response = std::make_shared<http::response<http::string_body>>(
-            static_cast<http::status>(answer.status), version);
-        fill(*response, answer, keepAlive);
-        response->body() = std::move(answer.body);
-        response->prepare_payload();
-        write(response, keepAlive);
+        http::response<http::string_body> response(static_cast<http::status>(answer.status), version);
+        fill(response, answer, keepAlive);
+        response.body() = std::move(answer.body);
+        response.prepare_payload();
+        writeText(std::make_shared<std::string>(serialize(response)), keepAlive);
+    }
+
+    // The whole message as it goes on the wire (Beast's serializer).
+    static std::string serialize(http::response<http::string_body>& response)
+    {
+        http::serializer<false, http::string_body> serializer(response);
+        std::string text;
+        beast::error_code ec;
+        while (!ec && !serializer.is_done()) {
+            serializer.next(ec, [&](beast::error_code&, const auto& buffers) {
+                std::size_t size = 0;
+                for (auto buffer : beast::buffers_range_ref(buffers)) {
+                    text.append(static_cast<const char*>(buffer.data()), buffer.size());
+                    size += buffer.size();
+                }
+                serializer.consume(size);
+            });
+        }
+        return text;
+    }
+
+    // A short answer nearly always fits in the socket's send buffer: it is sent
+    // at once, and the connection goes on to its next request in the same turn
+    // of the loop instead of waiting for a write completion to come round. What
+    // does not fit (a client that does not read) is written asynchronously,
+    // within the write time-out.
+    void writeText(std::shared_ptr<std::string> text, bool keepAlive)
+    {
+        ssize_t sent = ::send(nativeHandle(), text->data(), text->size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent == static_cast<ssize_t>(text->size())) {
+            onWrite({}, keepAlive);
+            return;
+        }
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            onWrite(beast::error_code(errno, beast::system_category()), keepAlive);
+            return;
+        }
+        std::size_t done = sent > 0 ? static_cast<std::size_t>(sent) : 0;
+        m_stream.expires_after(m_owner.settings.writeTimeout);
+        asio::async_write(m_stream, asio::buffer(text->data() + done, text->size() - done),
+            [self = shared_from_this(), text, keepAlive](
+                beast::error_code ec, std::size_t) { self->onWrite(ec, keepAlive); });
     }
 
     template <class Message> void write(std::shared_ptr<Message> response, bool keepAlive)

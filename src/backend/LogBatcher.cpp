@@ -23,6 +23,7 @@ std::uint64_t nanosSince(std::chrono::steady_clock::time_point start)
 struct LogBatcher::Committed {
     std::uint64_t number;
     std::size_t rows;
+    std::chrono::steady_clock::time_point at; // when its commit ended
     std::vector<Stored> answers;
     std::multiset<std::uint64_t>::iterator inFlight;
 };
@@ -126,6 +127,8 @@ LogBatcherStats LogBatcher::stats() const
     out.syncs = m_syncs.load();
     out.commitSeconds = static_cast<double>(m_commitNanos.load()) * 1e-9;
     out.syncSeconds = static_cast<double>(m_syncNanos.load()) * 1e-9;
+    out.queueSeconds = static_cast<double>(m_queueNanos.load()) * 1e-9;
+    out.syncWaitSeconds = static_cast<double>(m_syncWaitNanos.load()) * 1e-9;
     return out;
 }
 
@@ -162,11 +165,16 @@ void LogBatcher::run()
         answers.clear();
         batch.reserve(take);
         answers.reserve(take);
+        auto takenAt = std::chrono::steady_clock::now();
+        std::uint64_t waited = 0;
         for (std::size_t i = 0; i < take; ++i) {
+            waited += static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(takenAt - m_queue[i].at).count());
             batch.push_back(std::move(m_queue[i].record));
             answers.push_back(std::move(m_queue[i].stored));
         }
         m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(take));
+        m_queueNanos.fetch_add(waited, std::memory_order_relaxed);
         lock.unlock();
         bool handedOn = storeBatch(batch, answers, inFlight);
         answers.clear(); // a callback may hold what its sender needs released
@@ -187,10 +195,18 @@ void LogBatcher::syncLoop()
             break; // stopping, and every batch is covered by a sync begun
         }
         std::uint64_t target = m_committedCount;
+        auto started = std::chrono::steady_clock::now();
+        std::uint64_t waited = 0;
+        for (const Committed& batch : m_committed) {
+            if (batch.number > m_syncClaimed) {
+                waited += static_cast<std::uint64_t>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(started - batch.at).count());
+            }
+        }
+        m_syncWaitNanos.fetch_add(waited, std::memory_order_relaxed);
         m_syncClaimed = target;
         m_wake.notify_all(); // the writer may commit again
         lock.unlock();
-        auto started = std::chrono::steady_clock::now();
         StoreResult result = m_store.syncCommitted();
         m_syncNanos.fetch_add(nanosSince(started));
         m_syncs.fetch_add(1);
@@ -247,7 +263,8 @@ bool LogBatcher::storeBatch(std::vector<LogRecord>& batch, std::vector<Stored>& 
         if (result.ok() && m_syncApart) {
             {
                 std::lock_guard lock(m_mutex);
-                m_committed.push_back({ ++m_committedCount, batch.size(), std::move(answers), inFlight });
+                m_committed.push_back({ ++m_committedCount, batch.size(), std::chrono::steady_clock::now(),
+                    std::move(answers), inFlight });
             }
             m_syncWake.notify_one();
             return true;

@@ -58,6 +58,8 @@ struct LogBatcherStats {
     std::uint64_t syncs = 0; // syncs apart from the commit (SQLite)
     double commitSeconds = 0; // time in the store's commits, summed
     double syncSeconds = 0; // time in the syncs apart from the commit, summed
+    double queueSeconds = 0; // time from a log's queueing to its batch's commit begun, summed over logs
+    double syncWaitSeconds = 0; // time from a batch's commit to its sync begun, summed over batches
     std::size_t queued = 0;
 };
 
@@ -122,6 +124,8 @@ private:
     std::atomic<std::uint64_t> m_syncs { 0 };
     std::atomic<std::uint64_t> m_commitNanos { 0 };
     std::atomic<std::uint64_t> m_syncNanos { 0 };
+    std::atomic<std::uint64_t> m_queueNanos { 0 };
+    std::atomic<std::uint64_t> m_syncWaitNanos { 0 };
 
     // Batches committed and waiting for a sync (guarded by m_mutex).
     const bool m_syncApart;

@@ -50,8 +50,12 @@ struct OpenStoreResult {
     std::string error;
 };
 
-// Opens the store the settings name (PostgreSQL when a connection string is set,
-// SQLite otherwise) and creates its table if needed.
+// Opens the store the settings name and creates its table if needed.
+using LogStoreOpener = OpenStoreResult (*)(const ServerSettings& settings);
+
+// PostgreSQL when a connection string is set, SQLite otherwise. It comes with
+// the PostgreSQL store in the library tovrin_postgres_store, which programs
+// that may use PostgreSQL link (tovrin-server); the game does not.
 OpenStoreResult openLogStore(const ServerSettings& settings);
 
 } // namespace tovrin

@@ -1,6 +1,7 @@
 // `tovrin`: play the game, run a play script, or check a data set.
 
 #include "backend/GameServer.h"
+#include "backend/SqliteLogStore.h"
 #include "frontend/script/ScriptRunner.h"
 #include "frontend/sdl/ScreenshotTaker.h"
 #include "frontend/sdl/SdlFrontend.h"
@@ -23,8 +24,10 @@
 #include "platform/screens/ScreenMusic.h"
 #include "platform/services/AppControl.h"
 #include "platform/services/AssetFiles.h"
+#include "platform/services/BeastHttpClient.h"
 #include "platform/services/CurlHttpClient.h"
 #include "platform/services/Log.h"
+#include "platform/services/SchemeHttpClient.h"
 #include "platform/services/ServerHttp.h"
 #include "platform/services/Settings.h"
 #include "platform/services/StartTrace.h"
@@ -98,7 +101,16 @@ private:
     fs::path m_path;
 };
 
-// The game's link to its server: the HTTP client, the system dialog and the
+// The embedded server's store: always SQLite, so the game need not link
+// PostgreSQL's client (openLogStore would bring it).
+OpenStoreResult openEmbeddedLogStore(const ServerSettings& settings)
+{
+    OpenStoreResult result;
+    result.store = SqliteLogStore::open(settings.sqlitePath, result.error, settings.sqliteSyncEachCommit);
+    return result;
+}
+
+// The game's link to its server: the HTTP clients, the system dialog and the
 // data set's files with their download cache. Without a server address in the
 // settings the server library runs in-process on a loopback port, so the whole
 // game plays on one machine. Declared before the Runtime so it outlives it.
@@ -106,9 +118,9 @@ class ServerLink {
 public:
     ServerLink(const RuntimeOptions& options, const fs::path& scratch)
         : m_settings(peekSettings(options))
-        , m_curl(std::chrono::milliseconds(static_cast<long long>(m_settings.connectTimeout * 1000)),
-              std::chrono::milliseconds(static_cast<long long>(m_settings.requestTimeout * 1000)),
-              static_cast<std::uint64_t>(m_settings.maxAnswerKiB) * 1024)
+        , m_plain(connectTimeout(), requestTimeout(), maxAnswerBytes())
+        , m_curl(connectTimeout(), requestTimeout(), maxAnswerBytes())
+        , m_schemes(m_plain, m_curl)
         , m_dialog(SystemDialog::languageFromEnvironment())
         , m_scripted(options.scripted)
         , m_scratch(scratch)
@@ -122,7 +134,7 @@ public:
     // Sets the services on the runtime; before Runtime::load.
     void attach(Runtime& runtime)
     {
-        m_http = std::make_unique<ServerHttp>(m_curl, &runtime.log());
+        m_http = std::make_unique<ServerHttp>(m_schemes, &runtime.log());
         m_assets = std::make_unique<AssetFiles>(m_dataDir, m_cache, m_http.get(), &runtime.log());
         runtime.setService(static_cast<HttpClient*>(m_http.get()));
         runtime.setService(&m_dialog);
@@ -155,7 +167,7 @@ public:
                 if (message.rfind("listening on ", 0) != 0)
                     std::cerr << "embedded server: " << message << "\n";
             };
-        m_server = std::make_unique<GameServer>(settings, report);
+        m_server = std::make_unique<GameServer>(settings, report, openEmbeddedLogStore);
         // Its socket is bound now; the store and the data folder's manifest are
         // read on a thread of its own, off the way to the first frame. Requests
         // made meanwhile wait for it in the socket's backlog.
@@ -195,8 +207,25 @@ private:
         return "tovrin-logs.sqlite";
     }
 
+    std::chrono::milliseconds connectTimeout() const
+    {
+        return std::chrono::milliseconds(static_cast<long long>(m_settings.connectTimeout * 1000));
+    }
+    std::chrono::milliseconds requestTimeout() const
+    {
+        return std::chrono::milliseconds(static_cast<long long>(m_settings.requestTimeout * 1000));
+    }
+    std::uint64_t maxAnswerBytes() const
+    {
+        return static_cast<std::uint64_t>(m_settings.maxAnswerKiB) * 1024;
+    }
+
     Settings m_settings;
+    // Plain HTTP (the embedded server) over Boost.Beast; HTTPS over libcurl,
+    // which is loaded only when the first https:// request is made.
+    BeastHttpClient m_plain;
     CurlHttpClient m_curl;
+    SchemeHttpClient m_schemes;
     SystemDialog m_dialog;
     bool m_scripted = false;
     fs::path m_scratch;

@@ -1,21 +1,12 @@
 #include "platform/services/CurlHttpClient.h"
 
+#include "platform/services/CurlLibrary.h"
+
 #include <algorithm>
-#include <curl/curl.h>
 #include <mutex>
 #include <set>
 
 namespace tovrin {
-
-namespace {
-
-void initialiseCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-} // namespace
 
 // One request as the worker runs it.
 struct CurlHttpClient::Transfer {
@@ -24,6 +15,7 @@ struct CurlHttpClient::Transfer {
     std::uint64_t limit = 0;
     bool wantsProgress = false;
     HttpDeliveryQueue* delivery = nullptr;
+    const CurlLibrary* curl = nullptr;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string body;
@@ -35,8 +27,9 @@ struct CurlHttpClient::Transfer {
     ~Transfer()
     {
         if (easy)
-            curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
+            curl->easyCleanup(easy);
+        if (headers)
+            curl->slistFreeAll(headers);
     }
 };
 
@@ -76,26 +69,30 @@ CurlHttpClient::CurlHttpClient(std::chrono::milliseconds connectTimeout,
     : m_connectTimeout(connectTimeout)
     , m_totalTimeout(totalTimeout)
     , m_maxAnswerBytes(maxAnswerBytes)
-{
-    initialiseCurlOnce();
-    m_multi = curl_multi_init();
-    if (m_multi)
-        m_worker = std::thread([this] { run(); });
-}
+{ }
 
 CurlHttpClient::~CurlHttpClient()
 {
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
+        wakeWorker();
     }
-    if (m_multi)
-        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
     if (m_worker.joinable())
         m_worker.join();
     m_delivery.clear();
     if (m_multi)
-        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+        m_curl->multiCleanup(static_cast<CURLM*>(m_multi));
+}
+
+void CurlHttpClient::wakeWorker()
+{
+    // Before the worker has its multi handle it has not yet looked at what is
+    // handed over, so it needs no waking.
+    if (m_multi)
+        m_curl->multiWakeup(static_cast<CURLM*>(m_multi));
+    else
+        m_wake.notify_all();
 }
 
 HttpRequestHandle CurlHttpClient::start(HttpRequest request, Completion done, Progress progress)
@@ -107,30 +104,23 @@ HttpRequestHandle CurlHttpClient::start(HttpRequest request, Completion done, Pr
     transfer->limit = transfer->request.maxBytes > 0 ? transfer->request.maxBytes : m_maxAnswerBytes;
     transfer->delivery = &m_delivery;
     std::uint64_t id = transfer->id;
-    if (!m_multi) {
-        HttpResult failed;
-        failed.error = "the HTTP client could not be initialised";
-        m_delivery.finish(id, std::move(failed));
-        return HttpRequestHandle(this, id);
-    }
-    {
-        std::lock_guard lock(m_mutex);
-        m_incoming.push_back(std::move(transfer));
-    }
-    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    std::lock_guard lock(m_mutex);
+    m_incoming.push_back(std::move(transfer));
+    // The worker (and libcurl with it) starts with the first request.
+    if (!m_worker.joinable())
+        m_worker = std::thread([this] { run(); });
+    wakeWorker();
     return HttpRequestHandle(this, id);
 }
 
 void CurlHttpClient::cancel(std::uint64_t id)
 {
     m_delivery.remove(id);
-    if (!m_multi)
+    std::lock_guard lock(m_mutex);
+    if (!m_worker.joinable())
         return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_cancelled.push_back(id);
-    }
-    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    m_cancelled.push_back(id);
+    wakeWorker();
 }
 
 void CurlHttpClient::dispatch()
@@ -175,45 +165,47 @@ void CurlHttpClient::begin(std::unique_ptr<Transfer> transfer)
         m_delivery.finish(transfer->id, std::move(failed));
         return;
     }
-    CURL* curl = curl_easy_init();
+    CURL* curl = m_curl->easyInit();
     if (!curl) {
         failed.error = "the HTTP client could not be initialised";
         m_delivery.finish(transfer->id, std::move(failed));
         return;
     }
+    transfer->curl = m_curl;
     transfer->easy = curl;
-    curl_easy_setopt(curl, CURLOPT_PRIVATE, transfer.get());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer->errorText);
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_totalTimeout.count()));
+    auto setopt = [&](CURLoption option, auto value) { m_curl->easySetopt(curl, option, value); };
+    setopt(CURLOPT_PRIVATE, transfer.get());
+    setopt(CURLOPT_ERRORBUFFER, transfer->errorText);
+    setopt(CURLOPT_URL, request.url.c_str());
+    setopt(CURLOPT_PROTOCOLS_STR, "http,https");
+    setopt(CURLOPT_FOLLOWLOCATION, 0L);
+    setopt(CURLOPT_SSL_VERIFYPEER, 1L);
+    setopt(CURLOPT_SSL_VERIFYHOST, 2L);
+    setopt(CURLOPT_NOSIGNAL, 1L);
+    setopt(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeout.count()));
+    setopt(CURLOPT_TIMEOUT_MS, static_cast<long>(m_totalTimeout.count()));
     // An announced length over the limit fails before any of the body is read.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->limit));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, transfer.get());
+    setopt(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->limit));
+    setopt(CURLOPT_WRITEFUNCTION, collectBody);
+    setopt(CURLOPT_WRITEDATA, transfer.get());
     if (request.method == HttpRequest::Method::Post) {
-        transfer->headers = curl_slist_append(
+        transfer->headers = m_curl->slistAppend(
             transfer->headers, "Content-Type: application/x-www-form-urlencoded; charset=UTF-8");
         // No "Expect: 100-continue" pause before larger bodies.
-        transfer->headers = curl_slist_append(transfer->headers, "Expect:");
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, transfer->headers);
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        transfer->headers = m_curl->slistAppend(transfer->headers, "Expect:");
+        setopt(CURLOPT_HTTPHEADER, transfer->headers);
+        setopt(CURLOPT_POST, 1L);
+        setopt(CURLOPT_POSTFIELDS, request.body.data());
+        setopt(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     } else {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        setopt(CURLOPT_HTTPGET, 1L);
     }
     if (transfer->wantsProgress) {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, transfer.get());
+        setopt(CURLOPT_NOPROGRESS, 0L);
+        setopt(CURLOPT_XFERINFOFUNCTION, reportProgress);
+        setopt(CURLOPT_XFERINFODATA, transfer.get());
     }
-    if (curl_multi_add_handle(static_cast<CURLM*>(m_multi), curl) != CURLM_OK) {
+    if (m_curl->multiAddHandle(static_cast<CURLM*>(m_multi), curl) != CURLM_OK) {
         failed.error = "the request could not be started";
         m_delivery.finish(transfer->id, std::move(failed));
         return;
@@ -231,14 +223,14 @@ void CurlHttpClient::complete(Transfer& transfer, int status)
     } else if (code != CURLE_OK) {
         result.outcome
             = code == CURLE_OPERATION_TIMEDOUT ? HttpOutcome::TimedOut : HttpOutcome::NetworkFailure;
-        result.error = curl_easy_strerror(code);
+        result.error = m_curl->easyStrerror(code);
         if (transfer.errorText[0] != '\0') {
             result.error += ": ";
             result.error += transfer.errorText;
         }
     } else {
         result.outcome = HttpOutcome::Answered;
-        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &result.status);
+        m_curl->easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &result.status);
         result.body = std::move(transfer.body);
         if (transfer.wantsProgress)
             m_delivery.progress(transfer.id, result.body.size(), result.body.size());
@@ -247,11 +239,45 @@ void CurlHttpClient::complete(Transfer& transfer, int status)
     m_delivery.finish(transfer.id, std::move(result));
 }
 
+// Fails every request handed over until the client stops: libcurl could not be loaded.
+void CurlHttpClient::failAll(const std::string& why)
+{
+    for (;;) {
+        std::deque<std::unique_ptr<Transfer>> incoming;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stop || !m_incoming.empty(); });
+            if (m_stop)
+                return;
+            incoming.swap(m_incoming);
+            m_cancelled.clear();
+        }
+        for (auto& transfer : incoming) {
+            HttpResult failed;
+            failed.error = why;
+            m_delivery.finish(transfer->id, std::move(failed));
+        }
+    }
+}
+
 void CurlHttpClient::run()
 {
-    auto* multi = static_cast<CURLM*>(m_multi);
+    std::string problem;
+    const CurlLibrary* curl = CurlLibrary::load(problem);
+    CURLM* multi = curl ? curl->multiInit() : nullptr;
+    if (curl && !multi)
+        problem = "the HTTP client could not be initialised (curl_multi_init)";
+    {
+        std::lock_guard lock(m_mutex);
+        m_curl = curl;
+        m_multi = multi;
+    }
+    if (!multi) {
+        failAll(problem);
+        return;
+    }
     auto drop = [&](std::vector<std::unique_ptr<Transfer>>::iterator at) {
-        curl_multi_remove_handle(multi, (*at)->easy);
+        curl->multiRemoveHandle(multi, (*at)->easy);
         m_transfers.erase(at);
     };
     for (;;) {
@@ -267,7 +293,7 @@ void CurlHttpClient::run()
         std::set<std::uint64_t> gone(cancelled.begin(), cancelled.end());
         for (auto at = m_transfers.begin(); at != m_transfers.end();) {
             if (gone.count((*at)->id)) {
-                curl_multi_remove_handle(multi, (*at)->easy);
+                curl->multiRemoveHandle(multi, (*at)->easy);
                 at = m_transfers.erase(at);
             } else {
                 ++at;
@@ -278,9 +304,9 @@ void CurlHttpClient::run()
                 begin(std::move(transfer));
 
         int stillRunning = 0;
-        curl_multi_perform(multi, &stillRunning);
+        curl->multiPerform(multi, &stillRunning);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = curl->multiInfoRead(multi, &left)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             CURL* easy = message->easy_handle;
@@ -293,10 +319,10 @@ void CurlHttpClient::run()
             drop(at);
         }
         m_running = m_transfers.size();
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl->multiPoll(multi, nullptr, 0, 1000, nullptr);
     }
     for (auto& transfer : m_transfers)
-        curl_multi_remove_handle(multi, transfer->easy);
+        curl->multiRemoveHandle(multi, transfer->easy);
     m_transfers.clear();
     m_running = 0;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // HttpClient over libcurl's multi interface, run by one worker thread: the
 // frame thread only hands requests over and takes results in dispatch(), so
-// no frame ever waits for the network. Kept-alive connections are reused
+// no frame ever waits for the network. The worker starts with the first
+// request and loads libcurl then (CurlLibrary), so a client that is never
+// used costs nothing; without libcurl every request fails, saying why. Kept-alive connections are reused
 // between requests to the same server. TLS peers are verified; only http and
 // https addresses are accepted and redirects are not followed.
 //
@@ -16,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -23,6 +26,8 @@
 #include <vector>
 
 namespace tovrin {
+
+struct CurlLibrary;
 
 class CurlHttpClient final : public HttpClient {
 public:
@@ -53,6 +58,9 @@ public:
 
 private:
     void run();
+    void failAll(const std::string& why);
+    // Wakes the worker to look at what is handed over; with m_mutex held.
+    void wakeWorker();
     void begin(std::unique_ptr<Transfer> transfer);
     void complete(Transfer& transfer, int code);
 
@@ -63,11 +71,13 @@ private:
 
     // Handed from the frame thread to the worker.
     std::mutex m_mutex;
+    std::condition_variable m_wake; // while the worker has no libcurl
     std::deque<std::unique_ptr<Transfer>> m_incoming;
     std::vector<std::uint64_t> m_cancelled;
     bool m_stop = false;
 
-    // The worker's own.
+    // Set by the worker once it has loaded libcurl (under m_mutex), then its own.
+    const CurlLibrary* m_curl = nullptr;
     void* m_multi = nullptr; // CURLM*, kept out of this header
     std::vector<std::unique_ptr<Transfer>> m_transfers;
     std::atomic<std::size_t> m_running { 0 };

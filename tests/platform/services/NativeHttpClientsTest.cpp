@@ -1,16 +1,20 @@
-// The asynchronous HTTP client against well-behaved and misbehaving servers
-// on loopback ports.
+// The two native asynchronous HTTP clients (libcurl's for https, Boost.Beast's
+// for plain http) against well-behaved and misbehaving servers on loopback
+// ports: each keeps the same promises, so each runs every case.
 
+#include "platform/services/BeastHttpClient.h"
 #include "platform/services/CurlHttpClient.h"
-
+#include "platform/services/SchemeHttpClient.h"
 #include "support/RawHttp.h"
 #include "support/SocketServer.h"
 
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
+using tovrin::BeastHttpClient;
 using tovrin::CurlHttpClient;
 using tovrin::FormPost;
+using tovrin::HttpClient;
 using tovrin::HttpOutcome;
 using tovrin::HttpRequest;
 using tovrin::HttpResult;
@@ -23,7 +27,7 @@ namespace {
 
 // Dispatches as a frame loop would until `done` holds; false after `limit` of real time.
 bool dispatchUntil(
-    CurlHttpClient& http, const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms)
+    HttpClient& http, const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms)
 {
     auto until = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -35,12 +39,31 @@ bool dispatchUntil(
     return true;
 }
 
+// Starts the request and dispatches until its result comes.
+HttpResult fetch(HttpClient& http, HttpRequest request)
+{
+    bool done = false;
+    HttpResult got;
+    auto handle = http.start(std::move(request), [&](HttpResult r) {
+        got = std::move(r);
+        done = true;
+    });
+    if (!dispatchUntil(
+            http, [&] { return done; }, 10000ms))
+        got.error = "no result within 10 s";
+    return got;
+}
+
+template <typename Client> class NativeHttpClientTest : public ::testing::Test { };
+using Clients = ::testing::Types<CurlHttpClient, BeastHttpClient>;
+TYPED_TEST_SUITE(NativeHttpClientTest, Clients);
+
 } // namespace
 
-TEST(CurlHttpClientTest, TheResultComesFromALaterDispatchExactlyOnce)
+TYPED_TEST(NativeHttpClientTest, TheResultComesFromALaterDispatchExactlyOnce)
 {
     RecordingServer server(httpReply("200 OK", "ok"));
-    CurlHttpClient http(1000ms, 3000ms);
+    TypeParam http(1000ms, 3000ms);
     int calls = 0;
     HttpResult got;
     FormPost form;
@@ -64,7 +87,7 @@ TEST(CurlHttpClientTest, TheResultComesFromALaterDispatchExactlyOnce)
     EXPECT_EQ(server.requests().at(0).body, "appVer=2");
 }
 
-TEST(CurlHttpClientTest, MisbehavingServersEndInTheRightFailureWithinTheTimeOut)
+TYPED_TEST(NativeHttpClientTest, MisbehavingServersEndInTheRightFailureWithinTheTimeOut)
 {
     struct Case {
         const char* name;
@@ -81,7 +104,7 @@ TEST(CurlHttpClientTest, MisbehavingServersEndInTheRightFailureWithinTheTimeOut)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SocketServer server(c.serve);
-        CurlHttpClient http(500ms, 700ms, 64 * 1024);
+        TypeParam http(500ms, 700ms, 64 * 1024);
         bool done = false;
         HttpResult got;
         auto started = std::chrono::steady_clock::now();
@@ -101,10 +124,10 @@ TEST(CurlHttpClientTest, MisbehavingServersEndInTheRightFailureWithinTheTimeOut)
     }
 }
 
-TEST(CurlHttpClientTest, TheRequestsLimitReplacesTheClientsOwn)
+TYPED_TEST(NativeHttpClientTest, TheRequestsLimitReplacesTheClientsOwn)
 {
     RecordingServer server(httpReply("200 OK", std::string(5000, 'x')));
-    CurlHttpClient http(1000ms, 3000ms, 100);
+    TypeParam http(1000ms, 3000ms, 100);
     HttpResult small, large;
     bool smallDone = false, largeDone = false;
     auto a = http.start(HttpRequest::get(server.url("/a")), [&](HttpResult r) {
@@ -121,10 +144,10 @@ TEST(CurlHttpClientTest, TheRequestsLimitReplacesTheClientsOwn)
     EXPECT_EQ(large.body.size(), 5000u);
 }
 
-TEST(CurlHttpClientTest, ACancelledRequestIsNeverDeliveredAndItsTransferEnds)
+TYPED_TEST(NativeHttpClientTest, ACancelledRequestIsNeverDeliveredAndItsTransferEnds)
 {
     SocketServer server(misbehaving::silent());
-    CurlHttpClient http(1000ms, 60000ms);
+    TypeParam http(1000ms, 60000ms);
     bool called = false;
     {
         auto handle = http.get(server.url("/x"), [&](HttpResult) { called = true; });
@@ -136,11 +159,11 @@ TEST(CurlHttpClientTest, ACancelledRequestIsNeverDeliveredAndItsTransferEnds)
     EXPECT_FALSE(called);
 }
 
-TEST(CurlHttpClientTest, ProgressIsDeliveredOnDispatchUpToTheTotal)
+TYPED_TEST(NativeHttpClientTest, ProgressIsDeliveredOnDispatchUpToTheTotal)
 {
     std::string payload(200000, 'x');
     RecordingServer server(httpReply("200 OK", payload));
-    CurlHttpClient http(1000ms, 3000ms, 1 << 20);
+    TypeParam http(1000ms, 3000ms, 1 << 20);
     std::uint64_t lastReceived = 0, lastTotal = 0;
     bool wentBackwards = false, done = false;
     HttpResult got;
@@ -164,9 +187,9 @@ TEST(CurlHttpClientTest, ProgressIsDeliveredOnDispatchUpToTheTotal)
     EXPECT_EQ(lastTotal, payload.size());
 }
 
-TEST(CurlHttpClientTest, BadAddressesFailWithoutBeingCalledBackInsideStart)
+TYPED_TEST(NativeHttpClientTest, BadAddressesFailWithoutBeingCalledBackInsideStart)
 {
-    CurlHttpClient http(1000ms, 3000ms);
+    TypeParam http(1000ms, 3000ms);
     std::string closed = "http://127.0.0.1:" + std::to_string(tovrin::test::unusedLoopbackPort()) + "/x";
     for (std::string url : { std::string("file:///etc/passwd"), std::string("ftp://127.0.0.1/"),
              std::string(), std::string("not a url"), closed }) {
@@ -184,7 +207,7 @@ TEST(CurlHttpClientTest, BadAddressesFailWithoutBeingCalledBackInsideStart)
     }
 }
 
-TEST(CurlHttpClientTest, FormBodyEncodesEveryByteOutsideTheUnreservedSet)
+TEST(FormBodyTest, EncodesEveryByteOutsideTheUnreservedSet)
 {
     struct Case {
         std::string key, value, body;
@@ -205,11 +228,11 @@ TEST(CurlHttpClientTest, FormBodyEncodesEveryByteOutsideTheUnreservedSet)
     }
 }
 
-TEST(CurlHttpClientTest, AnErrorStatusIsAnAnswerWithItsBody)
+TYPED_TEST(NativeHttpClientTest, AnErrorStatusIsAnAnswerWithItsBody)
 {
     RecordingServer server(httpReply("500 Internal Server Error", "<html>broken</html>"));
-    CurlHttpClient http(1000ms, 3000ms);
-    auto result = http.fetch(
+    TypeParam http(1000ms, 3000ms);
+    auto result = fetch(http,
         HttpRequest::post(FormPost().add("URL", server.url("/viverivu/outPutLog.php")).add("log", "x")));
     ASSERT_EQ(result.outcome, HttpOutcome::Answered) << result.error;
     EXPECT_EQ(result.status, 500);
@@ -218,4 +241,45 @@ TEST(CurlHttpClientTest, AnErrorStatusIsAnAnswerWithItsBody)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].head.rfind("POST /viverivu/outPutLog.php HTTP/1.1", 0), 0u) << requests[0].head;
     EXPECT_NE(requests[0].head.find("Content-Type: application/x-www-form-urlencoded"), std::string::npos);
+}
+
+TYPED_TEST(NativeHttpClientTest, KeptAliveConnectionsAreReusedAndSentAgainWhenTheServerDroppedThem)
+{
+    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    struct Case {
+        const char* name;
+        SocketServer::Serve serve;
+        int connections; // for three requests in a row
+    };
+    const Case cases[] = {
+        { "keeps every connection",
+            [&](SocketServer& s, int fd) {
+                while (s.readRequest(fd) && SocketServer::send(fd, reply)) { }
+            },
+            1 },
+        { "closes after each answer without saying so",
+            [&](SocketServer& s, int fd) {
+                if (s.readRequest(fd))
+                    SocketServer::send(fd, reply);
+            },
+            3 },
+        // The next request meets a connection the server is closing: sent again on a new one.
+        { "takes a second request and closes without answering",
+            [&](SocketServer& s, int fd) {
+                if (s.readRequest(fd) && SocketServer::send(fd, reply))
+                    s.readRequest(fd);
+            },
+            3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SocketServer server(c.serve);
+        TypeParam http(1000ms, 3000ms);
+        for (int i = 0; i < 3; ++i) {
+            HttpResult got = fetch(http, HttpRequest::get(server.url("/healthz")));
+            ASSERT_EQ(got.outcome, HttpOutcome::Answered) << "request " << i << ": " << got.error;
+            EXPECT_EQ(got.body, "ok");
+        }
+        EXPECT_EQ(server.accepted(), c.connections);
+    }
 }
