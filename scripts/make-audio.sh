@@ -23,9 +23,16 @@ OUT=data/audio
 mkdir -p "$OUT"
 SOUNDFONT=/usr/share/sounds/sf2/FluidR3_GM.sf2
 RATE=24000
-# Opus's average rate in kbit/s (VBR: a busy passage takes more, a quiet one less).
+# Opus's rate in kbit/s. The music's is held near it (constrained VBR): 10 is
+# the lowest at which Opus still codes music with CELT (below it, it turns to
+# its speech coder and the notes blur), and it keeps up to 8 kHz, where all but
+# the faintest overtones of these pieces lie. Its packets hold 40 ms (two
+# frames), which saves the container a byte or two a frame and changes
+# nothing of the sound.
 MUSIC_KBPS=10
+MUSIC_OPTIONS="--cvbr --framesize 40"
 SOUND_KBPS=24
+SOUND_OPTIONS=""
 # The loudness every track is brought to (RMS, dB below full scale).
 MUSIC_RMS=-20
 SOUND_RMS=-22
@@ -53,10 +60,11 @@ rms_db() { # the RMS level of a file in dB
   sox -V1 "$1" -n stats 2>&1 | awk '/^RMS lev dB/ { print $4 }'
 }
 
-encode() { # WAV KBPS NAME OUT → Ogg Opus, mono, same bytes every run
+encode() { # WAV KBPS OPTIONS NAME OUT → Ogg Opus, mono, same bytes every run
   local serial
-  serial=$(printf '%s' "$3" | cksum | awk '{ print $1 % 100000 }')
-  opusenc --quiet --music --comp 10 --bitrate "$2" --serial "$serial" "$1" "$4"
+  serial=$(printf '%s' "$4" | cksum | awk '{ print $1 % 100000 }')
+  # shellcheck disable=SC2086 # OPTIONS is a list of options
+  opusenc --quiet --music --comp 10 --bitrate "$2" $3 --serial "$serial" "$1" "$5"
 }
 
 python3 scripts/audio/compose.py "$TMP" "$@" > "$TMP/list"
@@ -72,19 +80,19 @@ while read -r kind name seconds; do
     samples=$(python3 -c "print(round($seconds * $RATE))")
     sox -V1 "$TMP/$name.raw.wav" "$TMP/$name.pass.wav" remix - highpass 10 trim "${samples}s" "${samples}s"
     target=$MUSIC_RMS
-    kbps=$MUSIC_KBPS
+    kbps=$MUSIC_KBPS options=$MUSIC_OPTIONS
   else
     # A short sound: from its start to where it has died away.
     sox -V1 "$TMP/$name.raw.wav" "$TMP/$name.trim.wav" remix - highpass 10 silence 1 1s -60d reverse silence 1 1s -60d reverse
     sox -V1 "$TMP/$name.trim.wav" "$TMP/$name.pass.wav" fade t 0.002 "$(soxi -D "$TMP/$name.trim.wav")" 0.05
     target=$SOUND_RMS
-    kbps=$SOUND_KBPS
+    kbps=$SOUND_KBPS options=$SOUND_OPTIONS
   fi
   level=$(rms_db "$TMP/$name.pass.wav")
   gain=$(python3 -c "print(round($target - ($level), 2))")
   # Bring the track to the loudness of the others; a limiter keeps the peaks in range.
   sox -V1 -D "$TMP/$name.pass.wav" -b 16 "$TMP/$name.wav" gain -l "$gain"
-  encode "$TMP/$name.wav" "$kbps" "$name" "$OUT/$name.ogg"
+  encode "$TMP/$name.wav" "$kbps" "$options" "$name" "$OUT/$name.ogg"
   printf '%-9s %-6s %7.1f s  %4s kB  (RMS %s dB, gain %s dB)\n' "$name" "$kind" \
     "$(soxi -D "$TMP/$name.wav")" "$(( $(stat -c %s "$OUT/$name.ogg") / 1024 ))" "$level" "$gain"
 done < "$TMP/list"

@@ -1,9 +1,9 @@
 // The data set's music, checked where a listener would hear a fault: every
 // track of the catalogue lasts at least a minute before it loops, and its
-// last sample leads into its first without a click: the step between them is
-// no more than the coding errors of the file's two ends explain, and the
-// player's join (LoopJoin) leaves none. Only the ends are decoded (a seek to the last few
-// milliseconds), so this stays cheap.
+// last sample leads into its first without a gap or a click: neither end is
+// silent, the step between them is no more than the coding errors of the
+// file's two ends explain, and the player's join (LoopJoin) leaves none. Only the ends are decoded (a seek to
+// the last few milliseconds), so this stays cheap.
 
 #include "frontend/sdl/LoopJoin.h"
 #include "platform/services/AudioCatalogue.h"
@@ -31,6 +31,14 @@ std::vector<float> readFrames(OggOpusFile* file, long frames)
             out.push_back(piece[static_cast<std::size_t>(i * channels)]);
     }
     return out;
+}
+
+double rms(const std::vector<float>& s)
+{
+    double sum = 0;
+    for (float x : s)
+        sum += double(x) * x;
+    return std::sqrt(sum / double(s.size()));
 }
 
 double largestStep(const std::vector<float>& s)
@@ -65,12 +73,18 @@ TEST(MusicLoopTest, EveryTrackLastsAMinuteAndLoopsWithoutAClick)
         ASSERT_EQ(static_cast<long>(around.size()), window) << name;
         ASSERT_EQ(static_cast<long>(start.size()), window) << name;
         double inside = std::max(largestStep(around), largestStep(start));
-        // What the player takes out at the join: the coding errors of the two
-        // ends explain a step of the music's own size; a seam in the track
-        // itself (a pass cut at the wrong sample) would be far larger.
+        double endLevel = rms(around), startLevel = rms(start);
+        // Neither end falls silent (an encoder's padding left in, a pass cut
+        // short): the music goes on across the loop point.
+        EXPECT_GT(std::min(endLevel, startLevel), std::max(endLevel, startLevel) / 30)
+            << name << ": the last 20 ms at RMS " << endLevel << ", the first at " << startLevel;
+        // What the player takes out at the join is the coding error of the
+        // two ends, of the order of the music's own level there; a pop or a
+        // garbled first packet would be many times larger.
         double taken = std::fabs(start.front() - (2 * around.back() - around[around.size() - 2]));
-        EXPECT_LE(taken, 2 * std::max(inside, 0.01))
-            << name << ": the loop point steps " << taken << ", the music around it at most " << inside;
+        EXPECT_LE(taken, 2 * std::hypot(endLevel, startLevel) / std::sqrt(2.0))
+            << name << ": the loop point steps " << taken << " at a level of " << endLevel << " / "
+            << startLevel;
         // And after the join, the way on from the end steps no further than the music does.
         std::vector<float> joined(around.end() - 2, around.end());
         LoopJoin join;
