@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-ipafont-gothic
+  libsdl2-dev libsdl2-ttf-dev libwebp-dev libpng-dev fonts-ipafont-gothic
   nlohmann-json3-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev ca-certificates
   libboost-dev libssl-dev libcli11-dev libtomlplusplus-dev
   libpq-dev postgresql haproxy

@@ -1,6 +1,6 @@
 #include "frontend/sdl/OffscreenRenderer.h"
 
-#include <SDL_image.h>
+#include "frontend/sdl/PictureCodec.h"
 
 namespace tovrin {
 
@@ -47,6 +47,13 @@ void OffscreenRenderer::draw(const Scene& scene, const DisplayOptions& options)
     SDL_RenderPresent(m_sdl);
 }
 
+bool OffscreenRenderer::drawIfChanged(const Scene& scene, const DisplayOptions& options)
+{
+    bool drew = m_renderer->drawIfChanged(scene, options);
+    SDL_RenderFlush(m_sdl);
+    return drew;
+}
+
 Color OffscreenRenderer::pixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
@@ -66,8 +73,9 @@ Color OffscreenRenderer::pixelAt(Vec2 canvasPoint) const
 
 std::optional<std::string> OffscreenRenderer::savePng(const std::string& path) const
 {
-    if (IMG_SavePNG(m_surface, path.c_str()) != 0)
-        return "cannot write " + path + ": " + IMG_GetError();
+    std::string problem;
+    if (!PictureCodec::writePng(m_surface, path, problem))
+        return problem;
     return std::nullopt;
 }
 

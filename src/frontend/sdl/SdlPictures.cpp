@@ -2,11 +2,8 @@
 
 #include "platform/services/PictureFiles.h"
 
-#include <SDL_image.h>
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <optional>
 
 namespace tovrin {
 
@@ -43,29 +40,25 @@ bool safeName(const std::string& name)
 }
 } // namespace
 
-const PictureTexture* SdlPictures::get(const std::string& name, float scale)
+const PictureTexture* SdlPictures::fail(const std::string& name, Entry& entry, const std::string& why)
 {
-    // Kept at most at full size; reloaded when the window grows noticeably.
-    float wanted = std::min(1.0f, scale);
-    auto it = m_pictures.find(name);
-    if (it != m_pictures.end()) {
-        if (it->second.failed)
-            return nullptr;
-        if (it->second.scale >= wanted * 0.9f)
-            return &it->second.picture;
-        SDL_DestroyTexture(it->second.picture.texture);
-        m_pictures.erase(it);
-    }
-    Entry entry;
-    auto fail = [&](const std::string& why) {
-        entry.failed = true;
-        m_pictures[name] = entry;
-        if (m_report)
-            m_report("picture \"" + name + "\": " + why);
-        return nullptr;
-    };
+    if (entry.picture.texture)
+        SDL_DestroyTexture(entry.picture.texture);
+    entry = Entry {};
+    entry.failed = true;
+    if (m_report)
+        m_report("picture \"" + name + "\": " + why);
+    return nullptr;
+}
+
+const PictureTexture* SdlPictures::find(const std::string& name)
+{
+    auto [it, added] = m_pictures.try_emplace(name);
+    Entry& entry = it->second;
+    if (!added)
+        return entry.failed ? nullptr : &entry.picture;
     if (!safeName(name))
-        return fail("not a picture name");
+        return fail(name, entry, "not a picture name");
     std::optional<std::filesystem::path> found;
     if (m_locate)
         for (const auto& fileName : PictureFiles::fileNames(name))
@@ -74,37 +67,71 @@ const PictureTexture* SdlPictures::get(const std::string& name, float scale)
     if (!found)
         found = PictureFiles::find(m_folder, name);
     if (!found)
-        return fail("no " + (m_folder / name).string() + ".webp or .png");
-    const std::filesystem::path& file = *found;
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    if (!loaded)
-        return fail(std::string("cannot load ") + file.string() + ": " + IMG_GetError());
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    entry.picture.width = loaded->w;
-    entry.picture.height = loaded->h;
-    SDL_FreeSurface(loaded);
-    if (!surface)
-        return fail(SDL_GetError());
-    int w = std::max(1, static_cast<int>(std::lround(surface->w * wanted)));
-    int h = std::max(1, static_cast<int>(std::lround(surface->h * wanted)));
-    if (w < surface->w) {
-        SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (small && SDL_SoftStretchLinear(surface, nullptr, small, nullptr) == 0) {
-            SDL_FreeSurface(surface);
-            surface = small;
-        } else if (small) {
-            SDL_FreeSurface(small);
-        }
+        return fail(name, entry, "no " + (m_folder / name).string() + ".webp or .png");
+    std::string problem;
+    auto bytes = PictureCodec::readFile(*found, problem);
+    if (!bytes)
+        return fail(name, entry, problem);
+    auto header = PictureCodec::readHeader(*bytes, problem);
+    if (!header)
+        return fail(name, entry, "cannot load " + found->string() + ": " + problem);
+    entry.file = *found;
+    entry.bytes = std::move(*bytes);
+    entry.picture.width = header->width;
+    entry.picture.height = header->height;
+    entry.picture.opaque = !header->hasAlpha;
+    return &entry.picture;
+}
+
+const PictureTexture* SdlPictures::get(const std::string& name, int width, int height)
+{
+    if (!find(name))
+        return nullptr;
+    Entry& entry = m_pictures[name];
+    PictureTexture& picture = entry.picture;
+    // Never above the picture's own size; a texture about as large is kept.
+    int w = std::clamp(width, 1, picture.width);
+    int h = std::clamp(height, 1, picture.height);
+    if (picture.texture) {
+        bool largeEnough = picture.textureWidth * 10 >= w * 9 && picture.textureHeight * 10 >= h * 9;
+        bool whole = picture.textureWidth == picture.width && picture.textureHeight == picture.height;
+        if (largeEnough || whole)
+            return &picture;
     }
-    entry.picture.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-    SDL_FreeSurface(surface);
-    if (!entry.picture.texture)
-        return fail(SDL_GetError());
-    SDL_SetTextureBlendMode(entry.picture.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(entry.picture.texture, SDL_ScaleModeLinear);
-    entry.scale = wanted;
-    auto [inserted, ok] = m_pictures.emplace(name, entry);
-    return &inserted->second.picture;
+    std::string problem;
+    if (entry.bytes.empty()) {
+        auto bytes = PictureCodec::readFile(entry.file, problem);
+        if (!bytes)
+            return fail(name, entry, problem);
+        entry.bytes = std::move(*bytes);
+    }
+    // Decoded straight into the texture's pixels (the software renderer's
+    // texture is a surface, so nothing is copied on the way).
+    SDL_Texture* texture
+        = SDL_CreateTexture(m_renderer, PictureCodec::kPixelFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!texture)
+        return fail(name, entry, SDL_GetError());
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool decoded = SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0;
+    if (!decoded)
+        problem = SDL_GetError();
+    else
+        decoded = PictureCodec::decode(entry.bytes, w, h, pixels, pitch, problem);
+    if (pixels)
+        SDL_UnlockTexture(texture);
+    entry.bytes = {};
+    if (!decoded) {
+        SDL_DestroyTexture(texture);
+        return fail(name, entry, "cannot load " + entry.file.string() + ": " + problem);
+    }
+    if (picture.texture)
+        SDL_DestroyTexture(picture.texture);
+    picture.texture = texture;
+    picture.textureWidth = w;
+    picture.textureHeight = h;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return &picture;
 }
 
 } // namespace tovrin

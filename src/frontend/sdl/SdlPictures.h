@@ -1,8 +1,11 @@
 #pragma once
-// The data set's pictures (images/<name>.webp or .png) as textures, each loaded once.
-// A picture is kept at the size it is drawn at most (the canvas scale), so a
-// small window does not hold full-size backgrounds. A missing or broken
+// The data set's pictures (images/<name>.webp or .png) as textures, each read
+// once. A picture is decoded at the size it is drawn at (never above its own),
+// so a small window neither decodes nor holds full-size backgrounds, and a
+// picture drawn at its texture's size is copied unscaled. A missing or broken
 // picture is reported once through `report` and drawn as its colour.
+
+#include "frontend/sdl/PictureCodec.h"
 
 #include <SDL.h>
 #include <filesystem>
@@ -14,9 +17,12 @@
 namespace tovrin {
 
 struct PictureTexture {
-    SDL_Texture* texture = nullptr;
-    int width = 0; // of the picture as authored (one pixel per layout unit)
+    SDL_Texture* texture = nullptr; // null until first asked for at a size
+    int width = 0; // of the picture as authored
     int height = 0;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    bool opaque = false; // no pixel is transparent
 };
 
 class SdlPictures {
@@ -30,9 +36,13 @@ public:
     SdlPictures(const SdlPictures&) = delete;
     SdlPictures& operator=(const SdlPictures&) = delete;
 
-    // The picture, loaded for drawing at `scale` pixels per layout unit; null
+    // The picture's own size and transparency (from its file's header); null
     // when it cannot be loaded.
-    const PictureTexture* get(const std::string& name, float scale);
+    const PictureTexture* find(const std::string& name);
+    // The picture with a texture for drawing at `width` x `height` pixels:
+    // decoded at that size (at most its own), or the texture already held
+    // when it is about as large. Null when it cannot be loaded.
+    const PictureTexture* get(const std::string& name, int width, int height);
     size_t loadedCount() const { return m_pictures.size(); }
     // Forgets every loaded picture (the data set in use changed).
     void clear();
@@ -40,9 +50,12 @@ public:
 private:
     struct Entry {
         PictureTexture picture;
-        float scale = 0;
+        std::filesystem::path file;
+        std::string bytes; // the file, kept from reading its header to decoding it
         bool failed = false;
     };
+    const PictureTexture* fail(const std::string& name, Entry& entry, const std::string& why);
+
     SDL_Renderer* m_renderer;
     std::filesystem::path m_folder;
     std::function<void(const std::string&)> m_report;

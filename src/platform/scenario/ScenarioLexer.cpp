@@ -1,5 +1,6 @@
 #include "platform/scenario/ScenarioLexer.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tovrin {
@@ -106,6 +107,8 @@ ScenarioLexResult ScenarioLexer::lex(std::string_view file, std::string_view sou
 
     if (source.starts_with("\xEF\xBB\xBF"))
         source.remove_prefix(3);
+    // At most a token a line.
+    result.tokens.reserve(static_cast<std::size_t>(std::count(source.begin(), source.end(), '\n')) + 1);
 
     int lineNumber = 0;
     std::size_t pos = 0;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <future>
 #include <system_error>
 
 namespace tovrin {
@@ -33,19 +33,51 @@ std::vector<ScenarioError> ScenarioLibrary::load(const std::string& folder)
     std::string base = folder;
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
-    for (const auto& path : paths) {
-        std::string name = base + "/" + fs::relative(path, folder, ec).generic_string();
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        if (in.is_open())
-            text << in.rdbuf();
-        if (!in.is_open() || in.bad()) {
-            ScenarioError error { name, 0, "cannot read the file" };
+    struct Source {
+        std::string name;
+        std::string text;
+        bool read = false;
+    };
+    std::vector<Source> sources(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        // The name as listed (a linked file keeps its own name, not its target's).
+        sources[i].name = base + "/" + paths[i].lexically_relative(folder).generic_string();
+        std::ifstream in(paths[i], std::ios::binary);
+        if (!in.is_open())
+            continue;
+        std::error_code sizeError;
+        auto size = fs::file_size(paths[i], sizeError);
+        if (sizeError)
+            continue;
+        sources[i].text.resize(size);
+        in.read(sources[i].text.data(), static_cast<std::streamsize>(size));
+        sources[i].read = !in.bad() && static_cast<std::uintmax_t>(in.gcount()) == size;
+    }
+    // The files are parsed side by side (each on its own), then added in order,
+    // so errors and duplicate labels come out as if read one after another.
+    // The browser's build has no threads: there each is parsed when added.
+    std::vector<std::future<ScenarioParseResult>> parsing(sources.size());
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    for (std::size_t i = 1; i < sources.size(); ++i) {
+        if (!sources[i].read)
+            continue;
+        try {
+            parsing[i] = std::async(std::launch::async,
+                [&source = sources[i]] { return ScenarioParser::parse(source.name, source.text); });
+        } catch (const std::system_error&) {
+            break; // no more threads: the rest are parsed here
+        }
+    }
+#endif
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (!sources[i].read) {
+            ScenarioError error { sources[i].name, 0, "cannot read the file" };
             errors.push_back(error);
             m_errors.push_back(error);
             continue;
         }
-        auto fileErrors = addSource(name, text.str());
+        auto fileErrors = add(sources[i].name,
+            parsing[i].valid() ? parsing[i].get() : ScenarioParser::parse(sources[i].name, sources[i].text));
         errors.insert(errors.end(), fileErrors.begin(), fileErrors.end());
     }
     return errors;
@@ -53,7 +85,11 @@ std::vector<ScenarioError> ScenarioLibrary::load(const std::string& folder)
 
 std::vector<ScenarioError> ScenarioLibrary::addSource(std::string_view file, std::string_view source)
 {
-    ScenarioParseResult parsed = ScenarioParser::parse(file, source);
+    return add(file, ScenarioParser::parse(file, source));
+}
+
+std::vector<ScenarioError> ScenarioLibrary::add(std::string_view file, ScenarioParseResult parsed)
+{
     std::vector<ScenarioError> errors = std::move(parsed.errors);
     // Labels taken by files added earlier make this file an error too.
     for (const auto& [label, index] : parsed.script.labels()) {

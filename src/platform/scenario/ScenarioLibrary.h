@@ -8,6 +8,7 @@
 // start-up and by `tovrin lint`; tests add sources directly.
 
 #include "platform/scenario/ScenarioError.h"
+#include "platform/scenario/ScenarioParser.h"
 #include "platform/scenario/ScenarioScript.h"
 
 #include <string>
@@ -29,6 +30,8 @@ public:
     const std::vector<ScenarioError>& errors() const { return m_errors; }
 
 private:
+    std::vector<ScenarioError> add(std::string_view file, ScenarioParseResult parsed);
+
     ScenarioScript m_script;
     std::vector<ScenarioError> m_errors;
 };

@@ -136,11 +136,13 @@ public:
         m_fileIndex = m_result.script.addFile(std::string(file));
     }
 
-    ScenarioParseResult run(const ScenarioLexResult& lexed)
+    ScenarioParseResult run(ScenarioLexResult lexed)
     {
-        m_result.errors = lexed.errors;
+        m_result.errors = std::move(lexed.errors);
+        // A statement a token, a few more for the blocks' gotos and the end.
+        m_result.script.reserve(lexed.tokens.size() + lexed.tokens.size() / 8 + 1);
         int lastLine = 0;
-        for (const auto& token : lexed.tokens) {
+        for (auto& token : lexed.tokens) {
             lastLine = token.line;
             take(token);
         }
@@ -200,7 +202,8 @@ private:
         return true;
     }
 
-    void take(const ScenarioToken& token)
+    // Takes the token's strings where a statement keeps them as they are.
+    void take(ScenarioToken& token)
     {
         if (token.kind == ScenarioTokenKind::Label) {
             takeLabel(token);
@@ -238,8 +241,8 @@ private:
             break;
         case ScenarioTokenKind::Page: {
             ScenarioStatement page = make(ScenarioStatementKind::Page, token.line);
-            page.name = token.name;
-            page.text = token.text;
+            page.name = std::move(token.name);
+            page.text = std::move(token.text);
             page.pageId = m_label + "#" + std::to_string(++m_pagesInLabel);
             emit(std::move(page));
             break;
@@ -633,9 +636,8 @@ private:
 
 ScenarioParseResult ScenarioParser::parse(std::string_view file, std::string_view source)
 {
-    ScenarioLexResult lexed = ScenarioLexer::lex(file, source);
     Builder builder(file);
-    return builder.run(lexed);
+    return builder.run(ScenarioLexer::lex(file, source));
 }
 
 } // namespace tovrin

@@ -47,6 +47,7 @@ std::vector<std::string> ScenarioScript::append(ScenarioScript other)
     std::vector<std::string> clashes;
     const int fileOffset = static_cast<int>(m_files.size());
     const std::size_t offset = m_statements.size();
+    m_statements.reserve(offset + other.m_statements.size());
     for (auto& file : other.m_files)
         m_files.push_back(std::move(file));
     for (auto& statement : other.m_statements) {

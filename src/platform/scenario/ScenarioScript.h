@@ -20,6 +20,8 @@ public:
     // Adds a file name and returns its index for ScenarioStatement::file.
     int addFile(std::string name);
     std::size_t add(ScenarioStatement statement);
+    // Makes room for `count` statements in all (a parser that knows how many are coming).
+    void reserve(std::size_t count) { m_statements.reserve(count); }
     // Records a label at a statement index; false when the name is already taken.
     bool addLabel(const std::string& name, std::size_t index);
 

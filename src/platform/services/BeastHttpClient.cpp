@@ -422,7 +422,8 @@ HttpRequestHandle BeastHttpClient::start(HttpRequest request, Completion done, P
     transfer->request = std::move(request);
     transfer->limit = transfer->request.maxBytes > 0 ? transfer->request.maxBytes : m_impl->maxAnswerBytes;
     std::uint64_t id = transfer->id;
-    asio::post(m_impl->io, [impl = m_impl.get(), transfer] { impl->begin(transfer); });
+    // Only the worker holds the transfer from here on, and destroys it.
+    asio::post(m_impl->io, [impl = m_impl.get(), transfer = std::move(transfer)] { impl->begin(transfer); });
     return HttpRequestHandle(this, id);
 }
 

@@ -2,11 +2,11 @@
 
 #include "frontend/sdl/FontLocator.h"
 #include "frontend/sdl/OffscreenRenderer.h"
+#include "frontend/sdl/PictureCodec.h"
 #include "platform/scene/Image.h"
 #include "support/FrontendFixture.h"
 #include "support/TempFolder.h"
 
-#include <SDL_image.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,7 +21,8 @@ bool writeSolidPng(const std::filesystem::path& file, Uint8 r, Uint8 g, Uint8 b)
     if (!surface)
         return false;
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, r, g, b, 255));
-    bool saved = IMG_SavePNG(surface, file.string().c_str()) == 0;
+    std::string error;
+    bool saved = PictureCodec::writePng(surface, file.string(), error);
     SDL_FreeSurface(surface);
     return saved;
 }
@@ -46,7 +47,7 @@ TEST(DownloadedPicture, TheCachedFileIsDrawnInsteadOfTheBundledOne)
 {
     test::TempFolder temp;
     std::filesystem::path folder = temp.path();
-    ASSERT_TRUE(writeSolidPng(folder / "emblem.png", 0, 200, 0)) << IMG_GetError();
+    ASSERT_TRUE(writeSolidPng(folder / "emblem.png", 0, 200, 0));
 
     std::string problem;
     auto font = FontLocator::find("", problem);

@@ -1,10 +1,10 @@
 // `tovrin play --script F --screenshot-dir D` as a whole: each `screenshot`
 // line leaves a PNG of what the window would show, with no display.
 
+#include "frontend/sdl/PictureCodec.h"
 #include "support/TempFolder.h"
 #include "support/TovrinBinary.h"
 
-#include <SDL_image.h>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -57,8 +57,9 @@ TEST_F(Screenshots, EachScreenshotLineSavesWhatTheWindowShows)
     ASSERT_EQ(run.status, 0) << run.output;
     for (const char* name : { "frontend-start", "frontend-typed", "frontend-tutorial", "frontend-popup" }) {
         fs::path file = m_work / "shots" / (std::string(name) + ".png");
-        SDL_Surface* loaded = IMG_Load(file.string().c_str());
-        ASSERT_NE(loaded, nullptr) << file << ": " << IMG_GetError();
+        std::string error;
+        SDL_Surface* loaded = PictureCodec::load(file, error);
+        ASSERT_NE(loaded, nullptr) << error;
         SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
         EXPECT_EQ(image->w, 540);

@@ -2,10 +2,10 @@
 // display: the script is shown in the window and its screenshots are the
 // window's own pixels, the same the off-screen renderer draws.
 
+#include "frontend/sdl/PictureCodec.h"
 #include "support/TempFolder.h"
 #include "support/TovrinBinary.h"
 
-#include <SDL_image.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,9 +61,9 @@ protected:
     fs::path m_work;
 };
 
-SDL_Surface* load(const fs::path& file)
+SDL_Surface* load(const fs::path& file, std::string& error)
 {
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    SDL_Surface* loaded = PictureCodec::load(file, error);
     if (!loaded)
         return nullptr;
     SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -79,10 +79,11 @@ TEST_F(WindowScript, ScreenshotsOfTheWindowMatchTheOffscreenOnes)
     ProgramRun offscreenRun = play(script, m_work / "offscreen", false);
     ASSERT_EQ(offscreenRun.status, 0) << offscreenRun.output;
     for (const char* name : { "frontend-start", "frontend-typed", "frontend-tutorial", "frontend-popup" }) {
-        SDL_Surface* shown = load(m_work / "window" / (std::string(name) + ".png"));
-        SDL_Surface* drawn = load(m_work / "offscreen" / (std::string(name) + ".png"));
-        ASSERT_NE(shown, nullptr) << name << ": " << IMG_GetError();
-        ASSERT_NE(drawn, nullptr) << name << ": " << IMG_GetError();
+        std::string error;
+        SDL_Surface* shown = load(m_work / "window" / (std::string(name) + ".png"), error);
+        ASSERT_NE(shown, nullptr) << name << ": " << error;
+        SDL_Surface* drawn = load(m_work / "offscreen" / (std::string(name) + ".png"), error);
+        ASSERT_NE(drawn, nullptr) << name << ": " << error;
         ASSERT_EQ(shown->w, drawn->w) << name;
         ASSERT_EQ(shown->h, drawn->h) << name;
         // Pixels that differ by more than a rounding step, in any channel.
