@@ -31,7 +31,7 @@ RATE=24000
 # nothing of the sound.
 MUSIC_KBPS=10
 MUSIC_OPTIONS="--cvbr --framesize 40"
-SOUND_KBPS=24
+SOUND_KBPS=16
 SOUND_OPTIONS=""
 # The loudness every track is brought to (RMS, dB below full scale).
 MUSIC_RMS=-20
