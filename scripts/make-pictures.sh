@@ -259,15 +259,15 @@ drawn() {
 SCENE_SIZE=648x1152
 
 # The WebP qualities, chosen by comparing each picture with its drawing (PSNR
-# over a mid colour, and crops side by side at twice the size): the soft washes
-# of the scenes keep 36-40 dB even at a low quality, the event stills and the
-# advert frames (figures in them) a little more, the figures more again; the
-# figures' alpha is quantised to half its levels, which their outlines do not
-# show. Icons, buttons, panels and the logo keep their higher qualities for
-# the colours, and their alpha is quantised like the figures'.
-SCENE_QUALITY=32
-STILL_QUALITY=40
-FIGURE_QUALITY=55
+# over a mid colour, and crops side by side at twice the size) and screenshots
+# of the tour in the window: the soft washes of the scenes keep 36-40 dB even
+# at a low quality, the event stills and the advert frames (figures in them) a
+# little more, the figures more again. Icons, buttons, panels and the logo keep
+# their higher qualities for the colours. The alpha of all but the scenes is
+# quantised to half its levels, which the soft outlines do not show.
+SCENE_QUALITY=30
+STILL_QUALITY=38
+FIGURE_QUALITY=50
 ALPHA_QUALITY=50
 
 # Paper: a faint warm grain over the whole picture, then save (at QUALITY,
