@@ -387,9 +387,11 @@ double Runtime::idleSeconds()
 {
     constexpr double kLongestIdle = 1.0;
     constexpr double kPoll = 0.1;
-    if (!m_scenario->IsScenarioEnded() || (m_services.http && m_services.http->pending() > 0))
+    if (m_services.http && m_services.http->pending() > 0)
         return kPoll;
-    return std::clamp(m_scene->nextWakeTime() - m_scene->time(), 0.0, kLongestIdle);
+    // A page waiting for a tap sleeps; one appearing wakes for its next letter.
+    double next = std::min(m_scene->nextWakeTime() - m_scene->time(), m_scenario->secondsUntilChange());
+    return std::clamp(next, 0.0, kLongestIdle);
 }
 
 void Runtime::frame(double dt)

@@ -75,9 +75,10 @@ public:
     // Runs frames of 1/60 s until `seconds` of frame time have passed.
     void run(double seconds);
     // How long a front-end without input may wait before the next frame: until
-    // the scene's next wake-up (Scene::wakeIn, routines), at most one second
-    // for screens that follow the clock without asking; while a story plays or
-    // HTTP requests are out, a tenth of a second.
+    // the scene's next wake-up (Scene::wakeIn, routines) or the story's next
+    // change (a letter, the end of a wait), at most one second for screens
+    // that follow the clock without asking; while HTTP requests are out, a
+    // tenth of a second.
     double idleSeconds();
 
     Scene& scene() { return *m_scene; }

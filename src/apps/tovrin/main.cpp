@@ -239,6 +239,9 @@ private:
 
 int play(const PlayOptions& o)
 {
+    // Before the threads start: what SDL reads from the environment.
+    if (o.window || (o.script.empty() && !o.text && displayAvailable()))
+        prepareSdlEnvironment();
     RuntimeOptions options;
     options.dataDir = o.data.empty() ? defaultDataDir() : fs::path(o.data);
     TempDir temp;

@@ -47,6 +47,13 @@ void OffscreenRenderer::draw(const Scene& scene, const DisplayOptions& options)
     SDL_RenderPresent(m_sdl);
 }
 
+bool OffscreenRenderer::drawIfChanged(const Scene& scene, const DisplayOptions& options)
+{
+    bool drew = m_renderer->drawIfChanged(scene, options);
+    SDL_RenderFlush(m_sdl);
+    return drew;
+}
+
 Color OffscreenRenderer::pixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)

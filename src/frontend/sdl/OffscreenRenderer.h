@@ -29,6 +29,8 @@ public:
     SdlRenderer& renderer() { return *m_renderer; }
     const SdlRenderer& renderer() const { return *m_renderer; }
     void draw(const Scene& scene, const DisplayOptions& options = {});
+    // SdlRenderer::drawIfChanged, its pixels then in the surface.
+    bool drawIfChanged(const Scene& scene, const DisplayOptions& options = {});
     // The colour of a pixel of the surface.
     Color pixel(int x, int y) const;
     // The colour at a canvas point.

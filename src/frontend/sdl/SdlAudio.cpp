@@ -29,6 +29,17 @@ bool SdlAudio::open(std::string& problem)
         return false;
     }
     m_sdlStarted = true;
+    if (!startDevice(problem)) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_sdlStarted = false;
+        return false;
+    }
+    m_open = true;
+    return true;
+}
+
+bool SdlAudio::startDevice(std::string& problem)
+{
     SDL_AudioSpec want {};
     want.freq = outputRate;
     want.format = AUDIO_S16SYS;
@@ -41,22 +52,61 @@ bool SdlAudio::open(std::string& problem)
     m_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (m_device == 0) {
         problem = std::string("the audio device cannot open: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        m_sdlStarted = false;
         return false;
     }
     SDL_PauseAudioDevice(m_device, 0);
-    m_open = true;
+    m_silentSince = -1;
     return true;
+}
+
+void SdlAudio::wakeDevice()
+{
+    if (!m_open || m_device != 0)
+        return;
+    std::string problem;
+    if (!startDevice(problem) && !m_wakeFailed) {
+        m_wakeFailed = true;
+        warn(problem);
+    }
+}
+
+bool SdlAudio::audible()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_paused)
+        return false;
+    return std::any_of(m_voices.begin(), m_voices.end(),
+               [](const Voice& v) { return !(v.fadingOut && v.position <= 0); })
+        || std::any_of(m_soundVoices.begin(), m_soundVoices.end(),
+            [](const SoundVoice& v) { return v.frame < v.sound->frames(); });
+}
+
+void SdlAudio::closeWhenSilent(double now)
+{
+    if (m_device == 0)
+        return;
+    if (audible()) {
+        m_silentSince = -1;
+        return;
+    }
+    if (m_silentSince < 0) {
+        m_silentSince = now;
+        return;
+    }
+    if (now - m_silentSince < silentSeconds)
+        return;
+    SDL_CloseAudioDevice(m_device); // the callback has run for the last time
+    m_device = 0;
+    m_silentSince = -1;
 }
 
 void SdlAudio::close()
 {
-    if (m_open) {
+    if (m_device != 0) {
         SDL_CloseAudioDevice(m_device); // the callback has run for the last time
         m_device = 0;
-        m_open = false;
     }
+    m_open = false;
     {
         std::lock_guard lock(m_mutex);
         m_voices.clear();
@@ -110,7 +160,7 @@ void SdlAudio::playMusic(const AudioClip& clip, double fadeSeconds)
     dropFinished();
     std::string problem;
     auto stream = MusicStream::open(clip.path, outputRate, outputChannels, problem);
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     fadeOutAll(fadeSeconds);
     if (!stream) {
         warn(problem);
@@ -127,6 +177,8 @@ void SdlAudio::playMusic(const AudioClip& clip, double fadeSeconds)
         m_voices.erase(m_voices.begin());
     }
     m_voices.push_back(std::move(voice));
+    lock.unlock();
+    wakeDevice();
 }
 
 void SdlAudio::stopMusic(double fadeSeconds)
@@ -153,11 +205,14 @@ void SdlAudio::playSound(const AudioClip& clip)
         }
         it = m_sounds.emplace(clip.name, std::move(sound)).first;
     }
-    std::lock_guard lock(m_mutex);
-    // Finished sounds make room; with every voice busy the sound is left out.
-    std::erase_if(m_soundVoices, [](const SoundVoice& v) { return v.frame >= v.sound->frames(); });
-    if (m_soundVoices.size() < maxSoundVoices)
-        m_soundVoices.push_back({ it->second, 0, static_cast<float>(std::clamp(clip.gain, 0.0, 1.0)) });
+    {
+        std::lock_guard lock(m_mutex);
+        // Finished sounds make room; with every voice busy the sound is left out.
+        std::erase_if(m_soundVoices, [](const SoundVoice& v) { return v.frame >= v.sound->frames(); });
+        if (m_soundVoices.size() < maxSoundVoices)
+            m_soundVoices.push_back({ it->second, 0, static_cast<float>(std::clamp(clip.gain, 0.0, 1.0)) });
+    }
+    wakeDevice();
 }
 
 void SdlAudio::setVolumes(double music, double sounds)
@@ -170,8 +225,12 @@ void SdlAudio::setVolumes(double music, double sounds)
 void SdlAudio::setPaused(bool paused)
 {
     // Music and sounds stop where they are and go on from there.
-    std::lock_guard lock(m_mutex);
-    m_paused = paused;
+    {
+        std::lock_guard lock(m_mutex);
+        m_paused = paused;
+    }
+    if (!paused && audible())
+        wakeDevice();
 }
 
 int SdlAudio::musicVoices()

@@ -35,6 +35,14 @@ public:
     void close();
     bool isOpen() const { return m_open; }
 
+    // Asked by the window on each turn of its loop (`now` in seconds of any
+    // steady clock): once nothing has played for silentSeconds, the device
+    // is closed, since its thread would go on waking for every buffer of
+    // silence; the next music or sound opens it again.
+    void closeWhenSilent(double now);
+    bool deviceRunning() const { return m_device != 0; }
+    static constexpr double silentSeconds = 2.0;
+
     void playMusic(const AudioClip& clip, double fadeSeconds) override;
     void stopMusic(double fadeSeconds) override;
     void playSound(const AudioClip& clip) override;
@@ -63,6 +71,12 @@ private:
         std::size_t frame = 0; // the next frame to mix
         float gain = 1; // the clip's own
     };
+    // Opens SDL's device and starts it; false and `problem` if it cannot.
+    bool startDevice(std::string& problem);
+    // Starts the device again for something to play (warns once if it cannot).
+    void wakeDevice();
+    // Whether anything is playing or waiting to play.
+    bool audible();
     static void fill(void* self, Uint8* stream, int length);
     void mix(std::int16_t* out, int frames);
     // Starts every voice playing now on its way out over `fadeSeconds`.
@@ -80,6 +94,8 @@ private:
     std::vector<std::unique_ptr<MusicStream>> m_retired; // freed on the frame thread
     double m_musicVolume = 1;
     bool m_paused = false;
+    double m_silentSince = -1; // when closeWhenSilent first found nothing playing; -1: playing
+    bool m_wakeFailed = false;
     std::vector<float> m_scratch;
     std::vector<float> m_sum;
     double m_soundVolume = 1;

@@ -4,8 +4,70 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 namespace tovrin {
+
+namespace {
+
+constexpr const char* kSessionBus = "DBUS_SESSION_BUS_ADDRESS";
+bool g_busHidden = false;
+
+bool named(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// A session bus libdbus finds without starting one: named, or the user's own
+// in the runtime folder.
+bool sessionBusKnown()
+{
+    if (std::getenv(kSessionBus))
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
+}
+
+// An input method SDL could reach: one named for the toolkits or SDL, an
+// XIM server, or a running IBus (its address files).
+bool inputMethodPresent()
+{
+    for (const char* variable : { "SDL_IM_MODULE", "GTK_IM_MODULE", "QT_IM_MODULE", "IBUS_ADDRESS" })
+        if (named(variable))
+            return true;
+    if (const char* modifiers = std::getenv("XMODIFIERS");
+        modifiers && std::strstr(modifiers, "@im=") && !std::strstr(modifiers, "@im=none"))
+        return true;
+    std::filesystem::path config;
+    if (named("XDG_CONFIG_HOME"))
+        config = std::getenv("XDG_CONFIG_HOME");
+    else if (named("HOME"))
+        config = std::filesystem::path(std::getenv("HOME")) / ".config";
+    std::error_code ec;
+    return !config.empty() && !std::filesystem::is_empty(config / "ibus" / "bus", ec) && !ec;
+}
+
+} // namespace
+
+void prepareSdlEnvironment()
+{
+    if (g_busHidden || sessionBusKnown() || inputMethodPresent())
+        return;
+    // An address libdbus refuses at once: no bus, no dbus-launch.
+    if (setenv(kSessionBus, "disabled:", 0) == 0)
+        g_busHidden = true;
+}
+
+void restoreSdlEnvironment()
+{
+    if (!g_busHidden)
+        return;
+    unsetenv(kSessionBus);
+    g_busHidden = false;
+}
 
 bool displayAvailable()
 {

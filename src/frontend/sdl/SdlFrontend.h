@@ -18,6 +18,15 @@ struct SdlFrontendOptions {
 
 // Whether a display can be opened (DISPLAY or WAYLAND_DISPLAY is set).
 bool displayAvailable();
+// Called before any thread starts when the window will be used. Where the
+// environment names no D-Bus session bus, libdbus would start one of its own
+// at SDL_Init (dbus-launch and a daemon that outlives the game) for SDL to
+// look for an input method on; where no input method is named either (no
+// IBus, Fcitx or XIM server), nothing would use that bus, and SDL_Init is
+// told there is none. The window puts the environment back after SDL_Init
+// (restoreSdlEnvironment), so programs it starts see it as it was.
+void prepareSdlEnvironment();
+void restoreSdlEnvironment();
 // Plays until the window is closed or the game quits; returns the exit code.
 int runSdlFrontend(Runtime& runtime, const SdlFrontendOptions& options = {});
 

@@ -28,65 +28,205 @@ void SdlRenderer::setTargetSize(int width, int height)
 
 bool SdlRenderer::drawIfChanged(const Scene& scene, const DisplayOptions& options)
 {
-    if (!m_invalid && scene.visualVersion() == m_drawnVersion && !scene.transitionsRunning())
+    if (!m_invalid && !m_changed && scene.visualVersion() == m_drawnVersion && !scene.transitionsRunning())
         return false;
-    drawScene(scene, options);
+    m_drawnVersion = scene.visualVersion();
+    m_changed = false;
+    DisplayList list = DisplayList::build(scene, options);
+    if (m_invalid || !m_options.keepsPixels) {
+        drawList(std::move(list), std::nullopt);
+        return true;
+    }
+    SDL_Rect area = changedArea(list);
+    if (SDL_RectEmpty(&area)) {
+        // Nothing looks different; the new list is the one drawn (the same
+        // items, perhaps of new objects).
+        m_drawnList = std::move(list);
+        return false;
+    }
+    drawList(std::move(list), area);
     return true;
 }
 
 void SdlRenderer::drawScene(const Scene& scene, const DisplayOptions& options)
 {
     m_drawnVersion = scene.visualVersion();
+    drawList(DisplayList::build(scene, options), std::nullopt);
+}
+
+void SdlRenderer::drawList(DisplayList list, std::optional<SDL_Rect> area)
+{
     m_invalid = false;
     ++m_drawCount;
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
     PixelRect canvas = m_transform.canvasPixels();
-    SDL_Rect area { canvas.x, canvas.y, canvas.w, canvas.h };
-    SDL_SetRenderDrawColor(m_renderer, 255, 255, 255, 255);
-    SDL_RenderFillRect(m_renderer, &area);
-    m_clips.clear();
+    SDL_Rect whole { canvas.x, canvas.y, canvas.w, canvas.h };
+    SDL_Rect base = whole;
+    if (area) {
+        SDL_IntersectRect(&whole, &*area, &base);
+    } else {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+    }
+    m_drawnArea = area ? std::optional<SDL_Rect>(base) : std::nullopt;
     // Nothing is drawn on the letterbox bars.
-    m_clips.push_back(area);
-    SDL_RenderSetClipRect(m_renderer, &area);
-    draw(DisplayList::build(scene, options));
+    SDL_RenderSetClipRect(m_renderer, &base);
+    SDL_SetRenderDrawColor(m_renderer, 255, 255, 255, 255);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(m_renderer, &base);
+    m_clips.clear();
+    m_clips.push_back(base);
+    draw(list);
+    m_drawnList = std::move(list);
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_text.endFrame();
+}
+
+namespace {
+
+bool overlap(const SDL_Rect& a, const SDL_Rect& b)
+{
+    return SDL_HasIntersection(&a, &b) == SDL_TRUE;
+}
+
+void grow(SDL_Rect& area, const SDL_Rect& r)
+{
+    if (SDL_RectEmpty(&r))
+        return;
+    if (SDL_RectEmpty(&area))
+        area = r;
+    else
+        SDL_UnionRect(&area, &r, &area);
+}
+
+} // namespace
+
+SDL_Rect SdlRenderer::changedArea(const DisplayList& list)
+{
+    const auto& before = m_drawnList.items();
+    const auto& now = list.items();
+    // The items alike at the start and at the end draw the same pixels;
+    // those between them may differ wherever they were or are now.
+    std::size_t head = 0;
+    while (head < before.size() && head < now.size() && before[head] == now[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < now.size() - head
+        && before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    SDL_Rect area {};
+    for (std::size_t i = head; i + tail < before.size() && i < m_drawnPixels.size(); ++i)
+        grow(area, m_drawnPixels[i].bounds);
+    // What the new list draws: kept, or measured where it changed.
+    std::vector<ItemPixels> pixels(now.size());
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        bool kept = i < head || i + tail >= now.size();
+        std::size_t was = i < head ? i : before.size() - (now.size() - i);
+        if (kept && was < m_drawnPixels.size()) {
+            pixels[i] = m_drawnPixels[was];
+        } else {
+            pixels[i] = measure(now[i]);
+            if (!kept)
+                grow(area, pixels[i].bounds);
+        }
+    }
+    if (SDL_RectEmpty(&area))
+        return {};
+    // A resampled picture the area reaches is redrawn whole (which may reach more).
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& p : pixels) {
+            if (!p.resampled || !overlap(p.bounds, area))
+                continue;
+            SDL_Rect both {};
+            SDL_UnionRect(&p.bounds, &area, &both);
+            if (!SDL_RectEquals(&both, &area)) {
+                area = both;
+                grew = true;
+            }
+        }
+    }
+    PixelRect canvas = m_transform.canvasPixels();
+    SDL_Rect whole { canvas.x, canvas.y, canvas.w, canvas.h };
+    SDL_Rect inside {};
+    if (!SDL_IntersectRect(&area, &whole, &inside))
+        return {};
+    return inside;
+}
+
+SdlRenderer::ItemPixels SdlRenderer::measure(const DrawItem& item)
+{
+    m_measuring = true;
+    std::optional<Rect> caret = m_caret;
+    drawItem(item);
+    m_caret = caret;
+    m_measuring = false;
+    return m_item;
 }
 
 void SdlRenderer::draw(const DisplayList& list)
 {
     m_caret.reset();
+    m_drawnPixels.clear();
+    m_drawnPixels.reserve(list.items().size());
     for (auto& item : list.items()) {
-        switch (item.kind) {
-        case DrawKind::Fill:
-            fillRect(item.rect, item.color, item.cornerRadius);
-            break;
-        case DrawKind::Picture:
-            drawPicture(item);
-            break;
-        case DrawKind::Text:
-            drawText(item);
-            break;
-        case DrawKind::Dim:
-            for (auto& piece : item.pieces)
-                fillRect(piece, item.color, 0);
-            break;
-        case DrawKind::PushClip:
-            pushClip(item.rect);
-            break;
-        case DrawKind::PopClip:
-            popClip();
-            break;
-        }
+        drawItem(item);
+        m_drawnPixels.push_back(m_item);
     }
+}
+
+void SdlRenderer::drawItem(const DrawItem& item)
+{
+    m_item = {};
+    switch (item.kind) {
+    case DrawKind::Fill:
+        fillRect(item.rect, item.color, item.cornerRadius);
+        break;
+    case DrawKind::Picture:
+        drawPicture(item);
+        break;
+    case DrawKind::Text:
+        drawText(item);
+        break;
+    case DrawKind::Dim:
+        for (auto& piece : item.pieces)
+            fillRect(piece, item.color, 0);
+        break;
+    case DrawKind::PushClip:
+        pushClip(item.rect);
+        break;
+    case DrawKind::PopClip:
+        popClip();
+        break;
+    }
+}
+
+void SdlRenderer::fillPixels(const SDL_Rect* rects, int count)
+{
+    for (int i = 0; i < count; ++i)
+        grow(m_item.bounds, rects[i]);
+    if (!m_measuring)
+        SDL_RenderFillRects(m_renderer, rects, count);
+}
+
+void SdlRenderer::copyPixels(SDL_Texture* texture, const SDL_Rect& dst)
+{
+    grow(m_item.bounds, dst);
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0 && (w != dst.w || h != dst.h))
+        m_item.resampled = true;
+    if (!m_measuring)
+        SDL_RenderCopy(m_renderer, texture, nullptr, &dst);
 }
 
 void SdlRenderer::pushClip(const Rect& rect)
 {
     PixelRect p = m_transform.toPixels(rect);
     SDL_Rect r { p.x, p.y, std::max(0, p.w), std::max(0, p.h) };
+    // A clip that moves changes what the items after it show, inside it.
+    m_item.bounds = r;
+    if (m_measuring)
+        return;
     if (!m_clips.empty()) {
         SDL_Rect out;
         if (!SDL_IntersectRect(&r, &m_clips.back(), &out))
@@ -101,6 +241,8 @@ void SdlRenderer::pushClip(const Rect& rect)
 
 void SdlRenderer::popClip()
 {
+    if (m_measuring)
+        return;
     if (m_clips.size() > 1)
         m_clips.pop_back();
     SDL_RenderSetClipRect(m_renderer, &m_clips.back());
@@ -111,14 +253,16 @@ void SdlRenderer::fillRect(const Rect& rect, Color color, float cornerRadius)
     PixelRect p = m_transform.toPixels(rect);
     if (p.w <= 0 || p.h <= 0)
         return;
-    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
-    // An opaque fill needs no blending (the software renderer then just sets pixels).
-    SDL_SetRenderDrawBlendMode(m_renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (!m_measuring) {
+        SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+        // An opaque fill needs no blending (the software renderer then just sets pixels).
+        SDL_SetRenderDrawBlendMode(m_renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
     int radius
         = std::min({ static_cast<int>(std::lround(cornerRadius * m_transform.scale())), p.w / 2, p.h / 2 });
     if (radius <= 1) {
         SDL_Rect r { p.x, p.y, p.w, p.h };
-        SDL_RenderFillRect(m_renderer, &r);
+        fillPixels(&r, 1);
         return;
     }
     // Rows of the rounded corners, then the middle: disjoint, so blending is even.
@@ -131,7 +275,7 @@ void SdlRenderer::fillRect(const Rect& rect, Color color, float cornerRadius)
         m_spans.push_back({ p.x + inset, p.y + p.h - 1 - row, p.w - 2 * inset, 1 });
     }
     m_spans.push_back({ p.x, p.y + radius, p.w, p.h - 2 * radius });
-    SDL_RenderFillRects(m_renderer, m_spans.data(), static_cast<int>(m_spans.size()));
+    fillPixels(m_spans.data(), static_cast<int>(m_spans.size()));
 }
 
 void SdlRenderer::drawPicture(const DrawItem& item)
@@ -161,7 +305,7 @@ void SdlRenderer::drawPicture(const DrawItem& item)
     SDL_SetTextureBlendMode(picture->texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(picture->texture, item.color.r, item.color.g, item.color.b);
     SDL_SetTextureAlphaMod(picture->texture, item.color.a);
-    SDL_RenderCopy(m_renderer, picture->texture, nullptr, &dst);
+    copyPixels(picture->texture, dst);
 }
 
 TextLayoutResult SdlRenderer::layoutText(const DrawItem& item)
@@ -189,7 +333,7 @@ void SdlRenderer::drawText(const DrawItem& item)
                 static_cast<int>(std::lround(top + piece.baseline * scale)) - glyphAscent, t->width,
                 t->height };
             SDL_SetTextureAlphaMod(t->texture, piece.color.a);
-            SDL_RenderCopy(m_renderer, t->texture, nullptr, &dst);
+            copyPixels(t->texture, dst);
         }
     }
     if (!item.caret)

@@ -6,6 +6,12 @@
 //
 // drawIfChanged() draws only when the scene's visual version moved (or the
 // front-end invalidated the picture), so an idle screen costs no drawing.
+// On a target that keeps its pixels (the software renderer's window surface,
+// a surface in memory) it then redraws only the area where the display list
+// differs from the one drawn last (drawnArea()): the items that changed,
+// where they were and where they are now. What an item looks like must
+// follow from the item alone; anything else that changes how it draws (the
+// pictures loaded, the target's size) calls invalidate() for a whole drawing.
 
 #include "frontend/sdl/CanvasTransform.h"
 #include "frontend/sdl/SdlPictures.h"
@@ -32,6 +38,9 @@ struct SdlRendererOptions {
     std::function<std::optional<std::filesystem::path>(const std::string&)> locate;
     // Problems found while drawing (a missing picture), each reported once.
     std::function<void(const std::string&)> report;
+    // The target keeps its pixels from one drawing to the next, so
+    // drawIfChanged may redraw only what changed.
+    bool keepsPixels = false;
 };
 
 class SdlRenderer {
@@ -49,8 +58,14 @@ public:
     void drawScene(const Scene& scene, const DisplayOptions& options = {});
     // Draws when something visible changed since the last draw; returns whether it drew.
     bool drawIfChanged(const Scene& scene, const DisplayOptions& options = {});
-    // Forces the next drawIfChanged to draw (window exposed, pointer pressed).
+    // The pixels the last drawing covered, when it was not the whole target
+    // (only what changed was drawn); what is to be presented.
+    std::optional<SDL_Rect> drawnArea() const { return m_drawnArea; }
+    // Forces the next drawIfChanged to draw everything (window exposed or resized).
     void invalidate() { m_invalid = true; }
+    // Makes the next drawIfChanged look for changes though the scene's
+    // version did not move (the pointer pressed or let go of a button).
+    void markChanged() { m_changed = true; }
     // Loads every picture again when next drawn (the data set in use changed).
     void forgetPictures()
     {
@@ -59,7 +74,6 @@ public:
     }
     std::uint64_t drawCount() const { return m_drawCount; }
 
-    void draw(const DisplayList& list);
     SdlTextCache& textCache() { return m_text; }
 
     // Where a text item's lines are, in layout units (for tests and the caret).
@@ -71,6 +85,28 @@ public:
     std::optional<Rect> caretRect() const { return m_caret; }
 
 private:
+    // The pixels an item covers, and whether it copies a picture at another
+    // size than its texture's: such a copy clipped to a part samples the
+    // picture a little differently than when drawn whole, so it is redrawn
+    // whole or not at all.
+    struct ItemPixels {
+        SDL_Rect bounds {};
+        bool resampled = false;
+    };
+    // Draws the whole list, or only inside `area` over the last drawing.
+    void drawList(DisplayList list, std::optional<SDL_Rect> area);
+    // Where the new list differs from the one drawn last, within the canvas;
+    // an empty rectangle when they look the same.
+    SDL_Rect changedArea(const DisplayList& list);
+    // Draws the items over what is there (within the clip set), keeping the
+    // pixels each covered.
+    void draw(const DisplayList& list);
+    void drawItem(const DrawItem& item);
+    // The pixels drawing `item` would cover, drawing nothing.
+    ItemPixels measure(const DrawItem& item);
+    // Every pixel drawn goes through these two (or only counts, while measuring).
+    void fillPixels(const SDL_Rect* rects, int count);
+    void copyPixels(SDL_Texture* texture, const SDL_Rect& dst);
     void fillRect(const Rect& rect, Color color, float cornerRadius);
     void drawPicture(const DrawItem& item);
     void drawText(const DrawItem& item);
@@ -84,9 +120,16 @@ private:
     CanvasTransform m_transform;
     std::vector<SDL_Rect> m_clips;
     std::vector<SDL_Rect> m_spans;
+    // The last drawing: its items, the pixels each covered, the area drawn.
+    DisplayList m_drawnList;
+    std::vector<ItemPixels> m_drawnPixels;
+    std::optional<SDL_Rect> m_drawnArea;
+    bool m_measuring = false;
+    ItemPixels m_item;
     std::uint64_t m_drawnVersion = 0;
     std::uint64_t m_drawCount = 0;
     bool m_invalid = true;
+    bool m_changed = false;
     std::optional<Rect> m_caret;
     int m_width = 0;
     int m_height = 0;

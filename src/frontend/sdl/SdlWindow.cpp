@@ -75,7 +75,9 @@ bool SdlWindow::open(std::string& problem)
         // The window's pixels go to X11 or Wayland directly, not through OpenGL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    restoreSdlEnvironment();
+    if (!started) {
         problem = SDL_GetError();
         return false;
     }
@@ -113,6 +115,11 @@ bool SdlWindow::open(std::string& problem)
     }
     StartTrace::mark("window and renderer");
     SdlRendererOptions options;
+    // The software renderer draws into the window's own surface, which keeps
+    // its pixels: a frame redraws and sends to the screen only what changed.
+    SDL_RendererInfo info {};
+    m_keepsPixels = SDL_GetRendererInfo(m_sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    options.keepsPixels = m_keepsPixels;
     options.fontPath = *font;
     options.pictureFolder = m_runtime.options().dataDir / "images";
     if (auto* assets = m_runtime.services().assets)
@@ -234,7 +241,8 @@ void SdlWindow::loop(const std::function<bool()>& done)
         double sinceFrame = std::chrono::duration<double>(now - last).count();
         // An idle screen sleeps until the next frame it asked for (a countdown's
         // next second), input wakes it earlier.
-        double frameGap = busy ? kFrameSeconds : m_runtime.idleSeconds();
+        // Never more than 60 frames a second, whatever asks for the next one.
+        double frameGap = busy ? kFrameSeconds : std::max(kFrameSeconds, m_runtime.idleSeconds());
         int waitMs = std::clamp(static_cast<int>(std::ceil((frameGap - sinceFrame) * 1000)), 0, 1000);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, waitMs)) {
@@ -272,7 +280,7 @@ void SdlWindow::loop(const std::function<bool()>& done)
         }
         if (m_renderer->drawIfChanged(scene(), m_display)) {
             StartTrace::mark("first draw");
-            SDL_RenderPresent(m_sdl);
+            present();
             StartTrace::mark("present");
             StartTrace::report();
             presented();
@@ -293,6 +301,8 @@ void SdlWindow::loop(const std::function<bool()>& done)
             }
         }
         updateTextInput();
+        if (m_audio)
+            m_audio->closeWhenSilent(SDL_GetTicks64() / 1000.0);
         if (m_options.quitAfterSeconds > 0
             && std::chrono::duration<double>(SteadyClock::now() - start).count()
                 >= m_options.quitAfterSeconds)
@@ -314,8 +324,20 @@ bool SdlWindow::showScriptFrame()
         m_renderer->invalidate();
     }
     if (m_renderer->drawIfChanged(scene(), m_display))
-        SDL_RenderPresent(m_sdl);
+        present();
     return !m_quit;
+}
+
+void SdlWindow::present()
+{
+    // Only the part drawn goes to the screen; the window surface is the
+    // software renderer's target, so flushing its drawing is all it needs.
+    if (auto area = m_renderer->drawnArea(); area && m_keepsPixels) {
+        SDL_RenderFlush(m_sdl);
+        SDL_UpdateWindowSurfaceRects(m_window, &*area, 1);
+        return;
+    }
+    SDL_RenderPresent(m_sdl);
 }
 
 std::optional<std::string> SdlWindow::savePicture(const std::string& path)
@@ -415,7 +437,7 @@ void SdlWindow::takePressedLook()
 {
     if (m_gesture.takeChanged()) {
         m_display.pressedPath = m_gesture.pressedPath();
-        m_renderer->invalidate();
+        m_renderer->markChanged();
     }
 }
 

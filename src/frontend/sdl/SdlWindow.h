@@ -14,8 +14,13 @@
 // to the field's text; Enter ends the edit, Escape cancels it (InputField).
 //
 // Pacing: while things move (texts appearing, fades, input) frames run at
-// 60 per second; on a still screen the loop sleeps in SDL_WaitEventTimeout and
-// runs a frame every 100 ms, so timers go on and an idle screen costs no drawing.
+// 60 per second; on a still screen the loop sleeps in SDL_WaitEventTimeout
+// until input or the next frame something asked for (Runtime::idleSeconds: a
+// letter of the story, the page-end mark's blink, a countdown's second), at
+// most a second. A frame then draws and sends to the screen only the part of
+// the picture that changed (SdlRenderer::drawnArea), and the sound device
+// closes after a while of silence (SdlAudio::closeWhenSilent), so an idle
+// screen costs next to nothing.
 
 #include "frontend/sdl/SdlFrontend.h"
 #include "frontend/sdl/SdlRenderer.h"
@@ -73,6 +78,8 @@ private:
     // `timestamp` is the event's time (SDL ticks): a tap made before the last
     // frame was presented was made on the frame shown before it.
     void pointerUp(Vec2 point, std::uint32_t timestamp);
+    // Shows what the renderer drew last: all of it, or only the area it redrew.
+    void present();
     void presented();
     void key(const SDL_KeyboardEvent& event);
     void wheel(float lines);
@@ -94,6 +101,7 @@ private:
     std::unique_ptr<SdlAudio> m_audio; // null: no sound
     bool m_audioTried = false;
     bool m_sdlStarted = false;
+    bool m_keepsPixels = false; // the software renderer, drawing into the window surface
     bool m_quit = false;
 
     // The pointer.

@@ -73,6 +73,8 @@ public:
     std::string visibleText() const { return m_player.visibleText(); }
     const std::string& pageText() const { return m_player.pageText(); }
     bool pageComplete() const { return m_player.pageComplete(); }
+    // See ScenarioPlayer::secondsUntilChange.
+    double secondsUntilChange() const { return m_player.secondsUntilChange(); }
     bool choiceShown() const { return m_player.choiceShown(); }
     std::vector<std::string> choiceOptions() const { return m_player.choiceOptions(); }
     const std::string& background() const { return m_player.background(); }

@@ -219,7 +219,9 @@ bool ScenarioPlayer::advancePage(double& left)
 {
     if (!m_complete) {
         const double revealEnd = m_settings.textSpeed > 0.0 ? m_letters / m_settings.textSpeed : 0.0;
-        if (m_pageTime + left >= revealEnd) {
+        // With the slack visibleLetters() gives, so the last letter and the
+        // page's completion come in the same update.
+        if (m_pageTime + left + 1e-9 >= revealEnd) {
             m_complete = true;
             m_completedAt = revealEnd;
         }
@@ -289,6 +291,33 @@ void ScenarioPlayer::update(double dt)
             break;
         }
     }
+}
+
+double ScenarioPlayer::secondsUntilChange() const
+{
+    constexpr double never = std::numeric_limits<double>::infinity();
+    switch (m_state) {
+    case State::Ended:
+    case State::Choosing:
+        return never;
+    case State::Running:
+        return 0.0;
+    case State::Waiting:
+        return m_skip ? 0.0 : std::max(0.0, m_waitLeft);
+    case State::Page:
+        break;
+    }
+    if (skippable()) // shown whole at once, then turned at the skipping pace
+        return m_complete ? std::max(0.0, m_settings.skipPageSeconds - m_skipElapsed) : 0.0;
+    if (!m_complete) {
+        // The next letter (as visibleLetters() counts them), at the latest the page's end.
+        const double speed = m_settings.textSpeed;
+        const double next = (std::floor(m_pageTime * speed + 1e-9) + 1) / speed;
+        return std::max(0.0, std::min(next, m_letters / speed) - m_pageTime);
+    }
+    if (m_auto)
+        return std::max(0.0, std::max(m_completedAt, m_autoSince) + autoDelay() - m_pageTime);
+    return never;
 }
 
 void ScenarioPlayer::tap()

@@ -55,6 +55,12 @@ public:
     void stop();
 
     void update(double dt);
+    // Frame time from now until update() would change what is shown (the
+    // next letter, the end of a wait, an automatic or skipping page turn): 0
+    // while statements are still to run, infinity while only the player can
+    // move it on (a complete page, a choice) or it has ended. A front-end
+    // with nothing else to do sleeps that long.
+    double secondsUntilChange() const;
     void tap();
     // Picks option n (from 0) of the choice being shown; false if there is none such.
     bool choose(int n);

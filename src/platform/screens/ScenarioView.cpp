@@ -331,11 +331,17 @@ void ScenarioView::refresh()
         if (m_pageEnd->activeSelf() != complete)
             m_pageEnd->SetActive(complete);
         if (auto* mark = m_pageEnd->component<Text>(); mark && complete) {
-            bool lit = std::fmod(scene() ? scene()->time() : 0.0, 0.8) < 0.5;
+            constexpr double period = 0.8, litFor = 0.5;
+            double phase = std::fmod(scene() ? scene()->time() : 0.0, period);
+            bool lit = phase < litFor;
             Color c = mark->color();
             c.a = lit ? 255 : 0;
             if (mark->color() != c)
                 mark->setColor(c);
+            // Nothing else moves on a page waiting for a tap: the window sleeps
+            // until the mark's next change.
+            if (scene())
+                scene()->wakeIn((lit ? litFor : period) - phase + kWakeSlack);
         }
     }
     if (m_text) {
@@ -360,6 +366,8 @@ void ScenarioView::refresh()
         m_choiceOptions = options;
         const bool ready
             = shown && scene() && scene()->time() - m_choicesShownAt + 1e-9 >= choiceReadySeconds;
+        if (shown && !ready && scene())
+            scene()->wakeIn(choiceReadySeconds - (scene()->time() - m_choicesShownAt) + kWakeSlack);
         for (std::size_t i = 0; i < m_choiceButtons.size(); i++) {
             SceneObject* button = m_choiceButtons[i];
             const bool used = i < options.size();

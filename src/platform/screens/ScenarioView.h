@@ -52,6 +52,9 @@ class ScenarioView : public Behaviour {
 public:
     // How long a choice is shown before its buttons take taps.
     static constexpr double choiceReadySeconds = 0.3;
+    // Timed changes (the blinking mark, a choice becoming ready) wake the
+    // window this much after they are due, so the frame it runs sees them.
+    static constexpr double kWakeSlack = 0.005;
 
     ~ScenarioView() override;
 

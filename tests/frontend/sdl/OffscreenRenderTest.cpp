@@ -2,10 +2,13 @@
 #include "frontend/sdl/OffscreenRenderer.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/HitTest.h"
+#include "platform/scene/Image.h"
 #include "platform/scene/InputField.h"
+#include "platform/scene/ScrollView.h"
 #include "platform/scene/Text.h"
 #include "support/FrontendFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tovrin {
@@ -262,6 +265,103 @@ TEST(OffscreenRender, NothingIsRedrawnOnAnIdleScreen)
     renderer.invalidate(); // the window was exposed, or a button pressed
     EXPECT_TRUE(renderer.drawIfChanged(*scene));
     EXPECT_EQ(renderer.drawCount(), 3u);
+}
+
+// The fixture's 64-pixel emblem on the quiz button, drawn larger than its file.
+void showEmblem(Scene& s)
+{
+    s.findPath("/Canvas/PopUp")->SetActive(false);
+    auto* image = s.findPath("/Canvas/Home/QuizButton")->component<Image>();
+    image->setColor(Color { 255, 255, 255, 255 });
+    image->setPicture("emblem");
+}
+
+// A renderer that redraws only what changed leaves the same pixels as a
+// whole drawing of the changed screen, and draws less than the whole canvas
+// for a small change.
+TEST(OffscreenRender, RedrawingOnlyWhatChangedLeavesTheSamePixelsAsAWholeDrawing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Scene&, DisplayOptions&)> change;
+        bool small; // drawn in less than a tenth of the canvas
+        std::function<void(Scene&)> before = {};
+    };
+
+    const Case cases[] = {
+        { "a text changes",
+            [](Scene& s, DisplayOptions&) {
+                s.findPath("/Canvas/Home/Title")->component<Text>()->setText("ようこそ、ヒサメ");
+            },
+            false },
+        { "a text blinks out",
+            [](Scene& s, DisplayOptions&) {
+                auto* text = s.findPath("/Canvas/PopUp/Panel/Message")->component<Text>();
+                Color c = text->color();
+                c.a = 0;
+                text->setColor(c);
+            },
+            true },
+        { "a pop-up closes", [](Scene& s, DisplayOptions&) { s.findPath("/Canvas/PopUp")->SetActive(false); },
+            false },
+        { "a button moves",
+            [](Scene& s, DisplayOptions&) {
+                auto* button = s.findPath("/Canvas/Home/PlayButton");
+                Vec2 at = button->localPosition();
+                button->setLocalPosition({ at.x + 37, at.y - 23 });
+            },
+            false },
+        { "a list scrolls under its clip",
+            [](Scene& s, DisplayOptions&) {
+                s.findPath("/Canvas/PopUp")->SetActive(false);
+                s.findPath("/Canvas/Home/List")->component<ScrollView>()->scrollBy(45);
+            },
+            false },
+        { "a button is held down",
+            [](Scene&, DisplayOptions& d) { d.pressedPath = "/Canvas/PopUp/Panel/CloseButton"; }, true },
+        { "a picture appears on a button", [](Scene& s, DisplayOptions&) { showEmblem(s); }, false },
+        { "a label changes over a picture drawn larger than its file",
+            [](Scene& s, DisplayOptions&) {
+                s.findPath("/Canvas/Home/QuizButton/Text")->component<Text>()->setText("クイズに挑戦");
+            },
+            false, showEmblem },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scene = loadFrontendFixture("popup.json");
+        if (c.before) {
+            c.before(*scene);
+            scene->frame(0);
+        }
+        std::string problem;
+        SdlRendererOptions options;
+        options.fontPath = FontLocator::find("", problem).value_or("");
+        options.pictureFolder = frontendFixture("data/images");
+        options.keepsPixels = true;
+        OffscreenRenderer partial(540, 960, options);
+        ASSERT_TRUE(partial.ok()) << partial.error();
+        DisplayOptions display;
+        ASSERT_TRUE(partial.drawIfChanged(*scene, display));
+        EXPECT_FALSE(partial.renderer().drawnArea()) << "the first drawing is whole";
+
+        c.change(*scene, display);
+        scene->frame(0);
+        partial.renderer().markChanged(); // as the window does when the pointer presses
+        ASSERT_TRUE(partial.drawIfChanged(*scene, display));
+        auto area = partial.renderer().drawnArea();
+        ASSERT_TRUE(area) << "the whole canvas was drawn again";
+        if (c.small)
+            EXPECT_LT(area->w * area->h, 540 * 960 / 10) << area->w << " x " << area->h;
+
+        auto whole = makeRenderer();
+        whole->draw(*scene, display);
+        int differ = 0;
+        for (int y = 0; y < 960; ++y)
+            for (int x = 0; x < 540; ++x)
+                if (partial.pixel(x, y) != whole->pixel(x, y) && differ++ < 3)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << " differs";
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 } // namespace

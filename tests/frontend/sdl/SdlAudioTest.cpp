@@ -247,3 +247,34 @@ TEST_F(SdlAudioTest, AFileThatIsNotOggIsWarnedAndSilent)
 
 } // namespace
 } // namespace tovrin
+
+namespace tovrin {
+namespace {
+
+// Silence closes the device (its thread would wake for every buffer); the
+// next sound opens it again and is heard, and music or a sound still playing
+// keeps it open however long.
+TEST_F(SdlAudioTest, ASilentDeviceClosesAndTheNextSoundOpensItAgain)
+{
+    open();
+    ASSERT_TRUE(audio.deviceRunning());
+    audio.closeWhenSilent(10.0);
+    audio.closeWhenSilent(10.0 + SdlAudio::silentSeconds / 2);
+    EXPECT_TRUE(audio.deviceRunning()) << "closed before it had been silent long enough";
+    audio.closeWhenSilent(10.0 + SdlAudio::silentSeconds);
+    EXPECT_FALSE(audio.deviceRunning());
+
+    // The disk driver starts its file anew when the device opens again.
+    audio.playSound(clip("effect"));
+    EXPECT_TRUE(audio.deviceRunning());
+    audio.playMusic(clip("low"), 0);
+    audio.closeWhenSilent(20.0);
+    audio.closeWhenSilent(20.0 + 10 * SdlAudio::silentSeconds);
+    EXPECT_TRUE(audio.deviceRunning()) << "closed while music played";
+    wait(0.3);
+    Output out = finish();
+    EXPECT_LT(out.firstSound(), 0.1) << "the sound that opened the device again was not heard at once";
+}
+
+} // namespace
+} // namespace tovrin

@@ -3,6 +3,7 @@
 #include "platform/params/ParamStore.h"
 #include "platform/services/Log.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -368,4 +369,76 @@ TEST_F(ScenarioEngineTest, BacklogStartsEmptyForEachScenario)
     EXPECT_EQ(m_engine.backlog().size(), 2u);
     m_engine.StartScenario("pages");
     EXPECT_EQ(m_engine.backlog().size(), 1u);
+}
+
+namespace {
+
+// What the player sees of the story, as one string.
+std::string shownState(const ScenarioEngine& engine)
+{
+    if (engine.IsScenarioEnded())
+        return "(end)";
+    if (engine.choiceShown())
+        return "(choice)";
+    if (!engine.pageShown())
+        return "(waiting)";
+    return engine.visibleText() + (engine.pageComplete() ? " (complete)" : "");
+}
+
+} // namespace
+
+// A front-end that sleeps until secondsUntilChange() and one that runs at a
+// high frame rate see the same states in the same order, and every wake-up
+// of the sleeping one brings a change.
+TEST_F(ScenarioEngineTest, SleepingUntilTheNextChangeMissesNothingAndWakesOnlyForChanges)
+{
+    struct Case {
+        const char* name;
+        const char* source;
+        double textSpeed;
+        bool autoPage;
+        bool skip;
+    };
+    const Case cases[] = {
+        { "letters, then a page waiting for a tap", "*a\nあいうえお\n", 10.0, false, false },
+        { "a wait before a page", "*a\n@wait 0.35\nかき\n", 20.0, false, false },
+        { "automatic turns to the end", "*a\nさし\nすせそ\n", 8.0, true, false },
+        { "skipping at a fixed pace, then a choice", "*a\nたち\nつて\n@choice\n- 右\n- 左\n@endchoice\nと\n",
+            10.0, false, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        use(c.source);
+        m_engine.settings().textSpeed = c.textSpeed;
+        m_engine.settings().skipPageSeconds = 0.25;
+        m_engine.SetAutoPage(c.autoPage);
+        m_engine.SetSkipMode(c.skip);
+
+        std::vector<std::string> dense;
+        m_engine.StartScenario("a");
+        dense.push_back(shownState(m_engine));
+        for (int i = 0; i < 240 * 10; ++i) {
+            m_engine.update(1.0 / 240);
+            if (shownState(m_engine) != dense.back())
+                dense.push_back(shownState(m_engine));
+        }
+
+        std::vector<std::string> sleeping;
+        int wakes = 0;
+        m_engine.StartScenario("a");
+        sleeping.push_back(shownState(m_engine));
+        for (double slept = 0; slept < 10; ++wakes) {
+            double gap = m_engine.secondsUntilChange();
+            ASSERT_GE(gap, 0.0);
+            if (!std::isfinite(gap))
+                break;
+            m_engine.update(gap + 1e-6);
+            slept += gap;
+            EXPECT_NE(shownState(m_engine), sleeping.back())
+                << "a wake-up after " << slept << " s changed nothing";
+            sleeping.push_back(shownState(m_engine));
+        }
+        EXPECT_EQ(sleeping, dense);
+        EXPECT_EQ(wakes + 1, static_cast<int>(dense.size()));
+    }
 }

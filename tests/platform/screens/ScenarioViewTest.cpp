@@ -162,6 +162,20 @@ TEST_F(ScenarioViewTest, AFinishedPageShowsABlinkingMarkAndNamesTakeTheirSpeaker
     // コノハ is not in the game's table of colours: the name keeps its own.
     EXPECT_EQ(at("MessageWindow/Name")->component<Text>()->color(), *Color::parse("#ffd6e6"));
 
+    // A window that sleeps until the wake-up the scene asks for sees every
+    // change of the mark, and nothing else wakes it.
+    for (int i = 0; i < 6; ++i) {
+        bool before = at("MessageWindow/PageEnd")->component<Text>()->color().a == 255;
+        double gap = m_scene->nextWakeTime() - m_scene->time();
+        EXPECT_GT(gap, 0.0) << i;
+        // After the first wake-up the window sleeps a whole lit or dark time.
+        if (i > 0) {
+            EXPECT_NEAR(gap, before ? 0.5 : 0.3, 0.01) << i;
+        }
+        m_scene->frame(gap);
+        EXPECT_NE(at("MessageWindow/PageEnd")->component<Text>()->color().a == 255, before) << i;
+    }
+
     // While the page is still appearing, no mark.
     m_engine.settings().textSpeed = 5.0;
     click("TapArea");
