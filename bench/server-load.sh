@@ -14,7 +14,7 @@
 # ACKNOWLEDGE (durable: "ok" after the commit, the default; queued: "ok" once queued),
 # BATCH_DELAY_MS (20, queued only), SQLITE_SYNC (full, the default, or normal),
 # STORE (sqlite, the default, or postgres: a throw-away PostgreSQL cluster with
-# fsync on, in a temporary folder, on PG_CPUS, default 4,5; POSTGRES_WRITERS, default 4),
+# fsync on, in a temporary folder, on PG_CPUS, default 4,5; POSTGRES_WRITERS, default 8),
 # NICE (e.g. -10: runs server and wrk at a raised priority, so that other work on a
 # shared machine disturbs the latency figures less; needs root), RTPRIO (e.g. 5: runs
 # both under SCHED_FIFO to see the server without neighbours; needs root, and the
@@ -80,7 +80,7 @@ if [ "$store" = postgres ]; then
     -o "-c listen_addresses='' -k $work -p 5432" start >/dev/null || { cat "$work/pg.log" >&2; exit 1; }
   pg_stop=("${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -m fast -w stop)
   postgres_line="postgres = \"host=$work port=5432 user=postgres dbname=postgres\"
-postgres_writers = ${POSTGRES_WRITERS:-4}"
+postgres_writers = ${POSTGRES_WRITERS:-8}"
   count_rows() { psql -h "$work" -p 5432 -U postgres -d postgres -Atc 'SELECT count(*) FROM logs'; }
 fi
 

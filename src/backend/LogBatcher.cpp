@@ -152,13 +152,9 @@ void LogBatcher::run()
                 continue; // another writer took them
             }
         }
-        // While a committed batch waits for a sync to take it (both syncs are
-        // running), what is committed now would be synced with it all the same:
-        // wait until a sync takes it and commit everything waiting then as one
-        // larger batch, which costs less than many small commits.
-        if (m_syncApart) {
-            m_wake.wait(lock, [&] { return m_committedCount == m_syncClaimed; });
-        }
+        // A log committed now is covered by the next sync to begin, whatever is
+        // running: waiting to gather a larger commit would only hold it back
+        // (measured: a log then waited a commit longer and fewer were answered).
         std::size_t take = std::min(m_queue.size(), m_batchMax);
         auto inFlight = m_inFlight.insert(m_queue.front().sequence);
         batch.clear();
@@ -205,7 +201,6 @@ void LogBatcher::syncLoop()
         }
         m_syncWaitNanos.fetch_add(waited, std::memory_order_relaxed);
         m_syncClaimed = target;
-        m_wake.notify_all(); // the writer may commit again
         lock.unlock();
         StoreResult result = m_store.syncCommitted();
         m_syncNanos.fetch_add(nanosSince(started));

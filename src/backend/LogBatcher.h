@@ -23,8 +23,8 @@
 // makes it durable, and only then are its answers (and its stored count) given,
 // while the writer already commits the next batch. A second sync may start
 // while the first is running, so a batch committed during a sync waits for no
-// more than its own. While a committed batch waits for a sync thread to be
-// free, new logs gather for one larger commit instead of many small ones.
+// more than its own. The writer commits whatever waits as soon as it is free,
+// so a log is committed before the next sync begins.
 //
 // A full queue refuses new logs (the endpoint answers 503) instead of losing
 // them silently. stop() writes everything still queued before it returns.

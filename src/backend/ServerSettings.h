@@ -58,7 +58,7 @@ struct ServerSettings {
     // A libpq connection string (key=value or URI); when set, logs go to PostgreSQL.
     std::string postgres;
     // PostgreSQL: writer threads, each with its own connection, committing side by side.
-    int postgresWriters = 4;
+    int postgresWriters = 8;
     Acknowledge acknowledge = Acknowledge::Durable;
     // Queued only: longest wait before queued logs are written. A durable writer never waits.
     std::chrono::milliseconds batchDelay { 20 };

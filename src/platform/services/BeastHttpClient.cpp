@@ -7,6 +7,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
@@ -122,7 +123,7 @@ struct Transfer {
     bool wantsProgress = false;
     Address address;
     std::string server; // "HOST:PORT", the key of its kept-alive connections
-    http::request<http::string_body> message;
+    std::string message; // the request as sent
     tcp::resolver resolver;
     asio::steady_timer deadline;
     std::unique_ptr<beast::tcp_stream> stream;
@@ -190,19 +191,18 @@ void BeastHttpClient::Impl::begin(const std::shared_ptr<Transfer>& t)
         return;
     }
     t->server = t->address.host + ":" + t->address.port;
-    auto& m = t->message;
-    m.version(11);
-    m.target(t->address.target);
-    m.set(http::field::host, t->address.hostHeader);
-    m.set(http::field::accept, "*/*");
-    if (t->request.method == HttpRequest::Method::Post) {
-        m.method(http::verb::post);
-        m.set(http::field::content_type, "application/x-www-form-urlencoded; charset=UTF-8");
-        m.body() = std::move(t->request.body);
-    } else {
-        m.method(http::verb::get);
-    }
-    m.prepare_payload();
+    // The request as it goes on the wire, written here rather than by Beast's
+    // serializer: two fixed forms need none of its generality.
+    const bool post = t->request.method == HttpRequest::Method::Post;
+    std::string& m = t->message;
+    m = (post ? "POST " : "GET ") + t->address.target + " HTTP/1.1\r\nHost: " + t->address.hostHeader
+        + "\r\nAccept: */*\r\n";
+    if (post)
+        m += "Content-Type: application/x-www-form-urlencoded; charset=UTF-8\r\nContent-Length: "
+            + std::to_string(t->request.body.size()) + "\r\n\r\n" + t->request.body;
+    else
+        m += "\r\n";
+    t->request.body = std::string();
     t->deadline.expires_after(totalTimeout);
     t->deadline.async_wait([t](const ErrorCode& ec) {
         if (ec || t->ended)
@@ -249,7 +249,7 @@ void BeastHttpClient::Impl::send(const std::shared_ptr<Transfer>& t)
     t->parser.emplace();
     t->parser->body_limit(t->limit);
     t->buffer.clear();
-    http::async_write(*t->stream, t->message, [this, t](const ErrorCode& ec, std::size_t) {
+    asio::async_write(*t->stream, asio::buffer(t->message), [this, t](const ErrorCode& ec, std::size_t) {
         if (!t->ended && ec && !t->timedOut)
             return resendOrFail(t, ec, "cannot send the request to " + t->server);
         if (over(*t, ec, "cannot send the request to " + t->server))
@@ -422,7 +422,8 @@ HttpRequestHandle BeastHttpClient::start(HttpRequest request, Completion done, P
     transfer->request = std::move(request);
     transfer->limit = transfer->request.maxBytes > 0 ? transfer->request.maxBytes : m_impl->maxAnswerBytes;
     std::uint64_t id = transfer->id;
-    asio::post(m_impl->io, [impl = m_impl.get(), transfer] { impl->begin(transfer); });
+    // Only the worker holds the transfer from here on, and destroys it.
+    asio::post(m_impl->io, [impl = m_impl.get(), transfer = std::move(transfer)] { impl->begin(transfer); });
     return HttpRequestHandle(this, id);
 }
 

@@ -8,8 +8,8 @@
 // requests to the same server (a request on one the server has closed
 // meanwhile is sent again on a new one, once, if nothing of an answer came);
 // redirects are not followed; each request is bounded by the connect
-// time-out (resolving and connecting) and the total time-out (the whole
-// request, however slowly the answer trickles in), and its answer by the
+// time-out (the connection set-up) and the total time-out (the whole
+// request, name look-up included, however slowly the answer trickles in), and its answer by the
 // request's byte limit or else the client's own: an answer that announces
 // more, or sends more, ends as TooLarge at once.
 
