@@ -407,7 +407,8 @@ void Runtime::frame(double dt)
         m_services.http->dispatch();
     m_scene->frame(dt);
     updateAudio();
-    m_changedThisRun = m_changedThisRun || m_params->dirty();
+    m_paramsChangedInFrame = m_params->dirty();
+    m_changedThisRun = m_changedThisRun || m_paramsChangedInFrame;
     m_params->commit();
     if (m_readPages)
         m_readPages->flush();

@@ -105,6 +105,9 @@ public:
     ScriptedAdService* scriptedAds() { return m_scriptedAds.get(); }
 
     bool quitRequested() const { return m_quit; }
+    // Whether the last frame changed the game's parameters (which screens
+    // read in their next frame).
+    bool paramsChangedInLastFrame() const { return m_paramsChangedInFrame; }
     // Services provided from outside (HTTP, dialogs, assets, or adverts other
     // than the runtime's own); the runtime does not own them. Set before load().
     void setService(HttpClient* http) { m_services.http = http; }
@@ -162,6 +165,7 @@ private:
     std::string m_unsavedBecause; // why the save could not be opened, empty if it was
     SaveNotice m_saveNotice;
     bool m_changedThisRun = false;
+    bool m_paramsChangedInFrame = false;
     std::unique_ptr<SaveReadPages> m_readPages;
     std::unique_ptr<ScenarioEngine> m_scenario;
     std::unique_ptr<UrlOpener> m_urlOpener;

@@ -157,6 +157,9 @@ public:
         settings.workerThreads = 4;
         settings.dataFolder = m_dataDir;
         settings.rateLimitPerSecond = 0; // one player, who may log a lot
+        // The game's one connection stays open while it idles: its closing
+        // would wake the server's loops for nothing.
+        settings.keepAliveTimeoutSeconds = 3600;
         settings.sqlitePath = serverLogPath();
         GameServer::Reporter report;
         if (m_scripted)

@@ -76,7 +76,7 @@ void SdlRenderer::drawList(DisplayList list, std::optional<SDL_Rect> area)
     SDL_RenderFillRect(m_renderer, &base);
     m_clips.clear();
     m_clips.push_back(base);
-    draw(list);
+    draw(list, area ? &base : nullptr);
     m_drawnList = std::move(list);
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_text.endFrame();
@@ -118,7 +118,8 @@ SDL_Rect SdlRenderer::changedArea(const DisplayList& list)
     for (std::size_t i = head; i + tail < before.size() && i < m_drawnPixels.size(); ++i)
         grow(area, m_drawnPixels[i].bounds);
     // What the new list draws: kept, or measured where it changed.
-    std::vector<ItemPixels> pixels(now.size());
+    std::vector<ItemPixels>& pixels = m_listPixels;
+    pixels.assign(now.size(), {});
     for (std::size_t i = 0; i < now.size(); ++i) {
         bool kept = i < head || i + tail >= now.size();
         std::size_t was = i < head ? i : before.size() - (now.size() - i);
@@ -164,12 +165,23 @@ SdlRenderer::ItemPixels SdlRenderer::measure(const DrawItem& item)
     return m_item;
 }
 
-void SdlRenderer::draw(const DisplayList& list)
+void SdlRenderer::draw(const DisplayList& list, const SDL_Rect* area)
 {
-    m_caret.reset();
+    const auto& items = list.items();
+    // Drawing a part, an item that does not reach it is left as it is (its
+    // pixels known from changedArea), and so is the caret of a field left out.
+    const bool part = area && m_listPixels.size() == items.size();
+    if (!part || std::none_of(items.begin(), items.end(), [](const DrawItem& i) { return i.caret; }))
+        m_caret.reset();
     m_drawnPixels.clear();
-    m_drawnPixels.reserve(list.items().size());
-    for (auto& item : list.items()) {
+    m_drawnPixels.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        bool clip = item.kind == DrawKind::PushClip || item.kind == DrawKind::PopClip;
+        if (part && !clip && !overlap(m_listPixels[i].bounds, *area)) {
+            m_drawnPixels.push_back(m_listPixels[i]);
+            continue;
+        }
         drawItem(item);
         m_drawnPixels.push_back(m_item);
     }

@@ -99,8 +99,8 @@ private:
     // an empty rectangle when they look the same.
     SDL_Rect changedArea(const DisplayList& list);
     // Draws the items over what is there (within the clip set), keeping the
-    // pixels each covered.
-    void draw(const DisplayList& list);
+    // pixels each covered; with `area`, only the items that reach it.
+    void draw(const DisplayList& list, const SDL_Rect* area);
     void drawItem(const DrawItem& item);
     // The pixels drawing `item` would cover, drawing nothing.
     ItemPixels measure(const DrawItem& item);
@@ -123,6 +123,7 @@ private:
     // The last drawing: its items, the pixels each covered, the area drawn.
     DisplayList m_drawnList;
     std::vector<ItemPixels> m_drawnPixels;
+    std::vector<ItemPixels> m_listPixels; // of the list being drawn, found by changedArea
     std::optional<SDL_Rect> m_drawnArea;
     bool m_measuring = false;
     ItemPixels m_item;

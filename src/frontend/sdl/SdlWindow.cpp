@@ -258,14 +258,21 @@ void SdlWindow::loop(const std::function<bool()>& done)
         if (due || scene().hasPendingInput()) {
             const Scene* before = &scene();
             std::uint64_t version = scene().visualVersion();
+            const bool input = scene().hasPendingInput();
             // Frame time follows the clock, but not across a long stall (a
             // suspended machine): at most a quarter second or the planned gap.
             m_runtime.frame(std::min(dt, std::max(0.25, frameGap + 0.05)));
             if (m_drawnScene == nullptr)
                 StartTrace::mark("first frame");
             last = now;
-            busy = &scene() != before || scene().visualVersion() != version || scene().transitionsRunning()
-                || scene().hasPendingInput() || m_gesture.held();
+            // A change made by input, or one that other screens follow (new
+            // parameters, screens to start), is followed by a frame at once;
+            // one that only a timer made (the page-end mark's blink, a
+            // countdown) is all there is until the next wake-up.
+            const bool settling = scene().visualVersion() != version
+                && (input || scene().hasPendingStarts() || m_runtime.paramsChangedInLastFrame());
+            busy = &scene() != before || settling || scene().transitionsRunning() || scene().hasPendingInput()
+                || m_gesture.held();
         }
         if (m_runtime.quitRequested())
             break;

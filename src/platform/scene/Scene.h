@@ -60,6 +60,8 @@ public:
     // start of the next frame, in order.
     void post(std::function<void()> event);
     bool hasPendingInput() const { return !m_events.empty(); }
+    // Behaviours activated that start in the next frame.
+    bool hasPendingStarts() const { return !m_pendingStarts.empty(); }
     // Runs one frame: input, first starts, frame hooks, routines, view
     // transitions, destruction. `dt` is the frame time in seconds.
     void frame(double dt);
