@@ -11,7 +11,7 @@ packages=(
   libpq-dev postgresql haproxy
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux imagemagick webp wrk hyperfine fio
-  libvorbis-dev fluidsynth fluid-soundfont-gm vorbis-tools sox python3
+  libopusfile-dev fluidsynth fluid-soundfont-gm opus-tools sox python3
   ibus ibus-anthy dbus-x11 xdotool clang-format
   emscripten nodejs chromium python3-fonttools brotli
   clang libclang-rt-14-dev

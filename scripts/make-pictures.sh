@@ -216,16 +216,18 @@ open_path() {
 # Quantises a drawn picture into OUT: a palette of at most 256 colours chosen by
 # WebP, which the window (SDL_image) and every browser read: lossy at QUALITY
 # (0-100), or lossless where that is smaller (the flat buttons and panels).
-# The alpha of the figures is kept lossless, so their outlines stay as drawn.
+# The alpha is kept lossless unless ALPHA_QUALITY (0-99) is given: then its
+# levels are quantised too (the figures' soft outlines have no need of all 256).
 # cwebp gives the same bytes for the same input.
-# save_picture SOURCE NAME QUALITY
+# save_picture SOURCE NAME QUALITY [ALPHA_QUALITY]
 save_picture() {
-  local src=$1 name=$2 quality=$3
+  local src=$1 name=$2 quality=$3 alpha=${4:-100}
   if ! command -v cwebp >/dev/null 2>&1; then
     echo "make-pictures: cwebp is missing; run scripts/install-deps.sh (webp)" >&2
     exit 1
   fi
-  cwebp -quiet -metadata none -m 6 -q "$quality" -alpha_q 100 -o "$TMP/$name.lossy.webp" "$src"
+  cwebp -quiet -metadata none -m 6 -q "$quality" -alpha_q "$alpha" -alpha_filter best \
+    -o "$TMP/$name.lossy.webp" "$src"
   cwebp -quiet -metadata none -lossless -z 9 -o "$TMP/$name.lossless.webp" "$src"
   if [ "$(stat -c %s "$TMP/$name.lossless.webp")" -lt "$(stat -c %s "$TMP/$name.lossy.webp")" ]; then
     mv "$TMP/$name.lossless.webp" "$OUT/$name.webp"
@@ -237,19 +239,47 @@ save_picture() {
   echo "  $name.webp"
 }
 
+# drawn NAME: a picture to build another from (the advert frames, the event
+# stills): its drawing from this run when there is one, so it is not
+# compressed twice, else its saved file.
+drawn() {
+  local f
+  for f in "$TMP/$1.out.png" "$TMP/${1}_normal.png" "$TMP/$1.face.png"; do
+    if [ -f "$f" ]; then
+      echo "$f"
+      return
+    fi
+  done
+  echo "$OUT/$1.webp"
+}
+
 # Scenes are drawn on a 1080 x 1920 sheet and stored at three fifths of that:
 # the washes have no detail a larger file would keep, and the screen scales
 # them to the canvas.
 SCENE_SIZE=648x1152
 
-# Paper: a faint warm grain over the whole picture, then save.
+# The WebP qualities, chosen by comparing each picture with its drawing (PSNR
+# over a mid colour, and crops side by side at twice the size) and screenshots
+# of the tour in the window: the soft washes of the scenes keep 36-40 dB even
+# at a low quality, the event stills and the advert frames (figures in them) a
+# little more, the figures more again. Icons, buttons, panels and the logo keep
+# their higher qualities for the colours. The alpha of all but the scenes is
+# quantised to half its levels, which the soft outlines do not show.
+SCENE_QUALITY=30
+STILL_QUALITY=38
+FIGURE_QUALITY=50
+ALPHA_QUALITY=50
+
+# Paper: a faint warm grain over the whole picture, then save (at QUALITY,
+# SCENE_QUALITY unless given).
+# finish_background NAME [QUALITY]
 finish_background() {
-  local name=$1
+  local name=$1 quality=${2:-$SCENE_QUALITY}
   # one thread: ImageMagick's resampling is then the same from run to run
   MAGICK_THREAD_LIMIT=1 convert "$CANVAS" \( "$TMP/tex_${W}x${H}.miff" +level 38%,62% \) \
     -compose softlight -composite -alpha off -filter Lanczos -resize "$SCENE_SIZE" -depth 8 \
     "$TMP/$name.out.png"
-  save_picture "$TMP/$name.out.png" "$name" 78
+  save_picture "$TMP/$name.out.png" "$name" "$quality"
 }
 
 # Time of day over a scene drawn in daylight. tint SOURCE OPACITY multiplies the
@@ -331,7 +361,7 @@ finish_figure() {
     -size "${W}x${H}" xc:"$outline" mpr:o -alpha off -compose copyopacity -composite \
     -channel A -evaluate multiply 0.85 +channel \) \
     -compose dst_over -composite -depth 8 "${file:-$TMP/$name.out.png}"
-  [ -n "$file" ] || save_picture "$TMP/$name.out.png" "$name" 85
+  [ -n "$file" ] || save_picture "$TMP/$name.out.png" "$name" "$FIGURE_QUALITY" "$ALPHA_QUALITY"
 }
 
 # ---------------------------------------------------------------------------
@@ -1157,13 +1187,13 @@ FACE_AREA="ellipse 350,262 86,92 0,360"
 # face only the pixels inside AREA (a draw string), so the overlays stay small
 save_expressions() {
   local name=$1 area=$2 e w h
-  save_picture "$TMP/${name}_normal.png" "$name" 85
+  save_picture "$TMP/${name}_normal.png" "$name" "$FIGURE_QUALITY" "$ALPHA_QUALITY"
   read -r w h <<<"$(identify -format '%w %h' "$TMP/${name}_normal.png")"
   for e in $EXPRESSIONS; do
     [ "$e" != normal ] || continue
     convert "$TMP/${name}_$e.png" \( +clone -alpha extract \( -size "${w}x${h}" xc:black -fill white -draw "$area" \) \
       -compose multiply -composite \) -alpha off -compose copyopacity -composite -depth 8 "$TMP/${name}_$e.face.png"
-    save_picture "$TMP/${name}_$e.face.png" "${name}_$e" 85
+    save_picture "$TMP/${name}_$e.face.png" "${name}_$e" "$FIGURE_QUALITY" "$ALPHA_QUALITY"
   done
 }
 
@@ -1495,7 +1525,7 @@ finish_icon() {
     -compose dst_over -composite \
     "${glow_under[@]}" \
     -filter Lanczos -resize 128x128 -depth 8 "$TMP/$name.out.png"
-  save_picture "$TMP/$name.out.png" "$name" 88
+  save_picture "$TMP/$name.out.png" "$name" 88 "$ALPHA_QUALITY"
 }
 
 # sparkle CX CY R: a four-pointed star
@@ -1666,7 +1696,7 @@ button() {
     -fill none -stroke "$CREAM" -strokewidth 3 -draw "roundrectangle 12,12 387,105 32,32" \
     -stroke none -fill '#FFFFFF38' -draw "roundrectangle 20,16 379,46 16,16" \
     -depth 8 "$TMP/button.out.png"
-  save_picture "$TMP/button.out.png" button 90
+  save_picture "$TMP/button.out.png" button 90 "$ALPHA_QUALITY"
 }
 
 panel() {
@@ -1680,7 +1710,7 @@ panel() {
     -draw "circle 40,40 48,40 circle 759,40 767,40 circle 40,559 48,559 circle 759,559 767,559" \
     -fill "$GOLD" -draw "circle 40,40 43,40 circle 759,40 762,40 circle 40,559 43,559 circle 759,559 762,559" \
     -depth 8 "$TMP/panel.out.png"
-  save_picture "$TMP/panel.out.png" panel 90
+  save_picture "$TMP/panel.out.png" panel 90 "$ALPHA_QUALITY"
 }
 
 # The logo: the name in a serif face, vermilion on a cream rim, with a small
@@ -1706,7 +1736,7 @@ logo() {
     push graphic-context translate 680,130 rotate -20 ellipse 0,0 18,11 0,360 pop graphic-context \
     push graphic-context translate 720,330 rotate 60 ellipse 0,0 12,8 0,360 pop graphic-context" 1 3
   convert "$CANVAS" -depth 8 "$TMP/logo.out.png"
-  save_picture "$TMP/logo.out.png" logo 88
+  save_picture "$TMP/logo.out.png" logo 88 "$ALPHA_QUALITY"
 }
 
 UI="button panel logo"
@@ -1723,35 +1753,35 @@ caption() {
 
 advert_1() {
   local f="$TMP/advert_1.miff"
-  convert "$OUT/bg_title.webp" -resize 1080x1920! \( "$OUT/logo.webp" -resize 900x \) -gravity north -geometry +0+300 -composite "$f"
+  convert "$(drawn bg_title)" -resize 1080x1920! \( "$(drawn logo)" -resize 900x \) -gravity north -geometry +0+300 -composite "$f"
   caption "$f" "神さまと、恋をする。" 780 88
   caption "$f" "A romance at the shrine" 900 48
   MAGICK_THREAD_LIMIT=1 convert "$f" -filter Lanczos -resize "$SCENE_SIZE" -depth 8 "$TMP/advert_1.out.png"
-  save_picture "$TMP/advert_1.out.png" advert_1 78
+  save_picture "$TMP/advert_1.out.png" advert_1 "$STILL_QUALITY"
 }
 
 advert_2() {
   local f="$TMP/advert_2.miff"
-  convert "$OUT/bg_festival.webp" -resize 1080x1920! \
-    \( "$OUT/god1.webp" -resize 120% \) -gravity southwest -geometry -90+80 -composite \
-    \( "$OUT/god2.webp" -resize 120% \) -gravity southeast -geometry -90+80 -composite "$f"
+  convert "$(drawn bg_festival)" -resize 1080x1920! \
+    \( "$(drawn god1)" -resize 120% \) -gravity southwest -geometry -90+80 -composite \
+    \( "$(drawn god2)" -resize 120% \) -gravity southeast -geometry -90+80 -composite "$f"
   caption "$f" "どの神さまと結ばれる？" 130 84
   caption "$f" "Choose the god you walk with" 250 46
   MAGICK_THREAD_LIMIT=1 convert "$f" -filter Lanczos -resize "$SCENE_SIZE" -depth 8 "$TMP/advert_2.out.png"
-  save_picture "$TMP/advert_2.out.png" advert_2 78
+  save_picture "$TMP/advert_2.out.png" advert_2 "$STILL_QUALITY"
 }
 
 advert_3() {
   local f="$TMP/advert_3.miff"
-  convert "$OUT/bg_shrine.webp" -resize 1080x1920! \
-    \( "$OUT/heroine.webp" -resize 115% \) -gravity south -geometry +0+40 -composite \
-    \( "$OUT/guide.webp" -resize 55% \) -gravity southwest -geometry +10+420 -composite \
-    \( "$OUT/logo.webp" -resize 820x \) -gravity north -geometry +0+140 -composite \
-    \( "$OUT/button.webp" -resize 180% \) -gravity south -geometry +0+160 -composite "$f"
+  convert "$(drawn bg_shrine)" -resize 1080x1920! \
+    \( "$(drawn heroine)" -resize 115% \) -gravity south -geometry +0+40 -composite \
+    \( "$(drawn guide)" -resize 55% \) -gravity southwest -geometry +10+420 -composite \
+    \( "$(drawn logo)" -resize 820x \) -gravity north -geometry +0+140 -composite \
+    \( "$(drawn button)" -resize 180% \) -gravity south -geometry +0+160 -composite "$f"
   convert "$f" -font "$CAPTION_FONT" -pointsize 64 -gravity south -fill "$CREAM" -annotate +0+198 "いますぐプレイ" "$f"
   caption "$f" "毎日もらえるチケットで物語を読もう" 560 52
   MAGICK_THREAD_LIMIT=1 convert "$f" -filter Lanczos -resize "$SCENE_SIZE" -depth 8 "$TMP/advert_3.out.png"
-  save_picture "$TMP/advert_3.out.png" advert_3 78
+  save_picture "$TMP/advert_3.out.png" advert_3 "$STILL_QUALITY"
 }
 
 ADVERTS="advert_1 advert_2 advert_3"
@@ -1765,7 +1795,7 @@ start_from() {
   W=1080
   H=1920
   CANVAS="$TMP/canvas_${PICTURE:-x}.miff"
-  convert "$OUT/$1.webp" -filter Lanczos -resize "${W}x${H}!" -alpha set "$CANVAS"
+  convert "$(drawn "$1")" -filter Lanczos -resize "${W}x${H}!" -alpha set "$CANVAS"
 }
 
 # place NAME FACE X Y HEIGHT [OPACITY] [TINT]: a figure with its face, its feet
@@ -1774,9 +1804,9 @@ place() {
   local name=$1 face=$2 x=$3 y=$4 h=$5 op=${6:-1} tint=${7:-}
   local f="$TMP/place_${PICTURE}_$name.miff"
   if [ "$face" = normal ]; then
-    convert "$OUT/$name.webp" "$f"
+    convert "$(drawn "$name")" "$f"
   else
-    convert "$OUT/$name.webp" "$OUT/${name}_$face.webp" -compose over -composite "$f"
+    convert "$(drawn "$name")" "$(drawn "${name}_$face")" -compose over -composite "$f"
   fi
   convert "$f" -resize "x$h" "$f"
   if [ -n "$tint" ]; then
@@ -1844,7 +1874,7 @@ ev_kagari_lanterns() {
   glow "$GOLD" 0.8 90 "ellipse 790,1560 240,420 0,360"
   place god1 smile 790 1920 900
   place heroine surprised 320 1920 780 1 '#B9B8D8'
-  finish_background ev_kagari_lanterns
+  finish_background ev_kagari_lanterns "$STILL_QUALITY"
 }
 
 # カガリ, normal ending: the festival's bonfire burns again.
@@ -1855,7 +1885,7 @@ ev_kagari_normal() {
   # カガリ beside his fire, and people dark against it in front
   place god1 smile 820 1640 820 0.9 '#FFD9A8'
   wash "$INDIGO_DEEP" 0.92 "$(for x in 40 190 340 520 700 880 1040; do echo -n "ellipse $x,1890 110,150 0,360 circle $x,1720 $((x + 46)),1720 "; done)" 3 6
-  finish_background ev_kagari_normal
+  finish_background ev_kagari_normal "$STILL_QUALITY"
 }
 
 # カガリ, happy ending: on the hall's roof under the fireworks.
@@ -1872,7 +1902,7 @@ ev_kagari_happy() {
   INK_OPTS=""
   place heroine blush 420 1620 900 1 '#D8C4E0'
   place god1 blush 680 1640 1000 1 '#F2D2C8'
-  finish_background ev_kagari_happy
+  finish_background ev_kagari_happy "$STILL_QUALITY"
 }
 
 # The turning point of ヒサメ's route: with no one praying for rain, he fades.
@@ -1886,7 +1916,7 @@ ev_hisame_fade() {
   glow "#CFE6F5" 1 3 "$(stars 60 420 300 860 1700)"
   glow "#CFE6F5" 0.6 10 "$(RANDOM=204 PATTERN_SEED=204; stars 60 420 300 860 1700)"
   place heroine sad 250 1960 900 1 '#D8DCE6'
-  finish_background ev_hisame_fade
+  finish_background ev_hisame_fade "$STILL_QUALITY"
 }
 
 # ヒサメ, normal ending: she dances, and the rain comes back to the town.
@@ -1902,7 +1932,7 @@ ev_hisame_normal() {
   rain ev 180
   RANDOM=205 PATTERN_SEED=205
   glow "$GOLD" 0.8 2 "$(stars 80 0 200 1080 1600)"
-  finish_background ev_hisame_normal
+  finish_background ev_hisame_normal "$STILL_QUALITY"
 }
 
 # ヒサメ, happy ending: one umbrella for two under the drizzle and a rainbow.
@@ -1919,7 +1949,7 @@ ev_hisame_happy() {
   place god2 smile 730 1920 1060
   wagasa 540 800 480 "$INDIGO_SOFT"
   rain ev 100
-  finish_background ev_hisame_happy
+  finish_background ev_hisame_happy "$STILL_QUALITY"
 }
 
 EVENTS="ev_kagari_lanterns ev_kagari_normal ev_kagari_happy ev_hisame_fade ev_hisame_normal ev_hisame_happy"

@@ -394,6 +394,69 @@ TEST(GameServerTest, ClientThatExpects100ContinueIsToldToGoOn)
     EXPECT_EQ(big.rfind("HTTP/1.1 413", 0), 0u) << big;
 }
 
+// A text answer larger than the socket takes at once (its send buffer grows to
+// 4 MiB at most; the client's receive buffer is small) is written in pieces,
+// whole, and the kept-alive connection then serves its next request.
+TEST(GameServerTest, AnswerLargerThanTheSocketTakesArrivesWholeAndTheConnectionGoesOn)
+{
+    TempFolder folder;
+    const int files = 12000; // a manifest of about 4.5 MB
+    for (int i = 0; i < files; ++i) {
+        folder.write("data/files/" + std::to_string(i) + std::string(230, 'n') + ".txt", "x");
+    }
+    auto settings = testSettings(folder);
+    settings.dataFolder = folder.path() / "data";
+    RunningServer server(settings);
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(server->port()));
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    timeval timeout { 10, 0 };
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string pending;
+    auto readAnswer = [&]() -> std::string {
+        char buffer[65536];
+        std::size_t end;
+        while ((end = pending.find("\r\n\r\n")) == std::string::npos) {
+            ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                return "no header: " + pending.substr(0, 200);
+            }
+            pending.append(buffer, static_cast<std::size_t>(got));
+        }
+        auto at = pending.find("Content-Length: ");
+        if (at == std::string::npos || at > end) {
+            return "no length: " + pending.substr(0, 200);
+        }
+        std::size_t length = std::stoul(pending.substr(at + 16));
+        while (pending.size() < end + 4 + length) {
+            ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                return "cut short after " + std::to_string(pending.size() - end - 4) + " bytes";
+            }
+            pending.append(buffer, static_cast<std::size_t>(got));
+        }
+        std::string body = pending.substr(end + 4, length);
+        pending.erase(0, end + 4 + length);
+        return body;
+    };
+    std::string ask = "GET /assets/manifest.json HTTP/1.1\r\nHost: x\r\n\r\n";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(::send(fd, ask.data(), ask.size(), MSG_NOSIGNAL), static_cast<ssize_t>(ask.size()));
+        std::string body = readAnswer();
+        ASSERT_GT(body.size(), 4500000u) << body.substr(0, 200);
+        auto json = nlohmann::json::parse(body, nullptr, false);
+        ASSERT_FALSE(json.is_discarded()) << body.substr(0, 200);
+        EXPECT_EQ(json["files"].size(), static_cast<std::size_t>(files));
+    }
+    ::close(fd);
+}
+
 TEST(GameServerTest, BackgroundStartAnswersAtOnceOrClosesWhenTheStartFails)
 {
     TempFolder folder;

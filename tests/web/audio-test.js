@@ -1,6 +1,7 @@
 // The browser's sound in headless Chromium: TovrinAudio makes no audio context
 // before the first tap, starts the music asked for before it at that tap, and
-// its music follows the volume settings (measured on the music bus's output).
+// its music follows the volume settings (measured on the music bus's output),
+// and its Ogg Opus music decodes to its length and loops without a step.
 // Run by CTest: node tests/web/audio-test.js; served from a loopback port.
 'use strict';
 
@@ -78,6 +79,19 @@ async function main() {
     await waitFor(page, 'tovrinAudioStats.state === "suspended"', 'the context suspended while paused');
     await page.evaluate(() => audio.setPaused(false));
     await waitFor(page, 'tovrinAudioStats.state === "running"', 'the context running again');
+
+    // The music files are Ogg Opus: the browser decodes the fixture to its
+    // exact length (the encoder's padding trimmed), and the loop's join, bent
+    // by smoothLoop, steps no more than the sine does.
+    const loop = await page.evaluate(async () => {
+      const buffer = TovrinAudio.smoothLoop(await audio.decode('low.ogg'));
+      const data = buffer.getChannelData(0);
+      let inside = 0;
+      for (let i = 1; i < data.length; i++) inside = Math.max(inside, Math.abs(data[i] - data[i - 1]));
+      return { seconds: buffer.duration, join: Math.abs(data[0] - data[data.length - 1]), inside };
+    });
+    if (Math.abs(loop.seconds - 0.5) > 0.001) fail('low.ogg decoded to ' + loop.seconds + ' s, expected 0.5 s');
+    if (loop.join > loop.inside * 1.05) fail('the loop point steps ' + loop.join + ', the sine at most ' + loop.inside);
 
     await page.evaluate(() => audio.playSound('effect.ogg', 0.4));
     await waitFor(page, 'tovrinAudioStats.sounds === 1', 'the sound to play');

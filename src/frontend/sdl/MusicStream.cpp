@@ -1,68 +1,61 @@
 #include "frontend/sdl/MusicStream.h"
 
+#include "frontend/sdl/OpusReader.h"
+
 #include <algorithm>
 #include <cmath>
-#include <vorbis/vorbisfile.h>
 
 namespace tovrin {
-
-struct MusicStream::File {
-    OggVorbis_File vorbis {};
-    bool open = false;
-    ~File()
-    {
-        if (open)
-            ov_clear(&vorbis);
-    }
-};
 
 MusicStream::~MusicStream() = default;
 
 std::unique_ptr<MusicStream> MusicStream::open(
     const std::filesystem::path& file, int rate, int channels, std::string& problem)
 {
+    if (rate <= 0 || channels < 1 || channels > 2) {
+        problem = file.string() + ": music is played only to a mono or stereo output";
+        return nullptr;
+    }
     std::unique_ptr<MusicStream> stream(new MusicStream());
-    stream->m_file = std::make_unique<File>();
-    if (ov_fopen(file.c_str(), &stream->m_file->vorbis) != 0) {
-        problem = file.string() + ": not an Ogg Vorbis file that can be read";
+    stream->m_file = OpusReader::open(file, problem);
+    if (!stream->m_file)
         return nullptr;
-    }
-    stream->m_file->open = true;
-    vorbis_info* info = ov_info(&stream->m_file->vorbis, -1);
-    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || rate <= 0 || channels < 1
-        || channels > 2) {
-        problem = file.string() + ": only mono or stereo music can be played";
-        return nullptr;
-    }
-    stream->m_sourceChannels = info->channels;
+    stream->m_sourceChannels = stream->m_file->channels();
     stream->m_channels = channels;
-    stream->m_step = double(info->rate) / rate;
+    stream->m_step = double(OpusReader::kRate) / rate;
     // One frame of silence before the first: the interpolation's history.
-    stream->m_source.assign(static_cast<std::size_t>(info->channels), 0.0f);
+    stream->m_source.assign(static_cast<std::size_t>(stream->m_sourceChannels), 0.0f);
     stream->m_position = 1;
     return stream;
 }
 
 bool MusicStream::decodeMore()
 {
-    float** planes = nullptr;
-    int section = 0;
-    long frames = ov_read_float(&m_file->vorbis, &planes, 1024, &section);
+    constexpr std::size_t piece = 1024;
+    std::size_t at = m_source.size();
+    m_source.resize(at + piece * static_cast<std::size_t>(m_sourceChannels));
+    long frames = m_file->read(m_source.data() + at, piece);
+    m_source.resize(
+        at + static_cast<std::size_t>(std::max(frames, 0L)) * static_cast<std::size_t>(m_sourceChannels));
     if (frames == 0) {
         // The end: on from the first sample. Twice in a row means an empty file.
-        if (m_looped || ov_pcm_seek(&m_file->vorbis, 0) != 0)
+        if (m_looped || !m_file->rewind())
             return false;
         m_looped = true;
+        // The join is measured against the track's last two frames.
+        const std::size_t sc = static_cast<std::size_t>(m_sourceChannels);
+        const std::size_t have = m_source.size() / sc;
+        if (have >= 1) {
+            const float* last = m_source.data() + (have - 1) * sc;
+            m_join.begin(have >= 2 ? last - sc : last, last, m_sourceChannels);
+        }
         return true;
     }
     if (frames < 0)
-        return frames == OV_HOLE; // a hole is skipped; anything else is a fault
+        return false;
     m_looped = false;
-    std::size_t at = m_source.size();
-    m_source.resize(at + static_cast<std::size_t>(frames) * m_sourceChannels);
-    for (long i = 0; i < frames; ++i)
-        for (int c = 0; c < m_sourceChannels; ++c)
-            m_source[at + static_cast<std::size_t>(i) * m_sourceChannels + c] = planes[c][i];
+    if (m_join.active())
+        m_join.apply(m_source.data() + at, static_cast<std::size_t>(frames));
     return true;
 }
 

@@ -1,60 +1,40 @@
 #include "frontend/sdl/SoundSamples.h"
 
+#include "frontend/sdl/OpusReader.h"
+
 #include <SDL.h>
-#include <vorbis/vorbisfile.h>
 
 namespace tovrin {
-
-namespace {
-
-struct VorbisFile {
-    OggVorbis_File file {};
-    bool open = false;
-    ~VorbisFile()
-    {
-        if (open)
-            ov_clear(&file);
-    }
-};
-
-} // namespace
 
 std::shared_ptr<const SoundSamples> SoundSamples::load(
     const std::filesystem::path& file, int rate, int channels, std::string& problem)
 {
-    VorbisFile vorbis;
-    if (ov_fopen(file.c_str(), &vorbis.file) != 0) {
-        problem = file.string() + ": not an Ogg Vorbis file that can be read";
+    if (rate <= 0 || channels < 1 || channels > 2) {
+        problem = file.string() + ": sounds are played only to a mono or stereo output";
         return nullptr;
     }
-    vorbis.open = true;
-    vorbis_info* info = ov_info(&vorbis.file, -1);
-    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || rate <= 0 || channels < 1
-        || channels > 2) {
-        problem = file.string() + ": only mono or stereo sounds can be played";
+    auto reader = OpusReader::open(file, problem);
+    if (!reader)
         return nullptr;
-    }
+    const auto sourceChannels = static_cast<std::size_t>(reader->channels());
     // The file's frames, interleaved as they are.
     std::vector<float> source;
+    constexpr std::size_t piece = 4096;
     for (;;) {
-        float** planes = nullptr;
-        int section = 0;
-        long frames = ov_read_float(&vorbis.file, &planes, 4096, &section);
-        if (frames == 0)
-            break;
-        if (frames == OV_HOLE)
-            continue;
+        std::size_t at = source.size();
+        source.resize(at + piece * sourceChannels);
+        long frames = reader->read(source.data() + at, piece);
         if (frames < 0) {
             problem = file.string() + ": a fault in the middle of the sound";
             return nullptr;
         }
-        for (long i = 0; i < frames; ++i)
-            for (int c = 0; c < info->channels; ++c)
-                source.push_back(planes[c][i]);
+        source.resize(at + static_cast<std::size_t>(frames) * sourceChannels);
+        if (frames == 0)
+            break;
     }
     // To the output's rate and channels in one go (a whole sound has no seams).
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info->channels),
-        static_cast<int>(info->rate), AUDIO_F32SYS, static_cast<Uint8>(channels), rate);
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(sourceChannels),
+        OpusReader::kRate, AUDIO_F32SYS, static_cast<Uint8>(channels), rate);
     if (!stream) {
         problem = file.string() + ": " + SDL_GetError();
         return nullptr;

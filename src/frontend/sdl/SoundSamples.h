@@ -1,5 +1,5 @@
 #pragma once
-// A short sound decoded whole from its Ogg Vorbis file, at the output's rate
+// A short sound decoded whole from its Ogg Opus file, at the output's rate
 // and in its channels (interleaved floats), so the mixer only adds it in.
 // Loaded on the frame thread the first time a sound plays and kept.
 
@@ -13,7 +13,7 @@ namespace tovrin {
 class SoundSamples {
 public:
     // The sound of `file` at `rate` Hz in `channels` (1 or 2) channels; null
-    // and `problem` when it cannot be read as mono or stereo Ogg Vorbis.
+    // and `problem` when it cannot be read as mono or stereo Ogg Opus.
     static std::shared_ptr<const SoundSamples> load(
         const std::filesystem::path& file, int rate, int channels, std::string& problem);
 

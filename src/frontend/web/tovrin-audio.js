@@ -9,6 +9,11 @@
 // one-shot sources through their gain into the sound bus; both buses go to the
 // output. A change of music crossfades with equal-power curves. Decoded music
 // is kept only while it plays (a two-minute mono track at 24 kHz is 11 MB).
+// The files are Ogg Opus at a low bitrate: the two ends of a track carry
+// coding errors of their own, and where the loop brings the last sample to
+// the first they would make a step (a click), so the last 5 ms of the decoded
+// track are bent to lead into its first sample (the window's player does the
+// same after its loop point, see LoopJoin.h).
 'use strict';
 
 class TovrinAudio {
@@ -54,8 +59,9 @@ class TovrinAudio {
     });
   }
 
-  // Creates the context on the first gesture; the files are 24 kHz, so the
-  // context runs at that rate where the browser allows it.
+  // Creates the context on the first gesture; the music is made at 24 kHz
+  // (nothing above 12 kHz), so the context runs at that rate where the
+  // browser allows it.
   start() {
     if (this.ctx) return;
     const Context = window.AudioContext || window.webkitAudioContext;
@@ -85,6 +91,21 @@ class TovrinAudio {
     return fetch(this.url(file))
       .then((r) => { if (!r.ok) throw new Error('HTTP ' + r.status); return r.arrayBuffer(); })
       .then((bytes) => new Promise((ok, fail) => this.ctx.decodeAudioData(bytes, ok, fail)));
+  }
+
+  // Bends the end of a looping track so it leads into its first sample: the
+  // step between where the last two samples head and the first one is added
+  // in over the last 5 ms, growing linearly.
+  static smoothLoop(buffer) {
+    const frames = Math.round(0.005 * buffer.sampleRate);
+    if (buffer.length < frames + 2) return buffer;
+    for (let c = 0; c < buffer.numberOfChannels; c++) {
+      const data = buffer.getChannelData(c);
+      const n = data.length;
+      const step = data[0] - (2 * data[n - 1] - data[n - 2]);
+      for (let j = 0; j < frames; j++) data[n - frames + j] += step * (j + 1) / frames;
+    }
+    return buffer;
   }
 
   // An equal-power fade of a gain from its value now to `to` over `seconds`.
@@ -119,7 +140,7 @@ class TovrinAudio {
     this.decode(file).then((buffer) => {
       if (voice.cancelled || !this.voices.includes(voice)) return;
       voice.source = this.ctx.createBufferSource();
-      voice.source.buffer = buffer;
+      voice.source.buffer = TovrinAudio.smoothLoop(buffer);
       voice.source.loop = true;
       voice.gain = this.ctx.createGain();
       voice.gain.gain.value = 0;

@@ -69,6 +69,17 @@ std::vector<ScenarioError> ScenarioLibrary::load(const std::string& folder)
         }
     }
 #endif
+    std::vector<ScenarioParseResult> parsed(sources.size());
+    std::size_t statements = m_script.size();
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (!sources[i].read)
+            continue;
+        parsed[i]
+            = parsing[i].valid() ? parsing[i].get() : ScenarioParser::parse(sources[i].name, sources[i].text);
+        statements += parsed[i].script.size();
+    }
+    // Room for all at once: each statement is moved once.
+    m_script.reserve(statements);
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (!sources[i].read) {
             ScenarioError error { sources[i].name, 0, "cannot read the file" };
@@ -76,8 +87,7 @@ std::vector<ScenarioError> ScenarioLibrary::load(const std::string& folder)
             m_errors.push_back(error);
             continue;
         }
-        auto fileErrors = add(sources[i].name,
-            parsing[i].valid() ? parsing[i].get() : ScenarioParser::parse(sources[i].name, sources[i].text));
+        auto fileErrors = add(sources[i].name, std::move(parsed[i]));
         errors.insert(errors.end(), fileErrors.begin(), fileErrors.end());
     }
     return errors;

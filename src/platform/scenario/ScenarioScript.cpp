@@ -1,5 +1,7 @@
 #include "platform/scenario/ScenarioScript.h"
 
+#include <algorithm>
+
 namespace tovrin {
 
 int ScenarioScript::addFile(std::string name)
@@ -47,7 +49,8 @@ std::vector<std::string> ScenarioScript::append(ScenarioScript other)
     std::vector<std::string> clashes;
     const int fileOffset = static_cast<int>(m_files.size());
     const std::size_t offset = m_statements.size();
-    m_statements.reserve(offset + other.m_statements.size());
+    if (m_statements.capacity() < offset + other.m_statements.size()) // growing as push_back would
+        m_statements.reserve(std::max(offset + other.m_statements.size(), 2 * m_statements.capacity()));
     for (auto& file : other.m_files)
         m_files.push_back(std::move(file));
     for (auto& statement : other.m_statements) {

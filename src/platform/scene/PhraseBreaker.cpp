@@ -2,6 +2,8 @@
 
 #include "platform/scene/TextLayout.h"
 
+#include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -22,36 +24,91 @@ std::u32string decodeAll(std::string_view text)
 }
 } // namespace
 
-PhraseBreaker::PhraseBreaker(std::string_view modelJson)
-{
-    nlohmann::json model;
-    try {
-        model = nlohmann::json::parse(modelJson);
-    } catch (const nlohmann::json::exception& e) {
+namespace {
+// Reads the model's tables straight into the weight maps, with no document
+// in between (the model is read at the first text laid out).
+class ModelReader {
+public:
+    using json = nlohmann::json;
+    ModelReader(std::unordered_map<std::u32string, int>* weights, long long& total)
+        : m_weights(weights)
+        , m_total(total)
+    { }
+
+    bool start_object(std::size_t)
+    {
+        if (++m_depth > 2)
+            throw std::runtime_error(
+                "phrase model: feature \"" + m_featureName + "\" is not a table of weights");
+        return true;
+    }
+    bool end_object()
+    {
+        --m_depth;
+        return true;
+    }
+    bool key(std::string& key)
+    {
+        if (m_depth == 1) {
+            m_feature = -1;
+            for (int f = 0; f < static_cast<int>(std::size(kFeatureNames)); ++f)
+                if (key == kFeatureNames[f])
+                    m_feature = f;
+            if (m_feature < 0)
+                throw std::runtime_error("phrase model: unknown feature \"" + key + "\"");
+            m_featureName = key;
+        } else {
+            m_key = key;
+        }
+        return true;
+    }
+    bool number_integer(json::number_integer_t value) { return weight(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return weight(static_cast<long long>(value)); }
+    bool number_float(json::number_float_t, const std::string&) { return notAWeight(); }
+    bool null() { return notAWeight(); }
+    bool boolean(bool) { return notAWeight(); }
+    bool string(std::string&) { return notAWeight(); }
+    bool binary(json::binary_t&) { return notAWeight(); }
+    bool start_array(std::size_t) { return notAWeight(); }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t, const std::string&, const json::exception& e)
+    {
         throw std::runtime_error(std::string("phrase model: not JSON: ") + e.what());
     }
-    if (!model.is_object())
-        throw std::runtime_error("phrase model: expected an object of feature tables");
-    long long total = 0;
-    for (auto& [name, table] : model.items()) {
-        int feature = -1;
-        for (int f = 0; f < FeatureCount; ++f)
-            if (name == kFeatureNames[f])
-                feature = f;
-        if (feature < 0)
-            throw std::runtime_error("phrase model: unknown feature \"" + name + "\"");
-        if (!table.is_object())
-            throw std::runtime_error("phrase model: feature \"" + name + "\" is not a table");
-        for (auto& [key, weight] : table.items()) {
-            if (!weight.is_number_integer())
-                throw std::runtime_error(
-                    "phrase model: weight of \"" + key + "\" in " + name + " is not an integer");
-            int w = weight.get<int>();
-            m_weights[feature][decodeAll(key)] = w;
-            total += w;
-        }
+
+private:
+    bool weight(long long value)
+    {
+        if (m_depth != 2 || value < std::numeric_limits<int>::min()
+            || value > std::numeric_limits<int>::max())
+            return notAWeight();
+        m_weights[m_feature][decodeAll(m_key)] = static_cast<int>(value);
+        m_total += value;
+        return true;
     }
-    m_total = total;
+    bool notAWeight()
+    {
+        if (m_depth < 2)
+            throw std::runtime_error(m_depth == 0
+                    ? "phrase model: expected an object of feature tables"
+                    : "phrase model: feature \"" + m_featureName + "\" is not a table");
+        throw std::runtime_error(
+            "phrase model: weight of \"" + m_key + "\" in " + m_featureName + " is not an integer");
+    }
+
+    std::unordered_map<std::u32string, int>* m_weights;
+    long long& m_total;
+    int m_depth = 0;
+    int m_feature = -1;
+    std::string m_featureName;
+    std::string m_key;
+};
+} // namespace
+
+PhraseBreaker::PhraseBreaker(std::string_view modelJson)
+{
+    ModelReader reader(m_weights, m_total);
+    nlohmann::json::sax_parse(modelJson, &reader);
 }
 
 const PhraseBreaker& PhraseBreaker::japanese()

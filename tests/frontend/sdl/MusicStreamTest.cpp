@@ -1,7 +1,7 @@
 // The music decoder of the window: its output joins the pieces it decodes, and
 // the end of a track to its start, without a step. A sine shows any fault: its
 // second difference is tiny (0.3 × (2π × 220 / 44100)² ≈ 0.0003), a seam's is
-// not. (The fixture's own loop point carries Vorbis's small coding error at a
+// not. (The fixture's own loop point carries the small coding error of a
 // file's ends, about 0.01, so it is held to a bound of its own.)
 
 #include "frontend/sdl/MusicStream.h"
