@@ -415,7 +415,9 @@ TEST(GameServerTest, AnswerLargerThanTheSocketTakesArrivesWholeAndTheConnectionG
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<uint16_t>(server->port()));
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    timeval timeout { 10, 0 };
+    // Bounded, and long enough for a sanitizer build on a busy machine: the
+    // server hashes the 12,000 files before it answers.
+    timeval timeout { 60, 0 };
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     std::string pending;
     auto readAnswer = [&]() -> std::string {

@@ -325,13 +325,13 @@ void ScenarioView::refresh()
         m_name->setColor(speakerColor(engine.speaker(), m_nameColor));
     }
     if (m_pageEnd) {
-        // A ▼ once the page has shown whole, blinking (0.5 s on, 0.3 s off)
-        // by its alpha, so what reads the screen sees it steadily.
+        // A ▼ once the page has shown whole, blinking once a second (0.6 s on,
+        // 0.4 s off) by its alpha, so what reads the screen sees it steadily.
         bool complete = engine.pageShown() && engine.pageComplete() && !engine.choiceShown();
         if (m_pageEnd->activeSelf() != complete)
             m_pageEnd->SetActive(complete);
         if (auto* mark = m_pageEnd->component<Text>(); mark && complete) {
-            constexpr double period = 0.8, litFor = 0.5;
+            constexpr double period = 1.0, litFor = 0.6;
             double phase = std::fmod(scene() ? scene()->time() : 0.0, period);
             bool lit = phase < litFor;
             Color c = mark->color();

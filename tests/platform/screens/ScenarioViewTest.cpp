@@ -150,7 +150,7 @@ TEST_F(ScenarioViewTest, AFinishedPageShowsABlinkingMarkAndNamesTakeTheirSpeaker
 {
     m_engine.StartScenario("view");
     m_scene->frame(1.0 / 60.0);
-    // The page has shown whole (text speed 0): the mark blinks, 0.5 s on, 0.3 s off.
+    // The page has shown whole (text speed 0): the mark blinks, 0.6 s on, 0.4 s off.
     std::vector<bool> lit;
     for (int i = 0; i < 8; ++i) {
         EXPECT_TRUE(active("MessageWindow/PageEnd"));
@@ -170,7 +170,7 @@ TEST_F(ScenarioViewTest, AFinishedPageShowsABlinkingMarkAndNamesTakeTheirSpeaker
         EXPECT_GT(gap, 0.0) << i;
         // After the first wake-up the window sleeps a whole lit or dark time.
         if (i > 0) {
-            EXPECT_NEAR(gap, before ? 0.5 : 0.3, 0.01) << i;
+            EXPECT_NEAR(gap, before ? 0.6 : 0.4, 0.01) << i;
         }
         m_scene->frame(gap);
         EXPECT_NE(at("MessageWindow/PageEnd")->component<Text>()->color().a == 255, before) << i;
