@@ -46,8 +46,9 @@ TEST(MusicStream, ResampledPiecesAndTheLoopPointJoinWithoutASeam)
             double& into = atLoop ? worstAtLoop : worst;
             into = std::max(into, double(std::fabs(d - 2 * b + a)));
             loudest = std::max(loudest, double(std::fabs(d)));
-            if (c.channels == 2)
+            if (c.channels == 2) {
                 ASSERT_EQ(out[i * 2], out[i * 2 + 1]) << "mono spreads to both channels";
+            }
         }
         double omega = 2 * 3.14159265 * 220 / c.rate;
         EXPECT_LT(worst, 0.3 * omega * omega * 3 + 0.0005) << c.rate << " Hz in pieces of " << c.chunk;

@@ -350,8 +350,9 @@ TEST(OffscreenRender, RedrawingOnlyWhatChangedLeavesTheSamePixelsAsAWholeDrawing
         ASSERT_TRUE(partial.drawIfChanged(*scene, display));
         auto area = partial.renderer().drawnArea();
         ASSERT_TRUE(area) << "the whole canvas was drawn again";
-        if (c.small)
+        if (c.small) {
             EXPECT_LT(area->w * area->h, 540 * 960 / 10) << area->w << " x " << area->h;
+        }
 
         auto whole = makeRenderer();
         whole->draw(*scene, display);

@@ -223,8 +223,9 @@ TEST(CanvasTransformWindow, FitsTheUsableAreaKeepingTheCanvasShape)
             = CanvasTransform::windowSize(c.scale, c.maxWidth, c.maxHeight, c.frameWidth, c.frameHeight);
         EXPECT_EQ(r.w, c.width) << c.what;
         EXPECT_EQ(r.h, c.height) << c.what;
-        if (c.maxHeight > 0)
+        if (c.maxHeight > 0) {
             EXPECT_LE(r.h + c.frameHeight, c.maxHeight) << c.what;
+        }
     }
 }
 

@@ -47,8 +47,9 @@ TEST(FetchHttpClientTest, ThePagesReportsBecomeResultsOnTheNextDispatch)
         ASSERT_TRUE(got);
         EXPECT_EQ(got->outcome, c.outcome) << c.status;
         EXPECT_EQ(got->status, c.httpStatus);
-        if (c.outcome != HttpOutcome::Answered)
+        if (c.outcome != HttpOutcome::Answered) {
             EXPECT_TRUE(got->body.empty());
+        }
         EXPECT_EQ(page.client.pending(), 0u);
     }
 }

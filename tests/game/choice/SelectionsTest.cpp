@@ -142,8 +142,9 @@ TEST(Selections, PartButtonLabelFollowsUnlockedAndChosen)
     open(game);
     for (const auto& c : cases) {
         SCOPED_TRACE("page " + std::to_string(c.page));
-        if (c.page > 0)
+        if (c.page > 0) {
             ASSERT_EQ(game.play("tap Selections/HenSelections/RightButton"), "");
+        }
         EXPECT_EQ(game.text("/Canvas/Selections/HenSelections/SelectButton/Text"), c.label);
         auto* button = game.find("/Canvas/Selections/HenSelections/SelectButton")->component<Button>();
         EXPECT_EQ(button->interactable(), c.interactable);

@@ -34,8 +34,9 @@ LogWriter* startListening(TestGame& game)
 {
     auto* writer = game.behaviour<LogWriter>("/Canvas/LogWriter");
     EXPECT_NE(writer, nullptr);
-    if (writer)
+    if (writer) {
         EXPECT_TRUE(runUntil(game, [&] { return writer->listening(); }));
+    }
     return writer;
 }
 

@@ -91,7 +91,7 @@ TEST(OmoideRecords, RegistrationCases)
 // records it cannot read with a list of one.
 TEST(OmoideRecords, AnUnreadableListIsLoggedAndKept)
 {
-    for (const std::string text :
+    for (const std::string& text :
         { std::string("{\"omoides\":"), std::string("[1,2]"), std::string(R"({"omoides":5})"),
             std::string(R"({"omoides":[{"characterId":"1"}]})"), std::string(R"({"omoides":[3]})") }) {
         SCOPED_TRACE(text);

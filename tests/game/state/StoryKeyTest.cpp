@@ -29,8 +29,9 @@ TEST(StoryKey, RowKeyReadsBackWhatTableFieldWrites)
         SCOPED_TRACE(c.name);
         auto key = StoryKey::rowKey(c.name, "StoryTitle", "chapterCount");
         ASSERT_EQ(key.has_value(), c.key.has_value());
-        if (key)
+        if (key) {
             EXPECT_EQ(*key, *c.key);
+        }
     }
     EXPECT_EQ(StoryKey::rowKey(StoryKey::charaField(3, "serif"), "CharaSentaku", "serif"), "3");
 }

@@ -59,8 +59,9 @@ TEST(StoryEnd, ShowsTheChapterResultAndTheTicketState)
         EXPECT_TRUE(f.active("StoryEnd/ToTitleButton"));
         EXPECT_FALSE(f.active("StoryEnd/Characters"));
         EXPECT_EQ(f.active("StoryEnd/ToNextButton"), c.nextLabel != nullptr);
-        if (c.nextLabel)
+        if (c.nextLabel) {
             EXPECT_EQ(f.text("StoryEnd/ToNextButton/Text"), c.nextLabel);
+        }
     }
 }
 

@@ -266,8 +266,9 @@ TEST(SaveSmallDisk, AFullDiskLosesNothingAndSavingResumesWhenThereIsRoom)
     SaveStore again(log);
     ASSERT_TRUE(again.open(path));
     for (auto& v : again.values())
-        if (v.name == "count")
+        if (v.name == "count") {
             EXPECT_EQ(v.value, ParamValue(count));
+        }
 }
 
 } // namespace

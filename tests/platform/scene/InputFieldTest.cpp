@@ -122,8 +122,9 @@ TEST(InputField, EveryEndOfAnEditEndsTextInputAndKeepsOrDropsTheComposition)
         EXPECT_EQ(field.text(), c.text);
         EXPECT_EQ(field.composition(), "");
         EXPECT_EQ(entry.shown->text(), c.text);
-        if (c.ending == Ending::TapOnOk)
+        if (c.ending == Ending::TapOnOk) {
             EXPECT_EQ(entry.seenByOk, c.text) << "the button sees the committed composition";
+        }
     }
 }
 
