@@ -406,6 +406,10 @@ TEST(GameServerTest, AnswerLargerThanTheSocketTakesArrivesWholeAndTheConnectionG
     }
     auto settings = testSettings(folder);
     settings.dataFolder = folder.path() / "data";
+    // The client reads 4.5 MB through a small buffer and parses it before it
+    // asks again, which takes a sanitizer build longer than the tests' usual
+    // one-second keep-alive.
+    settings.keepAliveTimeoutSeconds = 60;
     RunningServer server(settings);
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     int small = 4096;
