@@ -14,7 +14,8 @@
 # 0.txt written here into a temporary folder with IPA Gothic as its font; the
 # game's is a one-page scenario played at once over the real data set's start
 # screen (tovrin play --start-scenario) with the text shown whole at once, as
-# the peer's `!s0` does. Both run with SDL's dummy sound driver.
+# the peer's `!s0` does. Both run with SDL's dummy sound driver, from a fresh
+# home, and as a player runs them: not as root (bench/lib/player.sh).
 # Usage: bench/peer-start.sh [BUILD_DIR]   ($TOVRIN_INSTALL_BUILD, when set, is
 # measured instead: `make bench` sets it to the build made for `make install`)
 # Exits 1 with the reason when it cannot measure (no peer, no Xvfb, a run that fails).
@@ -33,6 +34,7 @@ done
 
 source "$(dirname "$0")/lib/xvfb.sh"
 source "$(dirname "$0")/lib/start-steps.sh"
+source "$(dirname "$0")/lib/player.sh"
 start_xvfb 161 230
 cmake --install "$build" --strip --prefix "$work/prefix" >"$work/install.log" 2>&1 \
     || fail "cmake --install $build: $(tail -3 "$work/install.log")"
@@ -63,16 +65,28 @@ done
     ln -s "$data/scenario/$f" "$work/data/scenario/$f"
 done
 printf '*bench-line\n%s\n' "$line" >"$work/data/scenario/zz-bench.scenario"
-printf '[reading]\ntext_speed = 0\ntransition_seconds = 0\n' >"$work/settings.toml"
-game="$bin play --window --data $work/data --save $work/save.sqlite --settings $work/settings.toml --start-scenario bench-line"
-peer_cmd="$peer -r $work/peer"
+become_player
+printf '[reading]\ntext_speed = 0\ntransition_seconds = 0\n' >"$HOME/settings.toml"
+give_player "$HOME" "$work/peer" "$work/peer-idle"
+game="$player $bin play --window --data $work/data --save $HOME/save.sqlite --settings $HOME/settings.toml --start-scenario bench-line"
+peer_cmd="$player $peer -r $work/peer"
 
 $game --quit-after-first-frame >/dev/null 2>"$work/game.err" || fail "the game did not show the line: $(tail -3 "$work/game.err")"
 $peer_cmd >/dev/null 2>"$work/peer.err" || fail "ONScripter did not run: $(tail -3 "$work/peer.err")"
 
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-hyperfine -N -w 5 -r 40 --export-json "$work/h.json" -n tovrin "$game --quit-after-first-frame" \
-    -n onscripter "$peer_cmd" >"$work/hyperfine.log" 2>&1 || fail "hyperfine: $(tail -3 "$work/hyperfine.log")"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); both run as $player_name"
+# ONScripter (SDL 1.2) now and then fails to open the X display ("Couldn't
+# initialize SDL") in a run of many; such a series is measured again, at most
+# three times, and said.
+for attempt in 1 2 3; do
+    if hyperfine -N -w 5 -r 40 --export-json "$work/h.json" -n tovrin "$game --quit-after-first-frame" \
+        -n onscripter "$peer_cmd" >"$work/hyperfine.log" 2>&1; then
+        break
+    fi
+    [ "$attempt" -lt 3 ] || fail "hyperfine, three times: $(tail -3 "$work/hyperfine.log")"
+    failed=$(grep -o 'Benchmark [0-9]*: [a-z]*' "$work/hyperfine.log" | tail -1 | cut -d' ' -f3)
+    echo "(a run of ${failed:-a program} failed; measured again)" >&2
+done
 
 # Peak resident KB of start-up runs: the median of 5.
 peak_kb() {
@@ -105,7 +119,7 @@ idle() { # prints "cpu-seconds rss-KB peak-KB"
     awk -v a="$after" -v b="$before" -v r="$rss" -v h="$hwm" 'BEGIN {printf "%.3f %d %d\n", (a - b) / 1e9, r, h}'
 }
 read -r game_cpu game_rss game_hwm < <(idle $game --quit-after 20)
-read -r peer_cpu peer_rss peer_hwm < <(idle $peer -r "$work/peer-idle")
+read -r peer_cpu peer_rss peer_hwm < <(idle $player $peer -r "$work/peer-idle")
 
 bytes() { du -sb "$@" | awk '{s += $1} END {print s}'; }
 python3 - "$work/h.json" "$game_quit_kb" "$peer_quit_kb" "$game_cpu" "$game_rss" "$game_hwm" \

@@ -1,18 +1,22 @@
 #include "frontend/sdl/SdlFrontend.h"
 
 #include "frontend/sdl/SdlWindow.h"
+#include "platform/services/AssetFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 namespace tovrin {
 
 namespace {
 
 constexpr const char* kSessionBus = "DBUS_SESSION_BUS_ADDRESS";
+constexpr const char* kComposeCache = "XCOMPOSECACHE";
 bool g_busHidden = false;
+bool g_composeCacheNamed = false;
 
 bool named(const char* variable)
 {
@@ -52,21 +56,47 @@ bool inputMethodPresent()
 
 } // namespace
 
+std::optional<std::filesystem::path> x11ComposeCacheFolder(bool privileged)
+{
+    // libX11 keeps no cache of its own for root or a program run set-id.
+    if (privileged || !named("DISPLAY") || std::getenv(kComposeCache))
+        return std::nullopt;
+    std::error_code ec;
+    if (named("HOME")
+        && std::filesystem::is_directory(std::filesystem::path(std::getenv("HOME")) / ".compose-cache", ec))
+        return std::nullopt; // libX11's own per-user cache is used
+    auto root = AssetFiles::userCacheRoot();
+    if (!root)
+        return std::nullopt;
+    return *root / "x11-compose";
+}
+
 void prepareSdlEnvironment()
 {
-    if (g_busHidden || sessionBusKnown() || inputMethodPresent())
-        return;
-    // An address libdbus refuses at once: no bus, no dbus-launch.
-    if (setenv(kSessionBus, "disabled:", 0) == 0)
-        g_busHidden = true;
+    if (!g_busHidden && !sessionBusKnown() && !inputMethodPresent()) {
+        // An address libdbus refuses at once: no bus, no dbus-launch.
+        if (setenv(kSessionBus, "disabled:", 0) == 0)
+            g_busHidden = true;
+    }
+    const bool privileged = geteuid() == 0 || geteuid() != getuid() || getegid() != getgid();
+    if (auto folder = x11ComposeCacheFolder(privileged); folder && !g_composeCacheNamed) {
+        std::error_code ec;
+        std::filesystem::create_directories(*folder, ec);
+        if (!ec && setenv(kComposeCache, folder->c_str(), 0) == 0)
+            g_composeCacheNamed = true;
+    }
 }
 
 void restoreSdlEnvironment()
 {
-    if (!g_busHidden)
-        return;
-    unsetenv(kSessionBus);
-    g_busHidden = false;
+    if (g_busHidden) {
+        unsetenv(kSessionBus);
+        g_busHidden = false;
+    }
+    if (g_composeCacheNamed) {
+        unsetenv(kComposeCache);
+        g_composeCacheNamed = false;
+    }
 }
 
 bool displayAvailable()

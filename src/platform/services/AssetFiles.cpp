@@ -75,13 +75,21 @@ AssetFiles::AssetFiles(fs::path bundled, fs::path cache, HttpClient* http, Log* 
     loadIndex();
 }
 
-std::optional<fs::path> AssetFiles::defaultCacheFolder()
+std::optional<fs::path> AssetFiles::userCacheRoot()
 {
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-        return fs::path(xdg) / "tovrin" / "assets";
+        return fs::path(xdg) / "tovrin";
     if (const char* home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".cache" / "tovrin" / "assets";
+        return fs::path(home) / ".cache" / "tovrin";
     return std::nullopt;
+}
+
+std::optional<fs::path> AssetFiles::defaultCacheFolder()
+{
+    auto root = userCacheRoot();
+    if (!root)
+        return std::nullopt;
+    return *root / "assets";
 }
 
 // ---- Load errors ------------------------------------------------------------

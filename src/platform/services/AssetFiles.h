@@ -107,7 +107,9 @@ public:
     // server with bare paths (see ServerHttp). `log` may be null.
     AssetFiles(std::filesystem::path bundled, std::filesystem::path cache, HttpClient* http, Log* log);
 
-    // $XDG_CACHE_HOME/tovrin/assets or ~/.cache/tovrin/assets; nothing without a home.
+    // The game's cache: $XDG_CACHE_HOME/tovrin or ~/.cache/tovrin; nothing without a home.
+    static std::optional<std::filesystem::path> userCacheRoot();
+    // Its downloaded files: userCacheRoot() / "assets".
     static std::optional<std::filesystem::path> defaultCacheFolder();
 
     // ---- Load errors --------------------------------------------------------

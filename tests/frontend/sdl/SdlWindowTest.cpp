@@ -5,6 +5,7 @@
 #include "frontend/sdl/SdlWindow.h"
 
 #include "frontend/sdl/CanvasTransform.h"
+#include "frontend/sdl/SdlFrontend.h"
 #include "platform/Runtime.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/InputField.h"
@@ -12,6 +13,7 @@
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
 #include "platform/services/AudioService.h"
+#include "support/TempFolder.h"
 #include "support/TovrinBinary.h"
 
 #include <SDL.h>
@@ -19,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 namespace tovrin {
 namespace {
@@ -243,6 +247,58 @@ TEST_F(SdlWindowInput, AMinimisedWindowPausesTheSoundUntilItIsRestored)
     windowEvent(SDL_WINDOWEVENT_RESTORED);
     m_window->showScriptFrame();
     EXPECT_FALSE(m_runtime->audio().paused());
+}
+
+// The compose cache is named only where libX11 would use it and has none of
+// its own: never over the player's own XCOMPOSECACHE or ~/.compose-cache.
+TEST(SdlEnvironment, ComposeCacheIsTheGamesOwnOnlyWhereLibX11WouldUseItAndHasNone)
+{
+    const char* variables[] = { "DISPLAY", "HOME", "XDG_CACHE_HOME", "XCOMPOSECACHE" };
+    std::vector<std::optional<std::string>> saved;
+    for (const char* v : variables) {
+        const char* value = std::getenv(v);
+        saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    test::TempFolder withCache;
+    std::filesystem::create_directories(withCache / ".compose-cache");
+    const std::string ownCacheHome = withCache.path().string();
+
+    struct Case {
+        const char* what;
+        const char* display;
+        const char* home;
+        const char* xdgCache;
+        const char* composeCache;
+        bool privileged;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        { "a player", ":0", "/home/me", nullptr, nullptr, false, "/home/me/.cache/tovrin/x11-compose" },
+        { "XDG_CACHE_HOME", ":0", "/home/me", "/var/me", nullptr, false, "/var/me/tovrin/x11-compose" },
+        { "root or set-id", ":0", "/home/me", nullptr, nullptr, true, std::nullopt },
+        { "no X display", nullptr, "/home/me", nullptr, nullptr, false, std::nullopt },
+        { "the player's own folder", ":0", "/home/me", nullptr, "/elsewhere", false, std::nullopt },
+        { "libX11's own cache", ":0", ownCacheHome.c_str(), nullptr, nullptr, false, std::nullopt },
+        { "no home", ":0", nullptr, nullptr, nullptr, false, std::nullopt },
+    };
+    auto put = [](const char* name, const char* value) {
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    };
+    for (const Case& c : cases) {
+        put("DISPLAY", c.display);
+        put("HOME", c.home);
+        put("XDG_CACHE_HOME", c.xdgCache);
+        put("XCOMPOSECACHE", c.composeCache);
+        auto folder = x11ComposeCacheFolder(c.privileged);
+        EXPECT_EQ(folder ? std::optional<std::string>(folder->string()) : std::nullopt, c.expected) << c.what;
+    }
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        put(variables[i], saved[i] ? saved[i]->c_str() : nullptr);
+    }
 }
 
 } // namespace
