@@ -3,7 +3,10 @@
 #include "platform/services/PictureFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <system_error>
+#include <thread>
 
 namespace tovrin {
 
@@ -83,12 +86,9 @@ const PictureTexture* SdlPictures::find(const std::string& name)
     return &entry.picture;
 }
 
-const PictureTexture* SdlPictures::get(const std::string& name, int width, int height)
+std::optional<std::pair<int, int>> SdlPictures::decodeSize(
+    const PictureTexture& picture, int width, int height)
 {
-    if (!find(name))
-        return nullptr;
-    Entry& entry = m_pictures[name];
-    PictureTexture& picture = entry.picture;
     // Never above the picture's own size; a texture about as large is kept.
     int w = std::clamp(width, 1, picture.width);
     int h = std::clamp(height, 1, picture.height);
@@ -96,41 +96,123 @@ const PictureTexture* SdlPictures::get(const std::string& name, int width, int h
         bool largeEnough = picture.textureWidth * 10 >= w * 9 && picture.textureHeight * 10 >= h * 9;
         bool whole = picture.textureWidth == picture.width && picture.textureHeight == picture.height;
         if (largeEnough || whole)
-            return &picture;
+            return std::nullopt;
     }
-    std::string problem;
+    return std::pair { w, h };
+}
+
+const PictureTexture* SdlPictures::get(const std::string& name, int width, int height)
+{
+    if (!find(name))
+        return nullptr;
+    auto it = m_pictures.find(name);
+    auto size = decodeSize(it->second.picture, width, height);
+    if (!size)
+        return &it->second.picture;
+    Decode decode;
+    decode.name = &it->first;
+    decode.entry = &it->second;
+    decode.width = size->first;
+    decode.height = size->second;
+    if (!begin(decode))
+        return nullptr;
+    run(decode);
+    return finish(decode);
+}
+
+void SdlPictures::prepare(const std::vector<PictureRequest>& requests)
+{
+    std::vector<Decode> decodes;
+    for (const auto& request : requests) {
+        if (!find(request.name))
+            continue;
+        auto it = m_pictures.find(request.name);
+        bool asked = std::any_of(
+            decodes.begin(), decodes.end(), [&](const Decode& d) { return d.entry == &it->second; });
+        auto size = asked ? std::nullopt : decodeSize(it->second.picture, request.width, request.height);
+        if (!size)
+            continue;
+        // The map's entries stay where they are while others are added.
+        Decode& decode = decodes.emplace_back();
+        decode.name = &it->first;
+        decode.entry = &it->second;
+        decode.width = size->first;
+        decode.height = size->second;
+        if (!begin(decode))
+            decodes.pop_back();
+    }
+    std::atomic<std::size_t> next { 0 };
+    auto work = [&decodes, &next] {
+        for (std::size_t i; (i = next.fetch_add(1)) < decodes.size();)
+            run(decodes[i]);
+    };
+    std::vector<std::thread> helpers;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    for (std::size_t i = 1; i < std::min(decodes.size(), cores); ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no thread to be had: fewer hands
+        }
+    }
+    work();
+    for (auto& helper : helpers)
+        helper.join();
+    for (auto& decode : decodes)
+        finish(decode);
+}
+
+bool SdlPictures::begin(Decode& decode)
+{
+    Entry& entry = *decode.entry;
     if (entry.bytes.empty()) {
+        std::string problem;
         auto bytes = PictureCodec::readFile(entry.file, problem);
-        if (!bytes)
-            return fail(name, entry, problem);
+        if (!bytes) {
+            fail(*decode.name, entry, problem);
+            return false;
+        }
         entry.bytes = std::move(*bytes);
     }
     // Decoded straight into the texture's pixels (the software renderer's
     // texture is a surface, so nothing is copied on the way).
-    SDL_Texture* texture
-        = SDL_CreateTexture(m_renderer, PictureCodec::kPixelFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!texture)
-        return fail(name, entry, SDL_GetError());
-    void* pixels = nullptr;
-    int pitch = 0;
-    bool decoded = SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0;
-    if (!decoded)
-        problem = SDL_GetError();
-    else
-        decoded = PictureCodec::decode(entry.bytes, w, h, pixels, pitch, problem);
-    if (pixels)
-        SDL_UnlockTexture(texture);
-    entry.bytes = {};
-    if (!decoded) {
-        SDL_DestroyTexture(texture);
-        return fail(name, entry, "cannot load " + entry.file.string() + ": " + problem);
+    decode.texture = SDL_CreateTexture(
+        m_renderer, PictureCodec::kPixelFormat, SDL_TEXTUREACCESS_STREAMING, decode.width, decode.height);
+    if (!decode.texture) {
+        fail(*decode.name, entry, SDL_GetError());
+        return false;
     }
+    if (SDL_LockTexture(decode.texture, nullptr, &decode.pixels, &decode.pitch) != 0) {
+        decode.pixels = nullptr;
+        decode.problem = SDL_GetError();
+    }
+    return true;
+}
+
+void SdlPictures::run(Decode& decode)
+{
+    if (decode.pixels)
+        decode.decoded = PictureCodec::decode(
+            decode.entry->bytes, decode.width, decode.height, decode.pixels, decode.pitch, decode.problem);
+}
+
+const PictureTexture* SdlPictures::finish(Decode& decode)
+{
+    Entry& entry = *decode.entry;
+    if (decode.pixels)
+        SDL_UnlockTexture(decode.texture);
+    entry.bytes = {};
+    if (!decode.decoded) {
+        SDL_DestroyTexture(decode.texture);
+        return fail(*decode.name, entry, "cannot load " + entry.file.string() + ": " + decode.problem);
+    }
+    PictureTexture& picture = entry.picture;
     if (picture.texture)
         SDL_DestroyTexture(picture.texture);
-    picture.texture = texture;
-    picture.textureWidth = w;
-    picture.textureHeight = h;
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    picture.texture = decode.texture;
+    picture.textureWidth = decode.width;
+    picture.textureHeight = decode.height;
+    SDL_SetTextureScaleMode(decode.texture, SDL_ScaleModeLinear);
     return &picture;
 }
 

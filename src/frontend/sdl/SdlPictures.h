@@ -3,7 +3,8 @@
 // once. A picture is decoded at the size it is drawn at (never above its own),
 // so a small window neither decodes nor holds full-size backgrounds, and a
 // picture drawn at its texture's size is copied unscaled. A missing or broken
-// picture is reported once through `report` and drawn as its colour.
+// picture is reported once through `report` and drawn as its colour. The
+// pictures a drawing needs can be decoded side by side first (prepare).
 
 #include "frontend/sdl/PictureCodec.h"
 
@@ -13,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace tovrin {
 
@@ -23,6 +26,12 @@ struct PictureTexture {
     int textureWidth = 0;
     int textureHeight = 0;
     bool opaque = false; // no pixel is transparent
+};
+
+struct PictureRequest {
+    std::string name;
+    int width = 0; // pixels it is drawn at
+    int height = 0;
 };
 
 class SdlPictures {
@@ -43,6 +52,11 @@ public:
     // decoded at that size (at most its own), or the texture already held
     // when it is about as large. Null when it cannot be loaded.
     const PictureTexture* get(const std::string& name, int width, int height);
+    // Decodes every picture of `requests` that get() would decode, side by
+    // side on up to one thread a core, so that those get() calls find them
+    // ready (a screen's first drawing waits for its slowest picture, not for
+    // all of them). A picture asked for twice is decoded at its first size.
+    void prepare(const std::vector<PictureRequest>& requests);
     size_t loadedCount() const { return m_pictures.size(); }
     // Forgets every loaded picture (the data set in use changed).
     void clear();
@@ -54,7 +68,29 @@ private:
         std::string bytes; // the file, kept from reading its header to decoding it
         bool failed = false;
     };
+    // One picture being decoded into a new texture: begun and finished on
+    // the caller's thread (SDL), its pixels decoded on any.
+    struct Decode {
+        const std::string* name = nullptr;
+        Entry* entry = nullptr;
+        int width = 0;
+        int height = 0;
+        SDL_Texture* texture = nullptr;
+        void* pixels = nullptr;
+        int pitch = 0;
+        bool decoded = false;
+        std::string problem;
+    };
     const PictureTexture* fail(const std::string& name, Entry& entry, const std::string& why);
+    // The size to decode `picture` at for drawing at `width` x `height`, or
+    // nothing when the texture it holds will do.
+    static std::optional<std::pair<int, int>> decodeSize(
+        const PictureTexture& picture, int width, int height);
+    // Reads the file if need be and makes the locked texture; false (the
+    // picture failed) when it cannot.
+    bool begin(Decode& decode);
+    static void run(Decode& decode);
+    const PictureTexture* finish(Decode& decode);
 
     SDL_Renderer* m_renderer;
     std::filesystem::path m_folder;

@@ -33,6 +33,7 @@ bool SdlRenderer::drawIfChanged(const Scene& scene, const DisplayOptions& option
     m_drawnVersion = scene.visualVersion();
     m_changed = false;
     DisplayList list = DisplayList::build(scene, options);
+    preparePictures(list);
     if (m_invalid || !m_options.keepsPixels) {
         drawList(std::move(list), std::nullopt);
         return true;
@@ -51,7 +52,9 @@ bool SdlRenderer::drawIfChanged(const Scene& scene, const DisplayOptions& option
 void SdlRenderer::drawScene(const Scene& scene, const DisplayOptions& options)
 {
     m_drawnVersion = scene.visualVersion();
-    drawList(DisplayList::build(scene, options), std::nullopt);
+    DisplayList list = DisplayList::build(scene, options);
+    preparePictures(list);
+    drawList(std::move(list), std::nullopt);
 }
 
 void SdlRenderer::drawList(DisplayList list, std::optional<SDL_Rect> area)
@@ -290,6 +293,33 @@ void SdlRenderer::fillRect(const Rect& rect, Color color, float cornerRadius)
     fillPixels(m_spans.data(), static_cast<int>(m_spans.size()));
 }
 
+PixelRect SdlRenderer::picturePixels(const DrawItem& item, const PictureTexture& found) const
+{
+    Rect r = item.rect;
+    if (item.preserveAspect && found.width > 0 && found.height > 0) {
+        float fit = std::min(r.width / found.width, r.height / found.height);
+        float w = found.width * fit, h = found.height * fit;
+        r = { r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h };
+    }
+    return m_transform.toPixels(r);
+}
+
+void SdlRenderer::preparePictures(const DisplayList& list)
+{
+    m_pictureRequests.clear();
+    for (const DrawItem& item : list.items()) {
+        if (item.kind != DrawKind::Picture)
+            continue;
+        const PictureTexture* found = m_pictures.find(item.picture);
+        if (!found)
+            continue;
+        PixelRect p = picturePixels(item, *found);
+        if (p.w > 0 && p.h > 0)
+            m_pictureRequests.push_back({ item.picture, p.w, p.h });
+    }
+    m_pictures.prepare(m_pictureRequests);
+}
+
 void SdlRenderer::drawPicture(const DrawItem& item)
 {
     const PictureTexture* found = m_pictures.find(item.picture);
@@ -297,13 +327,7 @@ void SdlRenderer::drawPicture(const DrawItem& item)
         fillRect(item.rect, item.color, item.cornerRadius);
         return;
     }
-    Rect r = item.rect;
-    if (item.preserveAspect && found->width > 0 && found->height > 0) {
-        float fit = std::min(r.width / found->width, r.height / found->height);
-        float w = found->width * fit, h = found->height * fit;
-        r = { r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h };
-    }
-    PixelRect p = m_transform.toPixels(r);
+    PixelRect p = picturePixels(item, *found);
     if (p.w <= 0 || p.h <= 0)
         return;
     const PictureTexture* picture = m_pictures.get(item.picture, p.w, p.h);

@@ -109,6 +109,10 @@ private:
     void copyPixels(SDL_Texture* texture, const SDL_Rect& dst);
     void fillRect(const Rect& rect, Color color, float cornerRadius);
     void drawPicture(const DrawItem& item);
+    // Where `item` draws its picture, in pixels (fitted when it keeps its shape).
+    PixelRect picturePixels(const DrawItem& item, const PictureTexture& found) const;
+    // Decodes the pictures of `list` not yet held at their size, side by side.
+    void preparePictures(const DisplayList& list);
     void drawText(const DrawItem& item);
     void pushClip(const Rect& rect);
     void popClip();
@@ -120,6 +124,7 @@ private:
     CanvasTransform m_transform;
     std::vector<SDL_Rect> m_clips;
     std::vector<SDL_Rect> m_spans;
+    std::vector<PictureRequest> m_pictureRequests;
     // The last drawing: its items, the pixels each covered, the area drawn.
     DisplayList m_drawnList;
     std::vector<ItemPixels> m_drawnPixels;

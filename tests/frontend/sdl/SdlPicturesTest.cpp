@@ -10,6 +10,7 @@
 #include <array>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <vector>
 #include <webp/encode.h>
 
@@ -201,6 +202,61 @@ TEST_F(Pictures, AMissingOrBrokenPictureIsReportedOnceWithItsFile)
     EXPECT_NE(m_reports[0].find("broken.webp"), std::string::npos) << m_reports[0];
     EXPECT_NE(m_reports[1].find("absent"), std::string::npos) << m_reports[1];
     EXPECT_NE(m_reports[2].find("not a picture name"), std::string::npos) << m_reports[2];
+}
+
+// The pixels of a picture's texture (the software renderer's textures can be
+// locked and read).
+std::vector<Uint8> texturePixels(const PictureTexture* picture)
+{
+    std::vector<Uint8> out;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!picture || SDL_LockTexture(picture->texture, nullptr, &pixels, &pitch) != 0)
+        return out;
+    for (int y = 0; y < picture->textureHeight; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(pixels) + static_cast<size_t>(y) * pitch;
+        out.insert(out.end(), row, row + picture->textureWidth * 4);
+    }
+    SDL_UnlockTexture(picture->texture);
+    return out;
+}
+
+// Pictures decoded side by side are the ones get() then hands out, with the
+// same pixels as one by one; a broken one among them is reported once.
+TEST_F(Pictures, PicturesPreparedSideBySideAreReadyWithTheSamePixels)
+{
+    writeWebp(m_temp.path() / "bg.webp", 640, 400, 255);
+    writeWebp(m_temp.path() / "figure.webp", 300, 500, 128);
+    writePng(m_temp.path() / "frame.png", 200, 120, 255);
+    writeWebp(m_temp.path() / "icon.webp", 64, 64, 255);
+    std::ofstream(m_temp.path() / "broken.webp") << "RIFF1234WEBPnonsense";
+    const std::vector<PictureRequest> requests
+        = { { "bg", 320, 200 }, { "figure", 150, 250 }, { "frame", 200, 120 }, { "broken", 50, 50 },
+              { "icon", 32, 32 }, { "bg", 640, 400 }, { "absent", 10, 10 } };
+
+    SdlPictures serial(m_renderer, m_temp.path(), {});
+    auto& p = pictures();
+    ASSERT_NE(p.get("icon", 64, 64), nullptr); // held already, at a size that will do
+    const SDL_Texture* icon = p.get("icon", 64, 64)->texture;
+    p.prepare(requests);
+    EXPECT_EQ(p.get("icon", 32, 32)->texture, icon);
+    for (const auto& [name, w, h] : { std::tuple { "bg", 320, 200 }, std::tuple { "figure", 150, 250 },
+             std::tuple { "frame", 200, 120 } }) {
+        SCOPED_TRACE(name);
+        const PictureTexture* found = p.find(name);
+        ASSERT_NE(found, nullptr);
+        ASSERT_NE(found->texture, nullptr) << "not decoded by prepare";
+        const SDL_Texture* prepared = found->texture;
+        const PictureTexture* got = p.get(name, w, h);
+        EXPECT_EQ(got->texture, prepared) << "decoded again";
+        EXPECT_EQ(got->textureWidth, w);
+        EXPECT_EQ(got->textureHeight, h);
+        EXPECT_EQ(texturePixels(got), texturePixels(serial.get(name, w, h)));
+    }
+    EXPECT_EQ(p.get("broken", 50, 50), nullptr);
+    ASSERT_EQ(m_reports.size(), 2u);
+    EXPECT_NE(m_reports[0].find("broken.webp"), std::string::npos) << m_reports[0];
+    EXPECT_NE(m_reports[1].find("absent"), std::string::npos) << m_reports[1];
 }
 
 } // namespace
