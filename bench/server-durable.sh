@@ -3,13 +3,17 @@
 # throw-away PostgreSQL, for each build given (e.g. an older build to compare
 # with), then one table: the disk's own sync rate measured in the same run, the
 # version checks (no disk: the floor this machine gives), and the uploads.
-#   bench/server-durable.sh [SECONDS] [BUILD_DIR...]      (default: 10 build)
+#   bench/server-durable.sh [SECONDS] [BUILD_DIR...]      (default: 10 build; a first
+#   argument that is not a number is a build folder, as `make bench` passes it)
 # Environment as for server-load.sh (SERVER_CPUS, WRK_CPUS, NICE, ...).
 # Fails when any run fails or loses a log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-10}
-shift || true
+seconds=10
+if [[ ${1:-} =~ ^[0-9]+$ ]]; then
+  seconds=$1
+  shift
+fi
 builds=("$@")
 ((${#builds[@]})) || builds=(build)
 summaries=()
