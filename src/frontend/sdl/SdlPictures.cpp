@@ -141,6 +141,13 @@ void SdlPictures::prepare(const std::vector<PictureRequest>& requests)
         if (!begin(decode))
             decodes.pop_back();
     }
+    if (decodes.size() < 2) {
+        for (auto& decode : decodes) {
+            run(decode);
+            finish(decode);
+        }
+        return;
+    }
     std::atomic<std::size_t> next { 0 };
     auto work = [&decodes, &next] {
         for (std::size_t i; (i = next.fetch_add(1)) < decodes.size();)

@@ -240,6 +240,9 @@ private:
 DisplayList DisplayList::build(const Scene& scene, const DisplayOptions& options)
 {
     DisplayList list;
+    // A screen draws a few hundred items: room for them at once instead of
+    // moving every item (strings, runs) at each growth.
+    list.m_items.reserve(256);
     Builder builder(options, list.m_items);
     for (auto& top : scene.root().children())
         builder.visit(*top, Look {});

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace tovrin {
@@ -80,11 +82,19 @@ public:
         return ref;
     }
     void attach(std::unique_ptr<Component> component);
+    // The first component of type T. A final T is matched by its type alone,
+    // which costs far less than a cast (the display list asks every object
+    // for its parts at each drawing).
     template <class T> T* component() const
     {
-        for (auto& c : m_components)
-            if (auto* typed = dynamic_cast<T*>(c.get()))
+        for (auto& c : m_components) {
+            if constexpr (std::is_final_v<T>) {
+                if (typeid(*c) == typeid(T))
+                    return static_cast<T*>(c.get());
+            } else if (auto* typed = dynamic_cast<T*>(c.get())) {
                 return typed;
+            }
+        }
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
