@@ -5,11 +5,8 @@
 //   HomeFrameAvailable  the advert can be watched (the parameter write is a no-op).
 // A frame at 60 frames per second has 16.7 ms; these should be a small share.
 
-#include "game/GameBehaviours.h"
 #include "game/state/DateTimeText.h"
-#include "platform/Runtime.h"
-#include "platform/params/ParamStore.h"
-#include "platform/scene/Button.h"
+#include "lib/RealGame.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 
@@ -20,30 +17,9 @@ namespace {
 
 using namespace tovrin;
 
-std::unique_ptr<Runtime> homeScreen()
-{
-    RuntimeOptions options;
-    options.dataDir = std::filesystem::path(TOVRIN_SOURCE_DIR) / "data";
-    options.savePath = std::filesystem::path();
-    options.settingsPath = std::filesystem::path();
-    options.scripted = true;
-    options.echoLog = false;
-    auto runtime = std::make_unique<Runtime>(options, game::registerGameBehaviours);
-    std::vector<std::string> errors;
-    if (!runtime->load(errors))
-        return nullptr;
-    runtime->params().SetParam("tutorialStoryFlag", false);
-    runtime->run(2.0);
-    if (auto* start = runtime->scene().findPath("/Canvas/StartTitle/StartButton"))
-        if (auto* button = start->component<Button>())
-            button->click();
-    runtime->run(1.0);
-    return runtime;
-}
-
 void run(benchmark::State& state, bool cooldown)
 {
-    auto runtime = homeScreen();
+    auto runtime = bench::realGame(true);
     if (!runtime || !runtime->scene().findPath("/Canvas/TitleView")->activeSelf()) {
         state.SkipWithError("the home screen did not open");
         return;

@@ -7,12 +7,8 @@
 
 #include "frontend/sdl/FontLocator.h"
 #include "frontend/sdl/OffscreenRenderer.h"
-#include "game/GameBehaviours.h"
-#include "platform/Runtime.h"
-#include "platform/params/ParamStore.h"
-#include "platform/scene/Button.h"
+#include "lib/RealGame.h"
 #include "platform/scene/DisplayList.h"
-#include "platform/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -24,34 +20,9 @@ namespace {
 
 using namespace tovrin;
 
-const std::filesystem::path kData = std::filesystem::path(TOVRIN_SOURCE_DIR) / "data";
-
-std::unique_ptr<Runtime> game(bool home)
-{
-    RuntimeOptions options;
-    options.dataDir = kData;
-    options.savePath = std::filesystem::path();
-    options.settingsPath = std::filesystem::path();
-    options.scripted = true;
-    options.echoLog = false;
-    auto runtime = std::make_unique<Runtime>(options, game::registerGameBehaviours);
-    std::vector<std::string> errors;
-    if (!runtime->load(errors))
-        return nullptr;
-    runtime->params().SetParam("tutorialStoryFlag", false);
-    runtime->run(2.0);
-    if (home) {
-        if (auto* start = runtime->scene().findPath("/Canvas/StartTitle/StartButton"))
-            if (auto* button = start->component<Button>())
-                button->click();
-        runtime->run(2.0);
-    }
-    return runtime;
-}
-
 void firstDraw(benchmark::State& state, bool home)
 {
-    auto runtime = game(home);
+    auto runtime = bench::realGame(home);
     if (!runtime) {
         state.SkipWithError("the game did not load");
         return;
@@ -64,7 +35,7 @@ void firstDraw(benchmark::State& state, bool home)
     }
     SdlRendererOptions options;
     options.fontPath = *font;
-    options.pictureFolder = kData / "images";
+    options.pictureFolder = bench::kDataDir / "images";
     const int width = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
