@@ -361,14 +361,8 @@ TEST(GameServerTest, ClientThatExpects100ContinueIsToldToGoOn)
     auto settings = testSettings(folder);
     settings.maxBodyBytes = 1024;
     RunningServer server(settings);
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(server->port()));
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    timeval timeout { 5, 0 };
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    int fd = connectLoopback(server->port(), 5);
+    ASSERT_GE(fd, 0);
     std::string head = "POST /viverivu/outPutLog.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
                        "application/x-www-form-urlencoded\r\nContent-Length: 9\r\nExpect: 100-continue\r\n"
                        "Connection: close\r\n\r\n";
@@ -411,18 +405,10 @@ TEST(GameServerTest, AnswerLargerThanTheSocketTakesArrivesWholeAndTheConnectionG
     // one-second keep-alive.
     settings.keepAliveTimeoutSeconds = 60;
     RunningServer server(settings);
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int small = 4096;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(server->port()));
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    // Bounded, and long enough for a sanitizer build on a busy machine: the
-    // server hashes the 12,000 files before it answers.
-    timeval timeout { 60, 0 };
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    // Reads bounded, and long enough for a sanitizer build on a busy machine:
+    // the server hashes the 12,000 files before it answers.
+    int fd = connectLoopback(server->port(), 60, 4096);
+    ASSERT_GE(fd, 0);
     std::string pending;
     auto readAnswer = [&]() -> std::string {
         char buffer[65536];

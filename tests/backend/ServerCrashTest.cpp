@@ -173,24 +173,16 @@ private:
 
 bool answersHealth(int port)
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        std::string request = "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-        char reply[512];
-        pollfd wait { fd, POLLIN, 0 };
-        if (::poll(&wait, 1, 1000) == 1) {
-            ssize_t got = ::recv(fd, reply, sizeof reply - 1, 0);
-            ok = got > 0 && std::string(reply, static_cast<std::size_t>(got)).rfind("HTTP/1.1 200", 0) == 0;
-        }
+    int fd = connectLoopback(port, 1);
+    if (fd < 0) {
+        return false;
     }
+    std::string request = "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char reply[512];
+    ssize_t got = ::recv(fd, reply, sizeof reply - 1, 0);
     ::close(fd);
-    return ok;
+    return got > 0 && std::string(reply, static_cast<std::size_t>(got)).rfind("HTTP/1.1 200", 0) == 0;
 }
 
 bool waitForHealth(int port)

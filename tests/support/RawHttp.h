@@ -144,24 +144,39 @@ inline std::string httpReply(const std::string& status, const std::string& body)
         + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-// Sends `request` as given to 127.0.0.1:port and returns everything the server
-// sends until it closes (the request should say "Connection: close").
-inline std::string sendRawRequest(int port, const std::string& request)
+// A socket connected to 127.0.0.1:port whose reads give up after
+// `receiveTimeoutSeconds`; with `receiveBuffer`, a receive buffer that small
+// (set before connecting). -1 when it cannot connect.
+inline int connectLoopback(int port, int receiveTimeoutSeconds, int receiveBuffer = 0)
 {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    timeval timeout { receiveTimeoutSeconds, 0 };
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<uint16_t>(port));
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
-        return {};
+        return -1;
     }
+    return fd;
+}
+
+// Sends `request` as given to 127.0.0.1:port and returns everything the server
+// sends until it closes (the request should say "Connection: close").
+inline std::string sendRawRequest(int port, const std::string& request)
+{
+    int fd = connectLoopback(port, 5);
+    if (fd < 0)
+        return {};
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::string reply;
     char buffer[4096];
-    timeval timeout { 5, 0 };
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     ssize_t got;
     while ((got = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
         reply.append(buffer, static_cast<std::size_t>(got));
