@@ -110,11 +110,7 @@ const PictureTexture* SdlPictures::get(const std::string& name, int width, int h
     if (!size)
         return &it->second.picture;
     Decode decode;
-    decode.name = &it->first;
-    decode.entry = &it->second;
-    decode.width = size->first;
-    decode.height = size->second;
-    if (!begin(decode))
+    if (!begin(*it, *size, decode))
         return nullptr;
     run(decode);
     return finish(decode);
@@ -133,12 +129,7 @@ void SdlPictures::prepare(const std::vector<PictureRequest>& requests)
         if (!size)
             continue;
         // The map's entries stay where they are while others are added.
-        Decode& decode = decodes.emplace_back();
-        decode.name = &it->first;
-        decode.entry = &it->second;
-        decode.width = size->first;
-        decode.height = size->second;
-        if (!begin(decode))
+        if (!begin(*it, *size, decodes.emplace_back()))
             decodes.pop_back();
     }
     if (decodes.size() < 2) {
@@ -169,9 +160,14 @@ void SdlPictures::prepare(const std::vector<PictureRequest>& requests)
         finish(decode);
 }
 
-bool SdlPictures::begin(Decode& decode)
+bool SdlPictures::begin(
+    std::pair<const std::string, Entry>& picture, std::pair<int, int> size, Decode& decode)
 {
-    Entry& entry = *decode.entry;
+    decode.name = &picture.first;
+    decode.entry = &picture.second;
+    decode.width = size.first;
+    decode.height = size.second;
+    Entry& entry = picture.second;
     if (entry.bytes.empty()) {
         std::string problem;
         auto bytes = PictureCodec::readFile(entry.file, problem);

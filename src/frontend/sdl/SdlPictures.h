@@ -86,9 +86,9 @@ private:
     // nothing when the texture it holds will do.
     static std::optional<std::pair<int, int>> decodeSize(
         const PictureTexture& picture, int width, int height);
-    // Reads the file if need be and makes the locked texture; false (the
-    // picture failed) when it cannot.
-    bool begin(Decode& decode);
+    // Sets `decode` up for `picture` at `size`, reads the file if need be and
+    // makes the locked texture; false (the picture failed) when it cannot.
+    bool begin(std::pair<const std::string, Entry>& picture, std::pair<int, int> size, Decode& decode);
     static void run(Decode& decode);
     const PictureTexture* finish(Decode& decode);
 
